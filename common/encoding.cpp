@@ -1,0 +1,93 @@
+#include "encoding.h"
+
+#include <cstring>
+#include <sys/time.h>
+
+int32_t idum = 0;
+
+int mystrlen(char *line) {
+  long i = (long)strlen(line) - 1;
+  while (i >= 0 && isTrimByte((unsigned char)line[i])) {
+    line[i] = '\0';
+    i--;
+  }
+  return (int)(i + 1);
+}
+
+// Draw order A, T, G, C, each threshold strict.
+static uint8_t drawBase() {
+  double x = drand();
+  if (x < 0.25) return 0;
+  if (x < 0.5) return 3;
+  if (x < 0.75) return 2;
+  return 1;
+}
+
+void seqatoi(char *text, uint8_t *codes, int64_t n, int strand) {
+  static const char kLetter[4] = {'A', 'C', 'G', 'T'};
+  for (int64_t i = 0; i < n; i++) {
+    uint8_t c = kBaseCode.code[(unsigned char)text[i]];
+    if (c == 4) {
+      c = drawBase();
+      text[i] = kLetter[c];
+    }
+    if (strand == 1)
+      codes[i] = c;
+    else
+      codes[n - 1 - i] = (uint8_t)(3 - c);
+  }
+}
+
+void seqatoi5(const char *text, uint8_t *codes, int64_t n, int strand) {
+  for (int64_t i = 0; i < n; i++) {
+    uint8_t c = kBaseCode.code[(unsigned char)text[i]];
+    if (strand == 0)
+      codes[n - 1 - i] = c == 4 ? 4 : (uint8_t)(3 - c);
+    else
+      codes[i] = c;
+  }
+}
+
+// Counts words ending at each position, with the given radix and block starts.
+static void countWords(const uint8_t *codes, int64_t n, int64_t *table, int radix,
+                       const int *start) {
+  for (int64_t i = 0; i < n; i++) {
+    int b0 = codes[i];
+    table[start[0] + b0]++;
+    if (i >= 1) {
+      int b1 = codes[i - 1];
+      table[start[1] + radix * b1 + b0]++;
+      if (i >= 2) {
+        int b2 = codes[i - 2];
+        table[start[2] + radix * radix * b2 + radix * b1 + b0]++;
+        if (i >= 3) {
+          int b3 = codes[i - 3];
+          table[start[3] + radix * radix * radix * b3 + radix * radix * b2 + radix * b1 + b0]++;
+        }
+      }
+    }
+  }
+}
+
+void countSeq(const uint8_t *codes, int64_t n, int64_t *table) {
+  countWords(codes, n, table, 4, kBlockStart);
+}
+
+void countSeq5(const uint8_t *codes, int64_t n, int64_t *table) {
+  countWords(codes, n, table, 5, kFiveBlockStart);
+}
+
+double drand() {
+  int32_t k = idum / 127773;
+  idum = 16807 * (idum - 127773 * k) - 2836 * k;
+  if (idum < 0) idum += 2147483647;
+  return idum * 4.656612875245797e-10;
+}
+
+void initRand() {
+  struct timeval tv;
+  do {
+    gettimeofday(&tv, nullptr);
+  } while (tv.tv_usec == 0);
+  idum = (int32_t)tv.tv_usec;
+}

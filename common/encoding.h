@@ -1,0 +1,60 @@
+// Base encoding of both strands, word counting and the random source.
+#pragma once
+#include <cstdint>
+
+// Markov table of counts: 340 cells, blocks of word length 1..4 at 0, 4, 20, 84.
+constexpr int kMarkovCells = 340;
+// Five-letter count table: 780 cells, radix 5, blocks at 0, 5, 30, 155.
+constexpr int kFiveCells = 780;
+// First cell of each block of the two tables.
+constexpr int kBlockStart[4] = {0, 4, 20, 84};
+constexpr int kFiveBlockStart[4] = {0, 5, 30, 155};
+
+// Code of each byte: A 0, C 1, G 2, T 3 in either case, everything else 4.
+struct BaseTable {
+  uint8_t code[256];
+};
+constexpr BaseTable makeBaseTable() {
+  BaseTable t{};
+  for (int i = 0; i < 256; i++) t.code[i] = 4;
+  t.code['A'] = t.code['a'] = 0;
+  t.code['C'] = t.code['c'] = 1;
+  t.code['G'] = t.code['g'] = 2;
+  t.code['T'] = t.code['t'] = 3;
+  return t;
+}
+constexpr BaseTable kBaseCode = makeBaseTable();
+
+// A byte that the end-of-line trim removes: 0..31, 127 and 128..255.
+inline bool isTrimByte(unsigned char c) { return c < 32 || c >= 127; }
+
+// Trims the end of a NUL-terminated line in place of bytes below 32, 127 and
+// 128..255; returns the new length.
+int mystrlen(char *line);
+
+// Four-letter encoding of n characters. strand 1: forward codes at i;
+// any other value: reverse complement (complement of character i at n-1-i).
+// A character other than ACGT (met by the forward pass) is replaced by a base
+// drawn with drand, written back into the text as an upper-case letter, so the
+// reverse-complement pass that follows sees the same base.
+void seqatoi(char *text, uint8_t *codes, int64_t n, int strand);
+
+// Five-letter encoding: other characters get code 4. strand 0 asks for the
+// reverse complement, any other value for the forward strand. Text unchanged.
+void seqatoi5(const char *text, uint8_t *codes, int64_t n, int strand);
+
+// Adds the words of 1..4 bases of codes[0..n) to a Markov table of counts
+// (codes 0..3). The table is not cleared.
+void countSeq(const uint8_t *codes, int64_t n, int64_t *table);
+
+// The same for the five-letter count table (codes 0..4).
+void countSeq5(const uint8_t *codes, int64_t n, int64_t *table);
+
+// Random source state (Park-Miller minimal standard generator).
+extern int32_t idum;
+
+// Advances idum and returns a double strictly between 0 and 1.
+double drand();
+
+// Seeds idum from the microseconds of the wall clock (never 0).
+void initRand();

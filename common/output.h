@@ -1,0 +1,12 @@
+// Checked end of an output stream: a full disk is an error, not a success.
+#pragma once
+#include <cstdio>
+
+extern const char *const kWriteErrorMessage;
+
+// Flushes and closes the stream (standard streams included); false when any
+// write to it failed.
+bool closeChecked(FILE *f);
+
+// Flushes without closing; false when any write to it failed.
+bool flushChecked(FILE *f);
