@@ -1,0 +1,119 @@
+#!/usr/bin/env python3
+"""Runs one command-line case of a case table and compares what it did.
+
+A case table is a Python file that defines CASES, a list of dicts:
+  name      unique case name
+  prog      program to run ("Vardel" or "Tolvex"); default: the table's PROG
+  args      argument list; runs in a fresh temporary directory
+  files     {name: str | bytes} written into that directory first
+  stdin     str | bytes given on standard input (default: empty)
+  status    expected exit status
+  stdout, stderr           expected text, exactly (omit to leave unchecked)
+  stdout_re, stderr_re     a regular expression the whole text must match
+  outputs   {name: str | bytes} files expected after the run, exactly
+  unchanged [names] files of `files` that must be left as they were
+  env       {name: value} added to the environment
+  setup     callable(dir) run before the program (for scripts, modes, ...)
+  check     callable(dir, result) doing further assertions
+
+  python3 clitest.py TABLE CASE --exe NAME=PATH [--exe NAME=PATH ...]
+  python3 clitest.py TABLE --list
+"""
+import argparse
+import importlib.util
+import os
+import re
+import subprocess
+import sys
+import tempfile
+
+
+def load(table):
+    spec = importlib.util.spec_from_file_location("cases", table)
+    mod = importlib.util.module_from_spec(spec)
+    sys.path.insert(0, os.path.dirname(os.path.abspath(table)))
+    spec.loader.exec_module(mod)
+    return mod
+
+
+def as_bytes(x):
+    return x.encode() if isinstance(x, str) else x
+
+
+def show(b, limit=600):
+    s = b.decode("utf-8", "replace")
+    return s if len(s) <= limit else s[:limit] + "...(%d bytes)" % len(b)
+
+
+def run_case(mod, case, exes):
+    failures = []
+    with tempfile.TemporaryDirectory() as d:
+        for name, content in case.get("files", {}).items():
+            path = os.path.join(d, name)
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            with open(path, "wb") as f:
+                f.write(as_bytes(content))
+        if "setup" in case:
+            case["setup"](d)
+        prog = case.get("prog", getattr(mod, "PROG", None))
+        env = dict(os.environ)
+        env.update(case.get("env", {}))
+        cmd = [exes[prog]] + list(case.get("args", []))
+        res = subprocess.run(cmd, cwd=d, input=as_bytes(case.get("stdin", b"")),
+                             capture_output=True, env=env, timeout=case.get("timeout", 120))
+        if res.returncode != case["status"]:
+            failures.append("exit status %d, expected %d" % (res.returncode, case["status"]))
+        for stream in ("stdout", "stderr"):
+            got = getattr(res, stream)
+            if stream in case and got != as_bytes(case[stream]):
+                failures.append("%s differs:\n--- got\n%s\n--- expected\n%s" %
+                                (stream, show(got), show(as_bytes(case[stream]))))
+            pat = case.get(stream + "_re")
+            if pat is not None and not re.fullmatch(as_bytes(pat), got, re.S):
+                failures.append("%s does not match %r:\n%s" % (stream, pat, show(got)))
+        for name, want in case.get("outputs", {}).items():
+            path = os.path.join(d, name)
+            if not os.path.exists(path):
+                failures.append("output %s missing" % name)
+                continue
+            with open(path, "rb") as f:
+                got = f.read()
+            if got != as_bytes(want):
+                failures.append("output %s differs:\n--- got\n%s\n--- expected\n%s" %
+                                (name, show(got), show(as_bytes(want))))
+        for name in case.get("unchanged", []):
+            with open(os.path.join(d, name), "rb") as f:
+                if f.read() != as_bytes(case["files"][name]):
+                    failures.append("input %s was changed" % name)
+        if "check" in case and not failures:
+            try:
+                case["check"](d, res)
+            except AssertionError as e:
+                failures.append("check failed: %s" % e)
+    return failures
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("table")
+    ap.add_argument("case", nargs="?")
+    ap.add_argument("--list", action="store_true")
+    ap.add_argument("--exe", action="append", default=[])
+    a = ap.parse_args()
+    mod = load(a.table)
+    if a.list:
+        print(";".join(c["name"] for c in mod.CASES), end="")
+        return 0
+    exes = dict(e.split("=", 1) for e in a.exe)
+    cases = [c for c in mod.CASES if c["name"] == a.case]
+    if len(cases) != 1:
+        print("no single case named %r" % a.case)
+        return 2
+    failures = run_case(mod, cases[0], exes)
+    for f in failures:
+        print(f)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
