@@ -1,0 +1,158 @@
+#include "input.h"
+
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "bgfile.h"
+#include "encoding.h"
+#include "fatal.h"
+#include "markov.h"
+
+Seq *seqs = nullptr;
+double bglog[340];
+
+template <typename T>
+static T *allocZeroed(size_t n) {
+  T *p = static_cast<T *>(calloc(n ? n : 1, sizeof(T)));
+  if (!p) errorExit("Out of memory.");
+  return p;
+}
+
+static char *copyText(const std::string &s) {
+  char *p = allocZeroed<char>(s.size() + 1);
+  memcpy(p, s.data(), s.size());
+  return p;
+}
+
+void createSeq(int isInput, Seq **head, int64_t *counts, const std::string &header,
+               std::string &text, Input *in, Seq **tail) {
+  int64_t n = (int64_t)text.size();
+  if (!isInput) {
+    // Background text is only counted; one scratch array serves every record.
+    static std::vector<uint8_t> scratch;
+    scratch.resize((size_t)n);
+    seqatoi(&text[0], scratch.data(), n, 1);
+    countSeq(scratch.data(), n, counts);
+    seqatoi(&text[0], scratch.data(), n, 2);
+    countSeq(scratch.data(), n, counts);
+    return;
+  }
+  if (n > INT_MAX) errorExit("Input sequence too long.");
+  Seq *s = allocZeroed<Seq>(1);
+  s->name = copyText(header);
+  s->len = (int)n;
+  int nWin = windowCount(s->len, in->width);
+  // The flags are made for the first sequences by the -t value as given; the
+  // count is clipped only after the whole file is read.
+  if (in->seqNum < in->topSeq) {
+    s->fwdUsed = allocZeroed<uint8_t>(2 * (size_t)nWin);
+    s->revUsed = s->fwdUsed + nWin;
+  }
+  in->seqNum++;
+  // One block for both strands' codes and one for both strands' window
+  // scores keeps the cost at 2 + 16 bytes a base.
+  s->fwd = allocZeroed<uint8_t>(2 * (size_t)n);
+  s->rev = s->fwd + n;
+  s->fwdBg = allocZeroed<double>(2 * (size_t)nWin);
+  s->revBg = s->fwdBg + nWin;
+  seqatoi(&text[0], s->fwd, n, 1);
+  countSeq(s->fwd, n, counts);
+  seqatoi(&text[0], s->rev, n, 2);
+  countSeq(s->rev, n, counts);
+  if (*tail)
+    (*tail)->next = s;
+  else
+    *head = s;
+  *tail = s;
+}
+
+void readSeqFile(FILE *f, int isInput, Seq **head, int64_t *counts, Input *in) {
+  memset(counts, 0, sizeof(int64_t) * kMarkovCells);
+  Seq *tail = nullptr;
+  if (isInput)
+    for (tail = *head; tail && tail->next;) tail = tail->next;
+  bool seenHeader = false;
+  std::string header, text;
+  char *line = nullptr;
+  size_t cap = 0;
+  // Lines end at '\n'; each is read whole, whatever its length. The trim
+  // stops at a NUL byte, which ends the text of its line.
+  while (getline(&line, &cap, f) != -1) {
+    int len = mystrlen(line);
+    if (len == 0) continue;
+    if (line[0] == '>') {
+      if (seenHeader)
+        createSeq(isInput, head, counts, header, text, in, &tail);
+      else
+        seenHeader = true;
+      header.assign(line, (size_t)len);
+      text.clear();
+    } else {
+      text.append(line, (size_t)len);
+    }
+  }
+  free(line);
+  // A failed read (a directory, an I/O error) is not the end of the input.
+  if (ferror(f)) {
+    const char *name = isInput ? in->seqFileName : in->bgSeqFileName;
+    errorExit("Can't read %s sequence file %s.", isInput ? "input" : "background",
+              name ? name : "");
+  }
+  // Text with no header at all names no sequence of the input; a background
+  // file's text counts all the same.
+  if (!text.empty() && (seenHeader || !isInput)) createSeq(isInput, head, counts, header, text, in, &tail);
+  fclose(f);
+}
+
+// The threshold line: Pm, the chance that two random bases agree, then the
+// matching positions expected of two random windows plus three standard
+// deviations. A hand-made model can make either number meaningless.
+static void setThreshold(Input *in, const double *bglog) {
+  double pm = 0;
+  for (int b = 0; b < 4; b++) {
+    double p = exp(bglog[b]);
+    pm += p * p;
+    in->pseudo[b] = p * in->pseudoSum;
+  }
+  if (!std::isfinite(pm)) errorExit("%s", kBgFormatMessage);
+  fprintf(in->out, "Pm %.4f\t", pm);
+  double t = ceil(in->width * pm + 3 * pow(in->width * pm * (1 - pm), 0.5));
+  if (!(t >= (double)INT_MIN && t <= (double)INT_MAX)) errorExit("%s", kBgFormatMessage);
+  in->minMatch = (int)t;
+  fprintf(in->out, "Minimum match (%d/%d)\n", in->minMatch, in->width);
+}
+
+static bool anyBase(const Seq *s) {
+  for (; s; s = s->next)
+    if (s->len > 0) return true;
+  return false;
+}
+
+void readInputFiles(Input *in, double *bglog, Seq **head) {
+  int64_t counts[kMarkovCells];
+  readSeqFile(in->seqFile, 1, head, counts, in);
+  if (!anyBase(*head)) errorExit("No sequences in input sequence file.");
+  if (in->topSeq > in->seqNum) in->topSeq = in->seqNum;
+  if (in->confirmSeq != 0) {
+    if (in->confirmSeq > in->seqNum) in->confirmSeq = in->seqNum;
+    if (in->confirmSeq < in->topSeq) in->confirmSeq = in->topSeq;
+  } else {
+    in->confirmSeq = in->seqNum;
+  }
+  in->pseudoSum = 3;
+  if (in->bgFreqFile) {
+    in->bgOrder = 3;
+    readBgFreq(in->bgFreqFile, bglog);
+  } else if (in->bgSeqFile) {
+    readSeqFile(in->bgSeqFile, 0, nullptr, counts, in);
+    if (counts[0] + counts[1] + counts[2] + counts[3] == 0)
+      errorExit("No bases in background sequence file.");
+    calcSeqLog(bglog, counts, &in->bgOrder);
+  } else {
+    calcSeqLog(bglog, counts, &in->bgOrder);
+  }
+  setThreshold(in, bglog);
+}

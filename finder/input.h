@@ -1,0 +1,52 @@
+// Sequence input: the FASTA reader, the sequence records, the background
+// model of the run and the match threshold.
+#pragma once
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "options.h"
+
+// One input sequence with both strands. Window arrays hold one entry per
+// window (len - width + 1 of them, none when len < width).
+struct Seq {
+  char *name;        // header line as read and trimmed, with its '>'
+  uint8_t *fwd;      // base codes of the forward strand, len of them
+  uint8_t *rev;      // reverse complement: rev[j] = 3 - fwd[len - 1 - j]
+  uint8_t *fwdUsed;  // seed flags per forward window; top sequences only, else null
+  uint8_t *revUsed;  // the same for the reverse-complement strand
+  int len;           // number of bases
+  double *fwdBg;     // background log-likelihood of each forward window
+  double *revBg;     // the same for the reverse-complement windows
+  Seq *next;         // next sequence in file order
+};
+
+// The sequences of the input file, in file order.
+extern Seq *seqs;
+// Background log-probabilities (Markov table of 340 cells, zero-filled).
+extern double bglog[340];
+
+// Reads the input file into *head, settles topSeq and confirmSeq, obtains
+// bglog (model file, background sequences or the input itself), sets the
+// pseudocounts and minMatch and writes the threshold line to in->out.
+// An input without a base, or a background sequence file without a base,
+// ends the run through errorExit.
+void readInputFiles(Input *in, double *bglog, Seq **head);
+
+// Reads a FASTA stream to its end: zeroes counts, then hands every record to
+// createSeq (isInput 1: builds records; 0: background, counted only) and
+// closes the stream. Text before the first header is dropped when a header
+// follows; at the end without any header it is dropped for the input file
+// and counted for a background file. A failed read ends the run through
+// errorExit, naming the file (in->seqFileName or in->bgSeqFileName).
+void readSeqFile(FILE *f, int isInput, Seq **head, int64_t *counts, Input *in);
+
+// Encodes and counts one record (forward, then reverse complement; letters
+// other than ACGT are replaced in text first). For the input file appends a
+// Seq at *tail (used flags while seqNum < topSeq, window arrays sized for
+// in->width) and counts it in seqNum.
+void createSeq(int isInput, Seq **head, int64_t *counts, const std::string &header,
+               std::string &text, Input *in, Seq **tail);
+
+// Number of windows of width w on a strand of len bases (0 when len < w).
+inline int windowCount(int len, int w) { return len < w ? 0 : len - w + 1; }

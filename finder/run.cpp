@@ -1,0 +1,79 @@
+#include "run.h"
+
+#include <cstdlib>
+#include <unistd.h>
+
+#include "bgscore.h"
+#include "input.h"
+#include "output.h"
+
+#ifndef TOLVEX_CONTACT_NAME
+#define TOLVEX_CONTACT_NAME "the Tolvex maintainers"
+#endif
+#ifndef TOLVEX_CONTACT_ADDRESS
+#define TOLVEX_CONTACT_ADDRESS "tolvex@example.org"
+#endif
+
+void printBanner(FILE *out) {
+  fputs("*************************************** \n"
+        "*                                     * \n"
+        "*         Tolvex Search Result        * \n"
+        "*                                     * \n"
+        "*************************************** \n\n",
+        out);
+}
+
+static void progress(const Input *in, bool jobToo, const char *message) {
+  if (!in->quiet && (jobToo || in->local)) fputs(message, stdout);
+}
+
+void runSearch(Input *in) {
+  progress(in, true, "Read input.\n");
+  readInputFiles(in, bglog, &seqs);
+  wholeBgScore(seqs, bglog, in);
+  // The motif search comes next.
+}
+
+static void writeError() {
+  fprintf(stderr, "%s\n", kWriteErrorMessage);
+}
+
+void startScript(const char *jobID) {
+  // What was written to standard output must reach it before the process is
+  // replaced.
+  fflush(stdout);
+  execl("./Tolvexmail.pl", "Tolvexmail", jobID, static_cast<char *>(nullptr));
+  fprintf(stderr, "Can't start the notification script ./Tolvexmail.pl.\n");
+  exit(1);
+}
+
+void endJob(FILE *out, const char *jobID) {
+  if (!closeChecked(out)) {
+    writeError();
+    exit(1);
+  }
+  startScript(jobID);
+}
+
+int finishUp(const struct timeval &start, FILE *out) {
+  if (input.local) {
+    struct timeval now;
+    gettimeofday(&now, nullptr);
+    long elapsed = (long)(now.tv_sec - start.tv_sec);
+    fprintf(out, "Total time %d:%d:%d.\n", (int)(elapsed / 3600), (int)(elapsed % 3600 / 60),
+            (int)(elapsed % 60));
+    fflush(out);
+  } else {
+    fputs("\nThanks for using Tolvex. \n", out);
+    fprintf(out, "For questions, please contact %s at %s.\n", TOLVEX_CONTACT_NAME,
+            TOLVEX_CONTACT_ADDRESS);
+  }
+  bool ok = closeChecked(out);
+  ok = flushChecked(stdout) && ok;
+  if (!ok) {
+    writeError();
+    return 1;
+  }
+  if (!input.local) startScript(input.jobID);
+  return 0;
+}

@@ -1,0 +1,29 @@
+// The run driver: banner, phases in order with their progress messages, and
+// the end of a run in local and in job mode.
+#pragma once
+#include <cstdio>
+#include <sys/time.h>
+
+#include "options.h"
+
+// Writes the five banner lines and an empty line.
+void printBanner(FILE *out);
+
+// Runs every phase after the options: input, window scores, candidate
+// motifs, seeds, scanning, five refinement passes, report.
+void runSearch(Input *in);
+
+// Local mode: the elapsed time line. Job mode: the closing lines, then the
+// notification script. Closes out. Returns the exit status: 0, or 1 when out
+// or standard output could not be written completely, or when the script
+// could not be started.
+int finishUp(const struct timeval &start, FILE *out);
+
+// Ends a job: closes out (a failed write: message on standard error, exit 1)
+// and starts the notification script. Does not return.
+[[noreturn]] void endJob(FILE *out, const char *jobID);
+
+// Replaces the process by ./Tolvexmail.pl (argument zero "Tolvexmail", the
+// job identifier as its one argument). When that fails: one line on standard
+// error, exit 1.
+[[noreturn]] void startScript(const char *jobID);

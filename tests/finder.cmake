@@ -1,0 +1,10 @@
+add_executable(finder_tests
+  unit/finder_options_test.cpp
+  unit/finder_input_test.cpp
+  unit/finder_bgscore_test.cpp
+)
+target_include_directories(finder_tests PRIVATE unit)
+target_link_libraries(finder_tests PRIVATE tolvexlib fatalthrow GTest::gtest_main)
+gtest_discover_tests(finder_tests TEST_PREFIX finder.)
+
+add_cli_table(tolvex_cases.py ${CLI_EXES})

@@ -1,0 +1,269 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "encoding.h"
+#include "fatal_throw.h"
+#include "finder_testutil.h"
+#include "input.h"
+
+// Reads text as the input file: the records and the counts.
+struct Read {
+  Input in = defaultInput();
+  Seq *head = nullptr;
+  int64_t counts[kMarkovCells];
+  explicit Read(const std::string &text, int topSeq = 5) {
+    in.topSeq = topSeq;
+    readSeqFile(textStream(text), 1, &head, counts, &in);
+  }
+  std::vector<Seq *> list() { return seqList(head); }
+};
+
+TEST(ReadSeqFile, LineEndsBlankLinesAndCase) {
+  Read r(">a desc\r\nACGT\r\n\r\nacg\n\t\nT\n>b\nggcc\n");
+  auto v = r.list();
+  ASSERT_EQ(v.size(), 2u);
+  EXPECT_STREQ(v[0]->name, ">a desc");
+  EXPECT_EQ(v[0]->len, 8);
+  EXPECT_EQ(letters(v[0]->fwd, 8), "ACGTACGT");
+  EXPECT_EQ(letters(v[0]->rev, 8), "ACGTACGT");
+  EXPECT_STREQ(v[1]->name, ">b");
+  EXPECT_EQ(letters(v[1]->fwd, 4), "GGCC");
+  EXPECT_EQ(r.in.seqNum, 2);
+  // Both strands of both records: 12 bases each way.
+  EXPECT_EQ(r.counts[0] + r.counts[1] + r.counts[2] + r.counts[3], 24);
+}
+
+TEST(ReadSeqFile, EmptyRecordsAndStrayText) {
+  // Text before the first header goes; a header followed by a header is a
+  // sequence of length 0; a header at the end is none.
+  Read r("stray text\n>a\n>b\nAC\n>c\n");
+  auto v = r.list();
+  ASSERT_EQ(v.size(), 2u);
+  EXPECT_STREQ(v[0]->name, ">a");
+  EXPECT_EQ(v[0]->len, 0);
+  EXPECT_STREQ(v[1]->name, ">b");
+  EXPECT_EQ(v[1]->len, 2);
+  EXPECT_EQ(r.in.seqNum, 2);
+  EXPECT_EQ(r.counts[0] + r.counts[1] + r.counts[2] + r.counts[3], 4);
+}
+
+TEST(ReadSeqFile, LastLineWithoutNewlineAndTrailingBytes) {
+  Read r(">a \t\nAC GT\xe9\n>b\nTTT");
+  auto v = r.list();
+  ASSERT_EQ(v.size(), 2u);
+  EXPECT_STREQ(v[0]->name, ">a ");  // a blank stops the trim
+  EXPECT_EQ(v[0]->len, 5);          // the inner blank becomes a base
+  EXPECT_EQ(v[1]->len, 3);
+}
+
+TEST(ReadSeqFile, OtherLettersReplacedOnBothStrands) {
+  idum = 12345;
+  Read r(">a\nACGTNNRYacgtn\n");
+  Seq *s = r.head;
+  ASSERT_EQ(s->len, 13);
+  EXPECT_EQ(letters(s->fwd, 4), "ACGT");
+  for (int i = 0; i < s->len; i++) {
+    ASSERT_LT(s->fwd[i], 4);
+    EXPECT_EQ(s->rev[s->len - 1 - i], 3 - s->fwd[i]) << i;
+  }
+  // The counts are those of the drawn bases, on both strands.
+  int64_t want[kMarkovCells] = {};
+  countSeq(s->fwd, s->len, want);
+  countSeq(s->rev, s->len, want);
+  for (int c = 0; c < kMarkovCells; c++) EXPECT_EQ(r.counts[c], want[c]) << c;
+}
+
+TEST(ReadSeqFile, UsedFlagsFollowTheGivenTopCount) {
+  Read r(">a\nACGTACGTACGT\n>b\nACGTACGTACGT\n>c\nACGTACGTACGT\n", 2);
+  auto v = r.list();
+  ASSERT_EQ(v.size(), 3u);
+  for (int i = 0; i < 2; i++) {
+    ASSERT_NE(v[i]->fwdUsed, nullptr);
+    ASSERT_NE(v[i]->revUsed, nullptr);
+    for (int k = 0; k < windowCount(12, 10); k++) EXPECT_EQ(v[i]->fwdUsed[k] + v[i]->revUsed[k], 0);
+  }
+  EXPECT_EQ(v[2]->fwdUsed, nullptr);
+  EXPECT_EQ(v[2]->revUsed, nullptr);
+}
+
+TEST(ReadSeqFile, LongLinesAreReadWhole) {
+  std::string header = ">" + std::string(20000, 'h');
+  std::string seq;
+  for (int i = 0; i < 5000000; i++) seq += "ACGT"[(i * 7 + i / 3) % 4];
+  Read r(header + "\n" + seq + "\n>next\nACGT\n");
+  auto v = r.list();
+  ASSERT_EQ(v.size(), 2u);
+  EXPECT_EQ(std::string(v[0]->name), header);
+  ASSERT_EQ(v[0]->len, 5000000);
+  EXPECT_EQ(letters(v[0]->fwd, 5000000), seq);
+  EXPECT_EQ(v[1]->len, 4);
+}
+
+TEST(ReadSeqFile, BackgroundTextWithoutHeaderIsCounted) {
+  Input in = defaultInput();
+  int64_t counts[kMarkovCells];
+  readSeqFile(textStream("ACGT\nAA\n"), 0, nullptr, counts, &in);
+  EXPECT_EQ(counts[0] + counts[1] + counts[2] + counts[3], 12);
+  EXPECT_EQ(in.seqNum, 0);
+  // Text before a first header is dropped there too.
+  readSeqFile(textStream("ACGT\n>x\nAA\n"), 0, nullptr, counts, &in);
+  EXPECT_EQ(counts[0] + counts[1] + counts[2] + counts[3], 4);
+}
+
+TEST(ReadSeqFile, ReadErrorNamesTheFile) {
+  Input in = defaultInput();
+  in.seqFileName = ".";
+  int64_t counts[kMarkovCells];
+  Seq *head = nullptr;
+  FILE *dir = fopen(".", "r");
+  ASSERT_NE(dir, nullptr);
+  try {
+    readSeqFile(dir, 1, &head, counts, &in);
+    FAIL() << "no error";
+  } catch (const FatalError &e) {
+    EXPECT_STREQ(e.what(), "Can't read input sequence file ..");
+  }
+}
+
+// readInputFiles on an input text and optional model / background texts.
+struct InputRun {
+  Input in = defaultInput();
+  Capture out;
+  Seq *head = nullptr;
+  double bg[kMarkovCells] = {};
+  std::string error;
+  InputRun(const std::string &text, std::initializer_list<const char *> opts = {},
+      const std::string *model = nullptr, const std::string *bgSeqs = nullptr) {
+    in.out = out.f;
+    auto it = opts.begin();
+    for (; it != opts.end(); it += 2) {
+      std::string o = *it;
+      int v = atoi(*(it + 1));
+      if (o == "-w") in.width = v;
+      if (o == "-t") in.topSeq = v;
+      if (o == "-c") in.confirmSeq = v;
+    }
+    in.seqFile = textStream(text);
+    if (model) in.bgFreqFile = textStream(*model);
+    if (bgSeqs) in.bgSeqFile = textStream(*bgSeqs);
+    try {
+      readInputFiles(&in, bg, &head);
+    } catch (const FatalError &e) {
+      error = e.what();
+    }
+  }
+};
+
+static std::string records(int n, int len) {
+  std::string s;
+  for (int i = 0; i < n; i++) {
+    s += ">r" + std::to_string(i) + "\n";
+    for (int j = 0; j < len; j++) s += "ACGT"[(i + j * j) % 4];
+    s += "\n";
+  }
+  return s;
+}
+
+TEST(ReadInputFiles, TopAndConfirmClipping) {
+  EXPECT_EQ(InputRun(records(7, 20), {"-t", "10"}).in.topSeq, 7);
+  InputRun seven(records(7, 20), {"-t", "10"});
+  for (Seq *s : seqList(seven.head)) EXPECT_NE(s->fwdUsed, nullptr);
+  struct {
+    const char *t, *c;
+    int top, confirm;
+  } cases[] = {{"5", "3", 5, 5}, {"5", "50", 5, 20}, {"5", "0", 5, 20}, {"30", "0", 20, 20},
+               {"30", "10", 20, 20}, {"2", "7", 2, 7}};
+  for (auto &c : cases) {
+    InputRun r(records(20, 20), {"-t", c.t, "-c", c.c});
+    EXPECT_EQ(r.in.seqNum, 20);
+    EXPECT_EQ(r.in.topSeq, c.top) << c.t << " " << c.c;
+    EXPECT_EQ(r.in.confirmSeq, c.confirm) << c.t << " " << c.c;
+  }
+}
+
+TEST(ReadInputFiles, NoSequences) {
+  for (const char *text : {"", ">a\n>b\n", "ACGTACGTACGT\nACGT\n", "\n\r\n\n", ">only header\n"}) {
+    InputRun r(text);
+    EXPECT_EQ(r.error, "No sequences in input sequence file.") << text;
+    EXPECT_EQ(r.out.text(), "") << text;
+  }
+}
+
+TEST(ReadInputFiles, NoBackgroundBases) {
+  for (const char *bgText : {">a\n>b\n", "", ">a\n\n", "ACGT\n>a\n"}) {
+    std::string b = bgText;
+    InputRun r(records(3, 30), {}, nullptr, &b);
+    EXPECT_EQ(r.error, "No bases in background sequence file.") << bgText;
+  }
+}
+
+TEST(ReadInputFiles, BackgroundFromTheInput) {
+  // 2000 bases, both strands: 4000 > 3072 gives order 1.
+  InputRun r(records(1, 2000));
+  EXPECT_EQ(r.error, "");
+  EXPECT_EQ(r.in.bgOrder, 1);
+  EXPECT_EQ(r.in.pseudoSum, 3.0);
+  for (int b = 0; b < 4; b++) EXPECT_EQ(r.in.pseudo[b], std::exp(r.bg[b]) * 3.0);
+}
+
+TEST(ReadInputFiles, BackgroundSequencesReplaceTheInputCounts) {
+  std::string bgSeqs = ">x\nAAAAAAAAAAAAAAAAAAAAAAAAACCCCCCCCCCCCCCCCCCCCCCCCC\n";
+  InputRun r(records(1, 2000), {}, nullptr, &bgSeqs);
+  EXPECT_EQ(r.in.bgOrder, 0);
+  // 25 A and 25 C forward, 25 T and 25 G in reverse: 100 bases in all.
+  for (int b = 0; b < 4; b++) EXPECT_EQ(r.bg[b], std::log((25 + 2.5e-8) / 100)) << b;
+  EXPECT_EQ(r.bg[4], 0.0);
+}
+
+TEST(ReadInputFiles, ModelFileWinsOverBackgroundSequences) {
+  double p[4] = {0.25, 0.25, 0.25, 0.25};
+  std::string model = modelText(p);
+  std::string empty;  // would be refused if it were read
+  InputRun r(records(2, 30), {}, &model, &empty);
+  EXPECT_EQ(r.error, "");
+  EXPECT_EQ(r.in.bgOrder, 3);
+  EXPECT_EQ(r.bg[0], -1.386294);
+  EXPECT_EQ(r.out.text(), "Pm 0.2500\tMinimum match (7/10)\n");
+}
+
+TEST(ReadInputFiles, ThresholdLine) {
+  double even[4] = {0.25, 0.25, 0.25, 0.25};
+  double gc[4] = {0.2, 0.3, 0.3, 0.2};
+  struct {
+    const double *p;
+    const char *w;
+    const char *line;
+    int minMatch;
+  } cases[] = {
+      {even, "4", "Pm 0.2500\tMinimum match (4/4)\n", 4},
+      {even, "10", "Pm 0.2500\tMinimum match (7/10)\n", 7},
+      {even, "25", "Pm 0.2500\tMinimum match (13/25)\n", 13},
+      {gc, "4", "Pm 0.2600\tMinimum match (4/4)\n", 4},
+      {gc, "10", "Pm 0.2600\tMinimum match (7/10)\n", 7},
+      {gc, "25", "Pm 0.2600\tMinimum match (14/25)\n", 14},
+  };
+  for (auto &c : cases) {
+    std::string model = modelText(c.p);
+    InputRun r(records(1, 30), {"-w", c.w}, &model);
+    EXPECT_EQ(r.out.text(), c.line);
+    EXPECT_EQ(r.in.minMatch, c.minMatch) << c.line;
+  }
+}
+
+TEST(ReadInputFiles, MeaninglessThreshold) {
+  // exp(1000) overflows: Pm is not finite, nothing is written.
+  const double even[4] = {0.25, 0.25, 0.25, 0.25};
+  std::string rest = modelText(even).substr(41);  // rows 2 to 85
+  std::string model = "1000 0 0 0\n" + rest;
+  InputRun inf(records(1, 30), {}, &model);
+  EXPECT_EQ(inf.error, "Background frequency file doesn't have right format.");
+  EXPECT_EQ(inf.out.text(), "");
+  // Probabilities of 1: Pm 4 is finite, its threshold is not.
+  std::string ones = "0 0 0 0\n" + rest;
+  InputRun four(records(1, 30), {}, &ones);
+  EXPECT_EQ(four.error, "Background frequency file doesn't have right format.");
+  EXPECT_EQ(four.out.text(), "Pm 4.0000\t");
+}

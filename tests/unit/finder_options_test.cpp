@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+
+#include "fatal_throw.h"
+#include "finder_testutil.h"
+#include "options.h"
+
+// A real file for -i, -f and -b to open.
+class Options : public ::testing::Test {
+ protected:
+  std::string file;
+  void SetUp() override {
+    char name[] = "/tmp/tolvex-options-XXXXXX";
+    int fd = mkstemp(name);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    file = name;
+  }
+  void TearDown() override { unlink(file.c_str()); }
+
+  Input parse(std::vector<std::string> words) {
+    Args a(std::move(words));
+    Input in;
+    parseInput(&in, a.argc(), a.argv());
+    return in;
+  }
+  // The message of the fatal error the command line ends with ("" if none).
+  std::string refusal(std::vector<std::string> words) {
+    try {
+      parse(std::move(words));
+    } catch (const FatalError &e) {
+      return e.what();
+    }
+    return "";
+  }
+};
+
+TEST_F(Options, Defaults) {
+  Input in = parse({"-i", file});
+  EXPECT_EQ(in.width, 10);
+  EXPECT_EQ(in.topSeq, 5);
+  EXPECT_EQ(in.confirmSeq, 0);
+  EXPECT_EQ(in.mtfCand, 30);
+  EXPECT_EQ(in.reportNum, 5);
+  EXPECT_EQ(in.refineIter, 10);
+  EXPECT_EQ(in.quiet, 0);
+  EXPECT_EQ(in.local, 1);
+  EXPECT_EQ(in.expBases, 0.0);
+  EXPECT_STREQ(in.jobID, "");
+  EXPECT_EQ(in.out, stderr);
+  EXPECT_EQ(in.bgFreqFile, nullptr);
+  EXPECT_EQ(in.bgSeqFile, nullptr);
+  EXPECT_NE(in.seqFile, nullptr);
+  EXPECT_EQ(in.scanCut, std::log(100.0));
+  EXPECT_EQ(in.minMatch, 0);
+  EXPECT_EQ(in.pseudoSum, 0.0);
+}
+
+TEST_F(Options, ScanCutFollowsWidth) {
+  EXPECT_EQ(parse({"-i", file, "-w", "25"}).scanCut, std::log(250.0));
+  EXPECT_EQ(parse({"-w4", "-i", file}).scanCut, std::log(40.0));
+}
+
+// Integer values are read as "%d" reads them.
+TEST_F(Options, IntegerReading) {
+  struct {
+    const char *value;
+    int width;
+  } cases[] = {{"8", 8}, {"12ab", 12}, {"8.5", 8}, {" 9", 9}, {"+7", 7}, {"\t\n11", 11}};
+  for (auto &c : cases) {
+    EXPECT_EQ(parse({"-i", file, "-w", c.value}).width, c.width) << c.value;
+    EXPECT_EQ(parse({"-i", file, std::string("-w") + c.value}).width, c.width) << c.value;
+  }
+  // glibc reads an overflowing number as a saturated long and keeps its low
+  // 32 bits.
+  EXPECT_EQ(parse({"-i", file, "-c", "4294967300"}).confirmSeq, 4);
+}
+
+TEST_F(Options, Boundaries) {
+  struct {
+    const char *opt;
+    const char *ok[2];
+    const char *bad[3];
+    const char *message;
+  } cases[] = {
+      {"-w", {"4", "25"}, {"3", "26", ""}, "Wrong motif width input."},
+      {"-t", {"1", "100"}, {"0", "101", "x"}, "Wrong top sequences."},
+      {"-c", {"1", "2147483647"}, {"0", "-1", "q"}, "Wrong confirm sequences."},
+      {"-s", {"1", "100"}, {"0", "101", "-"}, "Wrong top motif candidates."},
+      {"-r", {"1", "30"}, {"0", "31", "r"}, "Wrong top final motifs to report."},
+      {"-n", {"1", "100"}, {"0", "101", ""}, "Wrong top motif candidates."},
+      {"-g", {"0", "1"}, {"2", "-1", "x"}, "Wrong background run."},
+      {"-l", {"0", "1"}, {"2", "-1", "x"}, "Wrong input: local -l."},
+      {"-y", {"0", "49"}, {"50", "-1", "abc"}, "Wrong input: jobID -y."},
+      {"-e", {"100", "6000"}, {"99.99", "6000.5", "nan"}, "Wrong expected bases/site."},
+  };
+  for (auto &c : cases) {
+    for (const char *v : c.ok) EXPECT_EQ(refusal({"-i", file, c.opt, v}), "") << c.opt << v;
+    for (const char *v : c.bad) EXPECT_EQ(refusal({"-i", file, c.opt, v}), c.message) << c.opt << v;
+  }
+}
+
+TEST_F(Options, ExpectedBases) {
+  EXPECT_EQ(parse({"-i", file, "-e", "1e3"}).expBases, 1000.0);
+  EXPECT_EQ(parse({"-i", file, "-e", "2500abc"}).expBases, 2500.0);
+  EXPECT_EQ(parse({"-i", file, "-e", " 250"}).expBases, 250.0);
+  EXPECT_EQ(parse({"-i", file, "-e", "3000.5"}).expBases, 3000.5);
+  for (const char *v : {"inf", "-inf", "", "abc", "50", "NAN"})
+    EXPECT_EQ(refusal({"-i", file, "-e", v}), "Wrong expected bases/site.") << v;
+}
+
+TEST_F(Options, JobIdentifier) {
+  EXPECT_STREQ(parse({"-i", file, "-y", "4a"}).jobID, "4a");
+  EXPECT_STREQ(parse({"-i", file, "-y", " 5"}).jobID, " 5");
+  EXPECT_STREQ(parse({"-i", file, "-y", "+3"}).jobID, "+3");
+  EXPECT_STREQ(parse({"-i", file, "-y", "049"}).jobID, "049");
+  // Four characters do not fit the field: refused, not cut.
+  EXPECT_EQ(refusal({"-i", file, "-y", "0001"}), "Wrong input: jobID -y.");
+  EXPECT_EQ(refusal({"-i", file, "-y", "12 x"}), "Wrong input: jobID -y.");
+}
+
+TEST_F(Options, LaterValueWins) {
+  Input in = parse({"-w", "8", "-i", file, "-w", "12", "-t", "3", "-t7"});
+  EXPECT_EQ(in.width, 12);
+  EXPECT_EQ(in.topSeq, 7);
+}
+
+TEST_F(Options, EachOptionActedOnWhenMet) {
+  // The refused -w comes before the missing file is even looked at.
+  EXPECT_EQ(refusal({"-w", "3", "-i", "no/such/file"}), "Wrong motif width input.");
+  EXPECT_EQ(refusal({"-i", "no/such/file", "-w", "3"}), "Can't open input sequence file.");
+}
+
+TEST_F(Options, ProcessingStopsAtFirstNonOption) {
+  EXPECT_EQ(parse({"-i", file, "extra", "-w", "3"}).width, 10);
+  EXPECT_EQ(parse({"-i", file, "--", "-w", "3"}).width, 10);
+  EXPECT_EQ(parse({"-i", file, "-", "-w", "3"}).width, 10);
+  EXPECT_EQ(refusal({"input", "-i", file}), "No input sequence file specified.");
+}
+
+TEST_F(Options, UnknownOptionIsSkipped) {
+  EXPECT_EQ(parse({"-h", "-i", file, "-x", "-w", "6"}).width, 6);
+  EXPECT_EQ(refusal({"-h"}), "No input sequence file specified.");
+  // A missing value is reported by getopt and otherwise ignored.
+  EXPECT_EQ(parse({"-i", file, "-w"}).width, 10);
+}
+
+TEST_F(Options, Files) {
+  Args a({"-i", file, "-f", file, "-b", file});
+  Input in;
+  parseInput(&in, a.argc(), a.argv());
+  EXPECT_NE(in.bgFreqFile, nullptr);
+  EXPECT_NE(in.bgSeqFile, nullptr);
+  // The names, kept for read errors, are those of the command line.
+  EXPECT_EQ(in.seqFileName, file);
+  EXPECT_EQ(in.bgSeqFileName, file);
+  EXPECT_EQ(refusal({"-i", file, "-f", "no/such"}), "Can't open background frequency file.");
+  EXPECT_EQ(refusal({"-i", file, "-b", "no/such"}), "Can't open background sequence file.");
+  EXPECT_EQ(refusal({"-i", file, "-o", "no/such/dir/out"}), "Can't open output file.");
+  EXPECT_EQ(refusal({"-w", "8"}), "No input sequence file specified.");
+}
+
+TEST_F(Options, OutputFileIsCreatedAtOnce) {
+  std::string out = file + ".out";
+  Input in = parse({"-o", out, "-i", file});
+  EXPECT_NE(in.out, stderr);
+  EXPECT_EQ(access(out.c_str(), F_OK), 0);
+  fclose(in.out);
+  unlink(out.c_str());
+}

@@ -1,0 +1,90 @@
+// Helpers of the Tolvex unit tests: streams made of text, captured output,
+// argument vectors and a settings record with the program's defaults.
+#pragma once
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "input.h"
+#include "options.h"
+
+// A readable stream holding the text.
+inline FILE *textStream(const std::string &s) {
+  FILE *f = tmpfile();
+  fwrite(s.data(), 1, s.size(), f);
+  rewind(f);
+  return f;
+}
+
+// An output stream whose text can be read back at any time.
+struct Capture {
+  char *buf = nullptr;
+  size_t len = 0;
+  FILE *f = open_memstream(&buf, &len);
+  ~Capture() {
+    if (f) fclose(f);
+    free(buf);
+  }
+  std::string text() {
+    fflush(f);
+    return std::string(buf, len);
+  }
+};
+
+// A writable argument vector for parseInput (which rewrites argv[0]).
+struct Args {
+  std::vector<std::string> words;
+  std::vector<char *> ptrs;
+  explicit Args(std::vector<std::string> w) : words(std::move(w)) {
+    words.insert(words.begin(), "Tolvex-under-test");
+    for (std::string &s : words) ptrs.push_back(&s[0]);
+    ptrs.push_back(nullptr);
+  }
+  int argc() const { return (int)words.size(); }
+  char **argv() { return ptrs.data(); }
+};
+
+// The defaults of the command line, without any file.
+inline Input defaultInput() {
+  Input in{};
+  in.width = 10;
+  in.topSeq = 5;
+  in.mtfCand = 30;
+  in.reportNum = 5;
+  in.refineIter = 10;
+  in.local = 1;
+  in.out = stderr;
+  in.scanCut = std::log(100.0);
+  return in;
+}
+
+// The sequences of a list, in order.
+inline std::vector<Seq *> seqList(Seq *head) {
+  std::vector<Seq *> v;
+  for (; head; head = head->next) v.push_back(head);
+  return v;
+}
+
+// The codes of a strand as letters.
+inline std::string letters(const uint8_t *codes, int n) {
+  std::string s;
+  for (int i = 0; i < n; i++) s += "ACGT"[codes[i]];
+  return s;
+}
+
+// A model file whose order-0 row is the given probabilities and every other
+// row equal probabilities.
+inline std::string modelText(const double p[4]) {
+  std::string s;
+  char buf[64];
+  for (int row = 0; row < 85; row++) {
+    for (int b = 0; b < 4; b++) {
+      snprintf(buf, sizeof buf, "%lf ", std::log(row == 0 ? p[b] : 0.25));
+      s += buf;
+    }
+    s += "\n";
+  }
+  return s;
+}
