@@ -1,0 +1,111 @@
+"""Command-line cases of the background builder."""
+import math
+
+PROG = "Vardel"
+
+USAGE = ("Vardel usage:\n"
+         "\t-i <input sequence file in restricted FASTA format>\n"
+         "\t-o <output background distribution file (default stdout)>\n")
+
+
+def expected(lines):
+    """Base-count line, chi-square line and model of some sequence lines,
+    computed word by word from their definitions."""
+    code = {c: i for i, c in enumerate("ACGT")}
+    code.update({c: i for i, c in enumerate("acgt")})
+    n = {}
+    for line in lines:
+        fwd = [code.get(c, 4) for c in line]
+        rev = [4 if c == 4 else 3 - c for c in reversed(fwd)]
+        for strand in (fwd, rev):
+            for length in range(1, 5):
+                for i in range(len(strand) - length + 1):
+                    w = tuple(strand[i:i + length])
+                    n[w] = n.get(w, 0) + 1
+    get = lambda *w: n.get(tuple(w), 0)
+
+    def log(c, t):
+        return math.log((c + 2.5e-8) / t) if t else math.inf
+
+    bg = []
+    for k in range(4):
+        for ctx in range(4 ** k):
+            digits = [(ctx >> (2 * (k - 1 - j))) & 3 for j in range(k)]
+            row = [get(*digits, b) for b in range(4)]
+            bg += [log(c, sum(row)) for c in row]
+    p = [math.exp(bg[b]) for b in range(4)]
+    x = [0.0, 0.0, 0.0]
+
+    def add(i, obs, e):
+        if e != 0 and not math.isnan(e):
+            x[i] += (obs - e) * (obs - e) / e
+
+    for a in range(4):
+        for b in range(4):
+            add(0, get(a, b), p[b] * get(a))
+            for c in range(4):
+                add(1, get(a, b, c), p[c] * get(a, b))
+                for d in range(4):
+                    add(2, get(a, b, c, d), p[d] * get(a, b, c))
+    counts = "A: %d; C: %d; G: %d; T: %d\n" % (get(0), get(1), get(2), get(3))
+    chi = "X1 %f\tX2 %f\tX3 %f\n" % tuple(x)
+    fmt = lambda v: "inf" if v == math.inf else "%f" % v
+    model = "".join(" ".join(fmt(v) for v in bg[r:r + 4]) + " \n" for r in range(0, 340, 4))
+    return counts + chi, model
+
+
+FA = ">one\nACGTN\n>two\nacgttgcaAAC\n"
+HEAD, MODEL = expected(["ACGTN", "acgttgcaAAC"])
+LONG = "ACGTTGCAN" * 5000 + "GGA"   # one line, far longer than any fixed buffer
+LONG_HEAD, LONG_MODEL = expected([LONG])
+EMPTY_HEAD, EMPTY_MODEL = expected([])
+
+CASES = [
+    dict(name="usage", args=[], status=1, stdout="\n", stderr=USAGE),
+    dict(name="no_input", args=["-o", "m.bg"], status=1,
+         stdout="No input sequence file specified.\n", stderr="", outputs={"m.bg": ""}),
+    dict(name="non_option_stops_options", args=["x", "-i", "s.fa"], files={"s.fa": FA},
+         status=1, stdout="No input sequence file specified.\n", stderr=""),
+    dict(name="unknown_option", args=["-q", "-i", "s.fa", "-o", "m.bg"], files={"s.fa": FA},
+         status=0, stdout=HEAD, stderr="Vardel: invalid option -- 'q'\n", outputs={"m.bg": MODEL}),
+    dict(name="missing_value", args=["-i"], status=1,
+         stdout="No input sequence file specified.\n",
+         stderr="Vardel: option requires an argument -- 'i'\n"),
+    dict(name="cannot_open_input", args=["-i", "nothere.fa"], status=1, stdout="",
+         stderr="Could not open input file!\n"),
+    dict(name="cannot_open_output", args=["-i", "s.fa", "-o", "no/such/dir"], files={"s.fa": FA},
+         status=1, stdout="", stderr="Could not open output file!\n"),
+    dict(name="model_to_file", args=["-i", "s.fa", "-o", "m.bg"], files={"s.fa": FA},
+         status=0, stdout=HEAD, stderr="", outputs={"m.bg": MODEL}, unchanged=["s.fa"]),
+    dict(name="model_to_stdout", args=["-i", "s.fa"], files={"s.fa": FA},
+         status=0, stdout=HEAD + MODEL, stderr=""),
+    dict(name="later_option_wins", args=["-i", "none.fa", "-i", "s.fa", "-o", "a.bg", "-o", "b.bg"],
+         files={"s.fa": FA, "none.fa": ">x\nTTTT\n"}, status=0, stdout=HEAD,
+         outputs={"a.bg": "", "b.bg": MODEL}),
+    dict(name="ac_record", args=["-i", "s.fa", "-o", "m.bg"], files={"s.fa": ">r\nAC\n"},
+         status=0, stdout="A: 1; C: 1; G: 1; T: 1\nX1 8.000000\tX2 2.000000\tX3 0.000000\n"),
+    dict(name="acgtn_counts", args=["-i", "s.fa", "-o", "m.bg"], files={"s.fa": ">r\nACGTN\n"},
+         status=0, stdout_re=r"A: 2; C: 2; G: 2; T: 2\nX1 [^\n]*\n"),
+    dict(name="lower_case_as_upper", args=["-i", "s.fa", "-o", "m.bg"],
+         files={"s.fa": ">one\nACGTN\n>two\nACGTTGCAAAC\n"}, status=0, stdout=HEAD,
+         outputs={"m.bg": MODEL}),
+    dict(name="ignored_lines_and_trailing_header",
+         args=["-i", "s.fa", "-o", "m.bg"],
+         files={"s.fa": "junk\n>one\n\nxyz\n 12\nACGTN\r\n>two\nU\nacgttgcaAAC\n>three\n"},
+         status=0, stdout=HEAD, outputs={"m.bg": MODEL}),
+    dict(name="two_headers", args=["-i", "s.fa", "-o", "m.bg"],
+         files={"s.fa": ">one\nACGT\n>two\n>three\nACGT\n"}, status=1,
+         stdout="Input not in FASTA format 1.\n", stderr=">three\n", outputs={"m.bg": ""}),
+    dict(name="split_sequence", args=["-i", "s.fa"], files={"s.fa": ">one\nACGT\nnnAC\n"},
+         status=1, stdout="Input not in FASTA format 2.\n", stderr="nnAC\n"),
+    dict(name="sequence_first", args=["-i", "s.fa"], files={"s.fa": "ACGT\n>one\nACGT\n"},
+         status=1, stdout="Input not in FASTA format 2.\n", stderr="ACGT\n"),
+    dict(name="long_line_counted_whole", args=["-i", "s.fa", "-o", "m.bg"],
+         files={"s.fa": ">long\n" + LONG + "\n"}, status=0, stdout=LONG_HEAD,
+         outputs={"m.bg": LONG_MODEL}),
+    dict(name="empty_input", args=["-i", "s.fa", "-o", "m.bg"], files={"s.fa": ""},
+         status=0, stdout=EMPTY_HEAD, outputs={"m.bg": EMPTY_MODEL}),
+    dict(name="full_disk", args=["-i", "s.fa", "-o", "/dev/full"], files={"s.fa": FA},
+         status=1, stdout=HEAD,
+         stderr="Write error: the output could not be written completely.\n"),
+]
