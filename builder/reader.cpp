@@ -99,39 +99,46 @@ static unsigned countQuads(const unsigned char *p, size_t n, unsigned x, uint32_
   return x;
 }
 
-// The packed codes of the three bytes before p.
-static unsigned contextOf(const unsigned char *p) {
-  return (kCode.code[p[-3]] << 6) | (kCode.code[p[-2]] << 3) | kCode.code[p[-1]];
+// The packed codes of two bytes, indexed by the 16 bits that hold them.
+struct PairTable {
+  uint8_t code[65536];
+  PairTable() {
+    for (int a = 0; a < 256; a++)
+      for (int b = 0; b < 256; b++) {
+        unsigned char two[2] = {(unsigned char)a, (unsigned char)b};
+        uint16_t key;
+        memcpy(&key, two, 2);
+        code[key] = (uint8_t)((kCode.code[a] << 3) | kCode.code[b]);
+      }
+  }
+};
+static const PairTable kPair;
+
+// The same four bases at a time: two table lookups give the four codes, and
+// each of the four positions counts into its own table, so that repeated
+// words (runs of N) do not wait on each other's increments.
+static unsigned countQuads4(const unsigned char *p, size_t n, unsigned x, uint32_t (*q)[4096]) {
+  size_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    uint16_t a, b;
+    memcpy(&a, p + i, 2);
+    memcpy(&b, p + i + 2, 2);
+    unsigned y = (x << 12) | ((unsigned)kPair.code[a] << 6) | kPair.code[b];
+    q[0][(y >> 9) & 0xFFF]++;
+    q[1][(y >> 6) & 0xFFF]++;
+    q[2][(y >> 3) & 0xFFF]++;
+    x = y & 0xFFF;
+    q[3][x]++;
+  }
+  return countQuads(p + i, n - i, x, q[0]);
 }
 
 void Counter::feedRun(const unsigned char *p, size_t n) {
   size_t i = 0;
   while (i < n && pos < 3) feedSlow(kCode.code[p[i++]]);
   if (i == n) return;
-  // From the fourth position on only the 4-base word is counted. A long run
-  // is cut in four streams so that their index chains run side by side.
-  p += i;
-  n -= i;
-  if (n < 4096) {
-    h = countQuads(p, n, h, quad[0]);
-  } else {
-    size_t a = n / 4, b = n / 2, c = 3 * n / 4;
-    unsigned x0 = h, x1 = contextOf(p + a), x2 = contextOf(p + b), x3 = contextOf(p + c);
-    uint32_t *q0 = quad[0], *q1 = quad[1], *q2 = quad[2], *q3 = quad[3];
-    for (size_t k = 0; k < a; k++) {
-      x0 = ((x0 << 3) | kCode.code[p[k]]) & 0xFFF;
-      x1 = ((x1 << 3) | kCode.code[p[a + k]]) & 0xFFF;
-      x2 = ((x2 << 3) | kCode.code[p[b + k]]) & 0xFFF;
-      x3 = ((x3 << 3) | kCode.code[p[c + k]]) & 0xFFF;
-      q0[x0]++;
-      q1[x1]++;
-      q2[x2]++;
-      q3[x3]++;
-    }
-    countQuads(p + a, b - 2 * a, x1, q1);  // stretches the even split left over
-    countQuads(p + b + a, c - b - a, x2, q2);
-    h = countQuads(p + c + a, n - c - a, x3, q3);
-  }
+  // From the fourth position on only the 4-base word is counted.
+  h = countQuads4(p + i, n - i, h, quad);
   sinceFlush += n;
   if (sinceFlush > (1u << 30)) flush();
 }
@@ -152,7 +159,7 @@ int reverseWord(int w, int len) {
 
 void readSeqFile(int fd, const char *name, int64_t *counts5) {
   Counter *k = new Counter();
-  const size_t kBlock = 1 << 20;
+  const size_t kBlock = 1 << 17;
   std::vector<unsigned char> buf(kBlock);
   enum { kLineStart, kIgnore, kSequence, kEcho, kEchoDone } state = kLineStart;
   const char *echoMessage = nullptr;
