@@ -4,6 +4,7 @@
 #include <cinttypes>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <unistd.h>
 #include <vector>
 
@@ -158,7 +159,9 @@ int reverseWord(int w, int len) {
 }  // namespace
 
 void readSeqFile(int fd, const char *name, int64_t *counts5) {
-  Counter *k = new Counter();
+  // Owned, so that an errorExit that returns to its caller (a test, a fuzz
+  // harness) does not leak it.
+  std::unique_ptr<Counter> k(new Counter());
   const size_t kBlock = 1 << 17;
   std::vector<unsigned char> buf(kBlock);
   enum { kLineStart, kIgnore, kSequence, kEcho, kEchoDone } state = kLineStart;
@@ -224,7 +227,6 @@ void readSeqFile(int fd, const char *name, int64_t *counts5) {
     for (int w = 0; w < cells; w++)
       counts5[start + w] = k->fwd[start + w] + k->fwd[start + reverseWord(w, len)];
   }
-  delete k;
 }
 
 void printBaseCounts(const int64_t *c) {
