@@ -3,3 +3,4 @@ target_link_libraries(builder_tests PRIVATE vardellib fatalthrow GTest::gtest_ma
 gtest_discover_tests(builder_tests TEST_PREFIX builder.)
 
 add_cli_table(vardel_cases.py ${CLI_EXES})
+add_cli_table(vardel_hostile.py ${CLI_EXES})
