@@ -2,8 +2,6 @@
 // file and writes the Markov background model that Tolvex -f reads.
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
-#include <getopt.h>
 #include <unistd.h>
 
 #include "bgfile.h"
@@ -11,6 +9,7 @@
 #include "encoding.h"
 #include "fatal.h"
 #include "markov.h"
+#include "options.h"
 #include "output.h"
 #include "reader.h"
 
@@ -26,35 +25,20 @@ static double bg[kMarkovCells];
 }
 
 int main(int argc, char **argv) {
-  FILE *out = stdout;
-  int in = -1;
-  const char *inName = nullptr;
-  if (argc < 2) printUsage();
-  argv[0] = const_cast<char *>("Vardel");  // getopt's diagnostics name the program
-  int c;
-  while ((c = getopt(argc, argv, "+i:o:")) != -1) {
-    if (c == 'i') {
-      in = open(optarg, O_RDONLY);
-      if (in < 0) {
-        fprintf(stderr, "Could not open input file!\n");
-        exit(1);
-      }
-      inName = optarg;
-    } else if (c == 'o') {
-      out = fopen(optarg, "w");
-      if (!out) {
-        fprintf(stderr, "Could not open output file!\n");
-        exit(1);
-      }
-    }
+  VardelArgs args = parseArgs(argc, argv);
+  if (args.usage) printUsage();
+  if (!args.failure.empty()) {
+    fprintf(stderr, "%s\n", args.failure.c_str());
+    exit(1);
   }
-  if (in < 0) errorExit("No input sequence file specified.");
-  readSeqFile(in, inName, counts);
+  if (args.in < 0) errorExit("No input sequence file specified.");
+  readSeqFile(args.in, args.inName, counts);
   printBaseCounts(counts);
   calcBgPbLog(counts, bg);
   calcMkvXsq(counts, bg);
+  FILE *out = args.out;
   printBg(out, bg);
-  close(in);
+  close(args.in);
   bool ok = closeChecked(out);
   if (out != stdout) ok = closeChecked(stdout) && ok;
   if (!ok) {

@@ -4,6 +4,7 @@
 #include <cinttypes>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <unistd.h>
 #include <vector>
 
@@ -21,7 +22,8 @@ void countLine5(const char *text, int64_t n, int64_t *counts5) {
 
 
 void readSeqFile(int fd, const char *name, int64_t *counts5) {
-  WordCounter *k = new WordCounter();
+  // Owned so that a fatal error that returns (the fuzz build) does not leak it.
+  std::unique_ptr<WordCounter> k(new WordCounter());
   const size_t kBlock = 1 << 17;
   std::vector<unsigned char> buf(kBlock);
   enum { kLineStart, kIgnore, kSequence, kEcho, kEchoDone } state = kLineStart;
@@ -81,7 +83,6 @@ void readSeqFile(int fd, const char *name, int64_t *counts5) {
   }
   if (state == kEcho) errorExit("%s", echoMessage);
   finishCounts(*k, counts5);
-  delete k;
 }
 
 void printBaseCounts(const int64_t *c) {
