@@ -4,6 +4,7 @@
 #include <cstring>
 #include <getopt.h>
 
+#include "extras.h"
 #include "fatal.h"
 #include "run.h"
 
@@ -44,6 +45,10 @@ static FILE *openInput(const char *name, const char *message) {
 
 // Later long options (--threads, --help, ...) go here.
 static const struct option kLongOptions[] = {
+    {"meme", required_argument, nullptr, kOptMeme},
+    {"sites", required_argument, nullptr, kOptSites},
+    {"html", required_argument, nullptr, kOptHtml},
+    {"logos", required_argument, nullptr, kOptLogos},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -127,6 +132,12 @@ Input *parseInput(Input *in, int argc, char **argv) {
         intValue(optarg, 0, 49, "Wrong input: jobID -y.");
         if (strlen(optarg) > 3) errorExit("Wrong input: jobID -y.");
         strcpy(in->jobID, optarg);
+        break;
+      case kOptMeme:
+      case kOptSites:
+      case kOptHtml:
+      case kOptLogos:
+        openExtraOutput(in, c, optarg);
         break;
       default:
         break;  // unknown option or missing value: getopt has said so

@@ -26,6 +26,10 @@ struct Input {
   FILE *bgSeqFile;    // background sequences (-b)
   FILE *bgFreqFile;   // background model (-f)
   FILE *out;          // report stream (-o), standard error by default
+  FILE *memeFile;     // extra outputs, null when not asked for: MEME motifs (--meme),
+  FILE *sitesFile;    // site table (--sites),
+  FILE *htmlFile;     // HTML page (--html)
+  const char *logoDir;  // and the directory of the logo files (--logos)
   const char *seqFileName;    // names of the two sequence files, for read errors
   const char *bgSeqFileName;
 };
