@@ -11,6 +11,7 @@
 #include "logo.h"
 #include "meme.h"
 #include "output.h"
+#include "report.h"
 #include "sites.h"
 
 static FILE *openOutput(const char *name, const char *message) {
@@ -63,6 +64,21 @@ std::vector<std::array<double, 4>> reverseComplement(const std::vector<std::arra
   for (size_t i = 0; i < w; i++)
     for (int b = 0; b < 4; b++) r[i][b] = p[w - 1 - i][3 - b];
   return r;
+}
+
+std::string tableDegenerate(Motif *m, const Input *in, bool reverse) {
+  int w = in->width;
+  calcBlkLog(m->cells, m->siteNum, w, in->pseudo, in->pseudoSum);
+  std::string s((size_t)w, 'N');
+  for (int i = 0; i < w; i++) {
+    int base, set;
+    columnLetters(m->cells[i], -100, &base, &set);
+    if (reverse)
+      s[w - 1 - i] = kRevDegenerate[set];
+    else
+      s[i] = kDegenerate[set];
+  }
+  return s;
 }
 
 std::array<double, 4> backgroundFreqs(const double *bglog) {

@@ -3,6 +3,7 @@
 // checked) when the option is met, and written after the text report.
 #pragma once
 #include <array>
+#include <string>
 #include <vector>
 
 #include "input.h"
@@ -26,6 +27,10 @@ std::vector<std::array<double, 4>> columnProbs(Motif *m, const Input *in, bool n
 // The same columns for the reverse complement: column order reversed, each
 // base swapped for its complement.
 std::vector<std::array<double, 4>> reverseComplement(const std::vector<std::array<double, 4>> &p);
+
+// The degenerate consensus of the report's table (its Deg column read down,
+// or with reverse its rDeg column read up), from logp recomputed as above.
+std::string tableDegenerate(Motif *m, const Input *in, bool reverse);
 
 // Order-0 background probabilities of the run (exp of bglog's first row),
 // scaled to sum to 1.

@@ -130,7 +130,8 @@ void writeHtml(FILE *f, const Input *in, const std::vector<Motif *> &reported, c
     add(s, "<p>Score %.3f; Sites %d; Consensus <span class=\"con\">%s</span> "
            "(reverse complement <span class=\"con\">%s</span>); degenerate <span class=\"con\">%s"
            "</span> (<span class=\"con\">%s</span>)</p>\n",
-        m->score, m->siteNum, m->con, m->rcon, m->deg, m->rdeg);
+        m->score, m->siteNum, m->con, m->rcon, tableDegenerate(m, in, false).c_str(),
+        tableDegenerate(m, in, true).c_str());
     std::vector<std::array<double, 4>> p = columnProbs(m, in, true);
     s += "<figure>\n" + logoSvg(p, m->siteNum, false) + "<figcaption>Motif</figcaption></figure>\n";
     s += "<figure>\n" + logoSvg(reverseComplement(p), m->siteNum, false) +

@@ -10,7 +10,7 @@ void writeMeme(FILE *f, const Input *in, const std::vector<Motif *> &reported,
           bg[3]);
   for (size_t r = 0; r < reported.size(); r++) {
     Motif *m = reported[r];
-    fprintf(f, "MOTIF %zu-%s %s\n", r + 1, m->con, m->deg);
+    fprintf(f, "MOTIF %zu-%s %s\n", r + 1, m->con, tableDegenerate(m, in, false).c_str());
     fprintf(f, "letter-probability matrix: alength= 4 w= %d nsites= %d E= 0\n", in->width,
             m->siteNum);
     for (const std::array<double, 4> &row : columnProbs(m, in, true))
