@@ -133,7 +133,7 @@ void writeHtml(FILE *f, const Input *in, const std::vector<Motif *> &reported, c
         m->score, m->siteNum, m->con, m->rcon, tableDegenerate(m, in, false).c_str(),
         tableDegenerate(m, in, true).c_str());
     std::vector<std::array<double, 4>> p = columnProbs(m, in, true);
-    s += "<figure>\n" + logoSvg(p, m->siteNum, false) + "<figcaption>Motif</figcaption></figure>\n";
+    s += "<figure>\n" + logoSvg(p, m->siteNum, false) + "<figcaption>Forward strand</figcaption></figure>\n";
     s += "<figure>\n" + logoSvg(reverseComplement(p), m->siteNum, false) +
          "<figcaption>Reverse complement</figcaption></figure>\n";
     probTable(s, m, in);
