@@ -6,6 +6,7 @@ add_executable(finder_tests
   unit/finder_seeds_test.cpp
   unit/finder_scan_test.cpp
   unit/finder_report_test.cpp
+  unit/finder_extras_test.cpp
 )
 target_include_directories(finder_tests PRIVATE unit)
 target_link_libraries(finder_tests PRIVATE tolvexlib fatalthrow GTest::gtest_main)
