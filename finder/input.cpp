@@ -69,6 +69,18 @@ void createSeq(int isInput, Seq **head, int64_t *counts, const std::string &head
   *tail = s;
 }
 
+void freeSeqs(Seq *head) {
+  while (head) {
+    Seq *next = head->next;
+    free(head->name);
+    free(head->fwd);
+    free(head->fwdUsed);
+    free(head->fwdBg);
+    free(head);
+    head = next;
+  }
+}
+
 void readSeqFile(FILE *f, int isInput, Seq **head, int64_t *counts, Input *in) {
   memset(counts, 0, sizeof(int64_t) * kMarkovCells);
   Seq *tail = nullptr;

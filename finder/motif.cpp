@@ -49,6 +49,20 @@ void initMotif(Motif **slot, int width) {
   *slot = m;
 }
 
+void freeMotif(Motif *m) {
+  for (Align *a = m->head; a;) {
+    Align *next = a->next;
+    releaseAlign(a);
+    a = next;
+  }
+  free(m->cells);
+  free(m->con);
+  free(m->rcon);
+  free(m->deg);
+  free(m->rdeg);
+  free(m);
+}
+
 void clearMotif(Motif *m, const Input *in) {
   m->score = 0;
   m->bgSum = 0;
