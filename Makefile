@@ -3,7 +3,18 @@
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps build run test clean
+# `make test` runs the whole suite a second time on a build with the address
+# and undefined-behaviour sanitizers. A sanitizer report exits 86, a status no
+# test expects, so it fails its test even where exit 1 is the expected outcome.
+ASAN_BUILD ?= build-asan
+SANITIZER_ENV = ASAN_OPTIONS=exitcode=86:detect_leaks=1 UBSAN_OPTIONS=exitcode=86:print_stacktrace=1
+
+# `make fuzz` runs each libFuzzer target (built with clang) for FUZZ_SECONDS.
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS = fuzz_vardel_reader fuzz_bgfile fuzz_vardel_args
+
+.PHONY: all deps build asan run test fuzz clean
 
 all: build
 
@@ -14,6 +25,10 @@ build: deps
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 
+asan: deps
+	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOLVEX_SANITIZE=ON >/dev/null
+	@cmake --build $(ASAN_BUILD) -j $(JOBS)
+
 run: build
 	@mkdir -p $(BUILD)/run
 	./$(BUILD)/Vardel -i examples/background.fa -o $(BUILD)/run/background.bg
@@ -21,8 +36,16 @@ run: build
 	./$(BUILD)/Tolvex -i examples/peaks.fa -f $(BUILD)/run/background.bg -o $(BUILD)/run/report.txt
 	@cat $(BUILD)/run/report.txt
 
-test: build
+test: build asan
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(ASAN_BUILD) && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS)
+
+fuzz:
+	@bash scripts/deps.sh fuzz
+	@cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DTOLVEX_FUZZ=ON -DTOLVEX_TESTS=OFF >/dev/null
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	@bash scripts/fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

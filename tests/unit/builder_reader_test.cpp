@@ -63,7 +63,7 @@ static std::string readerError(const std::string &text) {
   return msg + "|" + echoed;
 }
 
-static std::string randomFile(std::mt19937_64 &rng, size_t lineScale) {
+static std::string randomFile(std::mt19937_64 &rng, size_t lineScale, unsigned oddRate) {
   // Mostly well-formed records; lines of every length, N runs, trailing
   // control and high bytes, CRLF, NULs and stray lines.
   static const char kBases[] = "ACGTACGTACGTacgtNNn";
@@ -76,9 +76,9 @@ static std::string randomFile(std::mt19937_64 &rng, size_t lineScale) {
     size_t len = 1 + rng() % lineScale;
     std::string line;
     for (size_t i = 0; i < len; i++) {
-      if (rng() % 40 == 0)
+      if (rng() % oddRate == 0)
         line += kOdd[rng() % (sizeof kOdd - 1)];
-      else if (rng() % 30 == 0)
+      else if (rng() % (oddRate - 10) == 0)
         line += std::string(1 + rng() % 9, 'N');
       else
         line += kBases[rng() % (sizeof kBases - 1)];
@@ -98,7 +98,8 @@ TEST(BuilderReader, MatchesPerPositionCounting) {
   for (int iter = 0; iter < 400; iter++) {
     // Some files have lines longer than the reader's block.
     size_t scale = iter % 50 == 0 ? 3000000 : iter % 2 ? 40 : 700;
-    std::string file = randomFile(rng, scale);
+    // Rare odd bytes leave long stretches of plain bases.
+    std::string file = randomFile(rng, scale, iter % 3 ? 40 : 2000);
     int64_t want[kFiveCells], got[kFiveCells];
     referenceCounts(file, want);
     int fd = fdWith(file);

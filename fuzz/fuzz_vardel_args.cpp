@@ -1,0 +1,84 @@
+// Vardel's option parser on arbitrary command lines (the arguments are the
+// NUL-separated pieces of the input). It runs in a scratch directory of its
+// own, and arguments holding '/' are skipped, so every file it opens or
+// creates lies there. A file there with content, "in.fa", must never be
+// emptied once an -i has opened it.
+#include <climits>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "options.h"
+
+static const char kInput[] = ">s\nACGT\n";
+static char scratch[PATH_MAX];
+
+static void clearDirectory() {
+  DIR *d = opendir(".");
+  if (!d) abort();
+  while (struct dirent *e = readdir(d))
+    if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0) unlink(e->d_name);
+  closedir(d);
+}
+
+static void removeScratch() {
+  clearDirectory();
+  if (chdir("/") == 0) rmdir(scratch);
+}
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***) {
+  const char *tmp = getenv("TMPDIR");
+  snprintf(scratch, sizeof scratch, "%s/vardel-args-XXXXXX", tmp && *tmp ? tmp : "/tmp");
+  if (!mkdtemp(scratch) || chdir(scratch) != 0) abort();
+  atexit(removeScratch);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  if (memchr(data, '/', size)) return 0;
+  std::vector<std::string> pieces(1, "Vardel");
+  std::string cur;
+  for (size_t i = 0; i < size; i++) {
+    if (data[i] == 0) {
+      pieces.push_back(cur);
+      cur.clear();
+    } else {
+      cur += (char)data[i];
+    }
+  }
+  if (size > 0) pieces.push_back(cur);
+  if (pieces.size() > 16) return 0;
+  std::vector<char *> argv;
+  for (std::string &s : pieces) argv.push_back(&s[0]);
+  argv.push_back(nullptr);
+
+  clearDirectory();
+  FILE *f = fopen("in.fa", "w");
+  if (!f || fputs(kInput, f) < 0 || fclose(f) != 0) abort();
+  struct stat input;
+  if (stat("in.fa", &input) != 0) abort();
+
+  VardelArgs a = parseArgs((int)pieces.size(), argv.data());
+
+  bool inputOpened = false;
+  for (int fd : a.ins) {
+    struct stat st;
+    if (fstat(fd, &st) != 0) abort();
+    inputOpened = inputOpened || (st.st_dev == input.st_dev && st.st_ino == input.st_ino);
+  }
+  if (a.usage != (pieces.size() < 2)) abort();
+  if (a.in != (a.ins.empty() ? -1 : a.ins.back())) abort();
+  if (a.out != (a.outs.empty() ? stdout : a.outs.back())) abort();
+  for (int fd : a.ins) close(fd);
+  for (FILE *o : a.outs) fclose(o);
+  struct stat after;
+  if (inputOpened && (stat("in.fa", &after) != 0 || after.st_size != input.st_size)) abort();
+  return 0;
+}
