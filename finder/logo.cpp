@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdarg>
 #include <cstdio>
 
 // Letter outlines in a 100 x 100 box, each touching all four sides but C
@@ -40,10 +41,14 @@ LogoColumn logoColumn(const std::array<double, 4> &f, int sites) {
   return c;
 }
 
-static void add(std::string &s, const char *fmt, double a, double b = 0, double c = 0, double d = 0) {
-  char buf[160];
-  snprintf(buf, sizeof buf, fmt, a, b, c, d);
-  s += buf;
+static void add(std::string &s, const char *fmt, ...) __attribute__((format(printf, 2, 3)));
+static void add(std::string &s, const char *fmt, ...) {
+  char buf[256];
+  va_list ap;
+  va_start(ap, fmt);
+  int n = vsnprintf(buf, sizeof buf, fmt, ap);
+  va_end(ap);
+  s.append(buf, n < (int)sizeof buf ? (size_t)n : sizeof buf - 1);
 }
 
 std::string logoSvg(const std::vector<std::array<double, 4>> &p, int sites, bool standalone) {
