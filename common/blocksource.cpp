@@ -118,27 +118,47 @@ ssize_t readBlock(BlockSource &s, unsigned char *buf, size_t cap) {
   return (ssize_t)got;
 }
 
+// A stream's source, on a list of the open ones: glibc keeps the cookie where
+// leak checkers do not look, and a stream left open at exit (a repeated -i,
+// a fatal error) is not a leak.
+struct StreamSource {
+  BlockSource src;
+  StreamSource *prev = nullptr, *next = nullptr;
+};
+static StreamSource *openStreams = nullptr;
+
 static ssize_t cookieRead(void *cookie, char *buf, size_t size) {
-  return readBlock(*static_cast<BlockSource *>(cookie), reinterpret_cast<unsigned char *>(buf), size);
+  return readBlock(static_cast<StreamSource *>(cookie)->src, reinterpret_cast<unsigned char *>(buf),
+                   size);
+}
+
+static void unlist(StreamSource *s) {
+  if (s->prev) s->prev->next = s->next;
+  else openStreams = s->next;
+  if (s->next) s->next->prev = s->prev;
+  delete s;
 }
 
 static int cookieClose(void *cookie) {
-  BlockSource *s = static_cast<BlockSource *>(cookie);
-  int rc = close(s->fd);
-  delete s;
+  StreamSource *s = static_cast<StreamSource *>(cookie);
+  int rc = close(s->src.fd);
+  unlist(s);
   return rc;
 }
 
 FILE *openBlockStream(const char *name) {
   int fd = open(name, O_RDONLY);
   if (fd < 0) return nullptr;
-  BlockSource *s = new BlockSource;
-  openBlockSource(*s, fd);
+  StreamSource *s = new StreamSource;
+  openBlockSource(s->src, fd);
+  s->next = openStreams;
+  if (openStreams) openStreams->prev = s;
+  openStreams = s;
   cookie_io_functions_t io = {cookieRead, nullptr, nullptr, cookieClose};
   FILE *f = fopencookie(s, "r", io);
   if (!f) {
     close(fd);
-    delete s;
+    unlist(s);
   }
   return f;
 }
