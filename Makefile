@@ -37,6 +37,8 @@ run: build
 	@mkdir -p $(BUILD)/run
 	./$(BUILD)/Vardel -i examples/background.fa -o $(BUILD)/run/background.bg
 	@echo "model written to $(BUILD)/run/background.bg"
+	./$(BUILD)/Tolvex -i examples/peaks.fa -f $(BUILD)/run/background.bg -o $(BUILD)/run/report.txt
+	@cat $(BUILD)/run/report.txt
 
 test: build asan
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)

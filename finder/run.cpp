@@ -5,7 +5,11 @@
 
 #include "bgscore.h"
 #include "input.h"
+#include "motif.h"
 #include "output.h"
+#include "report.h"
+#include "scan.h"
+#include "seeds.h"
 
 #ifndef TOLVEX_CONTACT_NAME
 #define TOLVEX_CONTACT_NAME "the Tolvex maintainers"
@@ -31,7 +35,18 @@ void runSearch(Input *in) {
   progress(in, true, "Read input.\n");
   readInputFiles(in, bglog, &seqs);
   wholeBgScore(seqs, bglog, in);
-  // The motif search comes next.
+  motifs = static_cast<Motif **>(calloc((size_t)in->mtfCand, sizeof(Motif *)));
+  for (int i = 0; i < in->mtfCand; i++) initMotif(&motifs[i], in->width);
+  initMotif(&mtf, in->width);
+  progress(in, false, "Find candidate motifs.\n");
+  findCandidateMtf(in, seqs, motifs, &mtf);
+  progress(in, false, "Scan all inputs using candidate motifs.\n");
+  scanning(seqs, in, motifs);
+  progress(in, false, "Refine candidate motifs.\n");
+  // Five passes, whatever -n says.
+  for (int pass = 0; pass < 5; pass++) refine(in, motifs);
+  progress(in, false, "Print results.\n");
+  bestResults(motifs, in, seqs, 1);
 }
 
 static void writeError() {

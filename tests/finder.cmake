@@ -2,6 +2,10 @@ add_executable(finder_tests
   unit/finder_options_test.cpp
   unit/finder_input_test.cpp
   unit/finder_bgscore_test.cpp
+  unit/finder_motif_test.cpp
+  unit/finder_seeds_test.cpp
+  unit/finder_scan_test.cpp
+  unit/finder_report_test.cpp
 )
 target_include_directories(finder_tests PRIVATE unit)
 target_link_libraries(finder_tests PRIVATE tolvexlib fatalthrow GTest::gtest_main)

@@ -26,7 +26,8 @@ BANNER = ("*************************************** \n"
           "*                                     * \n"
           "*************************************** \n\n")
 
-PROGRESS = "Read input.\n"
+PROGRESS = ("Read input.\nFind candidate motifs.\nScan all inputs using candidate motifs.\n"
+            "Refine candidate motifs.\nPrint results.\n")
 TIME_RE = r"Total time \d+:\d+:\d+\.\n"
 CLOSING_RE = r"\nThanks for using Tolvex\. \nFor questions, please contact .+ at .+\.\n"
 WRITE_ERROR = "Write error: the output could not be written completely.\n"
@@ -230,3 +231,224 @@ def assertEqual(a, b):
 
 def assertMatch(pattern, text):
     assert re.search(pattern, text, re.S), "%r does not match %r" % (text, pattern)
+
+
+# ---------------------------------------------------------------------------
+# Whole runs.
+# ---------------------------------------------------------------------------
+
+def assert_report(d, name, want):
+    """The -o file equals `want` but for the elapsed time of the last line."""
+    got = read(d, name)
+    got = re.sub(r"Total time \d+:\d+:\d+\.\n\Z", "Total time <t>.\n", got)
+    assert got == want, "%s differs:\n--- got\n%s\n--- expected\n%s" % (name, got, want)
+
+
+def report_is(want, name="out.txt"):
+    return lambda d, res: assert_report(d, name, want)
+
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def report_fixture(fixture):
+    """The -o file equals a fixture of tolvex_fixtures/ (read when checked)."""
+    def check(d, res):
+        with open(os.path.join(HERE, "tolvex_fixtures", fixture)) as f:
+            assert_report(d, "out.txt", f.read())
+    return check
+
+
+# Two copies of the palindrome ACGT, width 4 (worked out by hand): the seed's
+# motif holds the forward and the reverse window, Pm 0.25 gives a threshold of
+# 4/4. Each column: 2 sites of one base, pseudocounts 0.75: 2.75/5 = 55%,
+# 0.75/5 = 15%. Refinement tries each site out (one site left scores 0 and
+# does not win), and the last evaluation, without the second site, leaves
+# the score 0.000 and the header consensus of the first site alone.
+HAND_ACGT = (BANNER + "Pm 0.2500\tMinimum match (4/4)\n"
+             "The highest scoring 1 motifs are:\n"
+             "\nMotif 1: Wid 4; Score 0.000; Sites 2; Con ACGT; RCon ACGT\n"
+             "********************************\n"
+             "        A      C      G      T       Con  rCon Deg  rDeg \n"
+             "1     55.00  15.00  15.00  15.00      A    T    A    T\n"
+             "2     15.00  55.00  15.00  15.00      C    G    C    G\n"
+             "3     15.00  15.00  55.00  15.00      G    C    G    C\n"
+             "4     15.00  15.00  15.00  55.00      T    A    T    A\n"
+             ">s\tLen 4\tSite #1\tf 1\nACGT\n"
+             ">s\tLen 4\tSite #2\tr 1\nACGT\n"
+             "********************************\n"
+             "Total time <t>.\n")
+# The same with -e 100: two sites score (8 ln 2.2 - 2 ln 100) / 4 < 0; the
+# first removal leaves one site at (4 ln(1.75/4) - 4 ln 0.25 - ln 100) / 4,
+# higher; the second leaves none (score 0), higher still. Every site goes;
+# the table of no sites is the pseudocounts alone, 25% each, just above a
+# quarter (so every base is in the degenerate set: N), and the header keeps
+# the consensus of the evaluation with one site.
+HAND_ACGT_E = (BANNER + "Pm 0.2500\tMinimum match (4/4)\n"
+               "The highest scoring 1 motifs are:\n"
+               "\nMotif 1: Wid 4; Score 0.000; Sites 0; Con ACGT; RCon ACGT\n"
+               "********************************\n"
+               "        A      C      G      T       Con  rCon Deg  rDeg \n"
+               + "".join("%d     25.00  25.00  25.00  25.00      A    T    N    N\n" % i
+                         for i in range(1, 5)) +
+               "********************************\n"
+               "Total time <t>.\n")
+
+CASES += [
+    dict(name="hand_palindrome", args=["-i", "in.fa", "-w", "4", "-o", "out.txt"],
+         files={"in.fa": ">s\nACGT\n"}, status=0, stdout=PROGRESS, stderr="",
+         check=report_is(HAND_ACGT)),
+    dict(name="hand_palindrome_expected_bases", args=["-i", "in.fa", "-w", "4", "-e", "100", "-o", "out.txt"],
+         files={"in.fa": ">s\nACGT\n"}, status=0, stdout=PROGRESS, stderr="",
+         check=report_is(HAND_ACGT_E)),
+]
+
+
+class Lcg:
+    """A fixed generator (64-bit LCG), so the inputs never depend on a
+    library's random module."""
+
+    def __init__(self, seed):
+        self.x = seed
+
+    def next(self, n):
+        self.x = (self.x * 6364136223846793005 + 1442695040888963407) % 2 ** 64
+        return (self.x >> 33) % n
+
+
+def planted(seed, nseq, lo, hi, motif, nplant):
+    """nseq random sequences; a copy of motif (one mismatch now and then, on
+    either strand) planted in each of the first nplant."""
+    g = Lcg(seed)
+    comp = {"A": "T", "C": "G", "G": "C", "T": "A"}
+    recs = []
+    for i in range(nseq):
+        s = [("ACGT"[g.next(4)]) for _ in range(lo + g.next(hi - lo + 1))]
+        if i < nplant:
+            m = list(motif)
+            if g.next(3) == 0:
+                m[g.next(len(m))] = "ACGT"[g.next(4)]
+            if g.next(2):
+                m = [comp[c] for c in reversed(m)]
+            p = g.next(len(s) - len(m) + 1)
+            s[p:p + len(m)] = m
+        recs.append(("seq%d" % i, "".join(s)))
+    return recs
+
+
+def to_fasta(recs):
+    return "".join(">%s\n%s\n" % r for r in recs)
+
+
+def odd_fasta(recs):
+    """The same records as FASTA with CRLF ends, short lines, lower case,
+    blank lines, text before the first header, an empty record after the
+    first five and a header at the end."""
+    out = ["text before the first header\r\n"]
+    for i, (name, s) in enumerate(recs):
+        if i == 5:
+            out.append(">empty record\r\n")
+        out.append(">%s\r\n" % name)
+        for j in range(0, len(s), 7):
+            line = s[j:j + 7]
+            out.append((line.lower() if (j // 7) % 2 else line) + "\r\n")
+            if j == 14:
+                out.append("\r\n\t\r\n")
+    out.append(">trailing header\r\n")
+    return "".join(out)
+
+
+PLANTED = planted(7, 9, 60, 140, "TGACGTCAAG", 6)
+BG = planted(99, 6, 300, 500, "A", 0)
+
+CASES += [
+    dict(name="planted_default", args=["-i", "in.fa", "-o", "out.txt"],
+         files={"in.fa": to_fasta(PLANTED)}, status=0, stdout=PROGRESS, stderr="",
+         check=report_fixture("planted_default.txt")),
+    # The same records written oddly give the same report.
+    dict(name="planted_odd_format", args=["-i", "in.fa", "-o", "out.txt"],
+         files={"in.fa": odd_fasta(PLANTED)}, status=0, stdout=PROGRESS, stderr="",
+         check=report_fixture("planted_default.txt")),
+    dict(name="planted_options", args=["-i", "in.fa", "-w", "8", "-t", "3", "-c", "7", "-s", "10",
+                                       "-r", "3", "-e", "500", "-b", "bg.fa", "-o", "out.txt", "-g", "1"],
+         files={"in.fa": to_fasta(PLANTED), "bg.fa": to_fasta(BG)}, status=0, stdout="", stderr="",
+         check=report_fixture("planted_options.txt")),
+    # -r above -s: the heading says how many are printed.
+    dict(name="planted_model_r_above_s", args=["-i", "in.fa", "-f", "m.txt", "-w", "6", "-t", "1",
+                                               "-s", "4", "-r", "9", "-o", "out.txt", "-g", "1"],
+         files={"in.fa": to_fasta(PLANTED[:1] + [("tiny", "ACGTAC")]), "m.txt": GC},
+         status=0, stdout="", stderr="", check=report_fixture("planted_model_r_above_s.txt")),
+]
+
+
+def sites_agree_with(records, width):
+    """Every site line of the report names a record and a place; its letters
+    (reverse-complemented for r) must be the record's letters there, and
+    letters other than ACGT must have become one base, the same for every
+    site that covers them on either strand."""
+    comp = {"A": "T", "C": "G", "G": "C", "T": "A"}
+    text = dict(records)
+
+    def check(d, res):
+        got = read(d, "out.txt")
+        lines = re.findall(r"^>(\S+)\tLen (\d+)\tSite #\d+\t([fr]) (\d+)\n([ACGT]+)\n", got, re.M)
+        assert len(lines) > 20, "only %d site lines" % len(lines)
+        drawn = {}
+        for name, length, strand, pos, letters in lines:
+            seq = text[name]
+            assert int(length) == len(seq), name
+            fwd = letters if strand == "f" else "".join(comp[c] for c in reversed(letters))
+            for j, c in enumerate(fwd):
+                i = int(pos) - 1 + j
+                want = seq[i].upper()
+                if want in "ACGT":
+                    assert c == want, "%s position %d: %s, not %s" % (name, i + 1, c, want)
+                else:
+                    assert drawn.setdefault((name, i), c) == c, "%s position %d drawn twice" % (name, i + 1)
+        covered = sum(1 for name, s in records for c in s if c.upper() not in "ACGT")
+        assert not covered or len(drawn) > covered // 2, "few replaced letters covered"
+    return check
+
+
+WITH_N = [("n1", "ACGTNNTTGAnnCARYT-ACGA"), ("n2", "GGNCCATNNAC GTTNAC"), ("n3", "NNNNACGTNNNN")]
+
+CASES += [
+    # The replacement of letters other than ACGT is random; what does not
+    # depend on it: each becomes one base, the same on both strands.
+    dict(name="replaced_letters_agree_on_both_strands",
+         args=["-i", "in.fa", "-f", "m.txt", "-w", "4", "-t", "3", "-s", "100", "-r", "30",
+               "-o", "out.txt", "-g", "1"],
+         files={"in.fa": to_fasta(WITH_N), "m.txt": EVEN}, status=0, stdout="", stderr="",
+         check=sites_agree_with(WITH_N, 4)),
+    # The planted example checked the same way (f and r positions).
+    dict(name="planted_positions",
+         args=["-i", "in.fa", "-w", "10", "-r", "30", "-o", "out.txt", "-g", "1"],
+         files={"in.fa": to_fasta(PLANTED)}, status=0, stdout="", stderr="",
+         check=sites_agree_with(PLANTED, 10)),
+]
+
+
+def example_file(name):
+    with open(os.path.join(HERE, "..", "..", "examples", name)) as f:
+        return f.read()
+
+
+def recovers_planted(d, res):
+    got = read(d, "out.txt")
+    first = got.split("\nMotif 2:")[0]
+    m = re.search(r"\nMotif 1: Wid 10; Score [0-9.]+; Sites \d+; Con (\w+); RCon (\w+)\n", first)
+    assert m and "TACGGATTCA" in m.groups(), "first motif: %r" % (m and m.groups())
+    found = set(re.findall(r"^>(peak_\d+) planted at (\d+)\tLen 300\tSite #\d+\t[fr] (\d+)$", first, re.M))
+    planted = {(n, p) for n, p, q in found if p == q}
+    assert len(planted) == 10, "planted sites found: %r" % sorted(planted)
+
+
+CASES += [
+    # The bundled example: the first motif is the planted one, with every
+    # planted copy among its sites (background from the bundled background
+    # sequences).
+    dict(name="example_recovers_planted_motif",
+         args=["-i", "peaks.fa", "-b", "background.fa", "-o", "out.txt", "-g", "1"],
+         files={"peaks.fa": example_file("peaks.fa"), "background.fa": example_file("background.fa")},
+         status=0, stdout="", stderr="", check=recovers_planted),
+]

@@ -1,0 +1,123 @@
+#include "motif.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "fatal.h"
+
+// Freed site nodes are kept for reuse: the seed stage empties and refills the
+// scratch motif once per seed, and reusing nodes keeps that stage free of
+// allocations once the pool has grown to the largest seed motif.
+static Align *freeNodes = nullptr;
+
+static Align *newNode() {
+  Align *a = freeNodes;
+  if (a) {
+    freeNodes = a->next;
+    return a;
+  }
+  a = static_cast<Align *>(malloc(sizeof(Align)));
+  if (!a) errorExit("Out of memory.");
+  return a;
+}
+
+// Gives a node back; the site list that held it must not use it any more.
+void releaseAlign(Align *a) {
+  a->next = freeNodes;
+  freeNodes = a;
+}
+
+static char *newString(int width) {
+  char *s = static_cast<char *>(calloc((size_t)width + 1, 1));
+  if (!s) errorExit("Out of memory.");
+  return s;
+}
+
+void initMotif(Motif **slot, int width) {
+  Motif *m = static_cast<Motif *>(calloc(1, sizeof(Motif)));
+  if (!m) errorExit("Out of memory.");
+  m->head = m->tail = nullptr;
+  m->score = -1000;
+  m->con = newString(width);
+  m->rcon = newString(width);
+  m->deg = newString(width);
+  m->rdeg = newString(width);
+  // Zeroed, so that a slot no seed ever reaches holds defined columns.
+  m->cells = static_cast<Column *>(calloc((size_t)width, sizeof(Column)));
+  if (!m->cells) errorExit("Out of memory.");
+  *slot = m;
+}
+
+void clearMotif(Motif *m, const Input *in) {
+  m->score = 0;
+  m->bgSum = 0;
+  m->siteNum = 0;
+  for (int i = 0; i < in->width; i++)
+    for (int b = 0; b < 4; b++) {
+      m->cells[i][b].count = 0;
+      m->cells[i][b].logp = 0;
+    }
+  for (Align *a = m->head; a;) {
+    Align *next = a->next;
+    releaseAlign(a);
+    a = next;
+  }
+  m->head = m->tail = nullptr;
+}
+
+void addAlign(Seq *seq, int pos, const uint8_t *codes, double bgScore, Motif *m) {
+  Align *a = newNode();
+  a->seq = seq;
+  a->pos = pos;
+  a->codes = codes;
+  a->bgScore = bgScore;
+  a->next = nullptr;
+  if (!m->head)
+    m->head = a;
+  else
+    m->tail->next = a;
+  m->tail = a;
+}
+
+void addSegment(Motif *m, const uint8_t *codes, int width, double bgScore, int weight) {
+  m->bgSum = weight * bgScore + m->bgSum;
+  m->siteNum = m->siteNum + weight;
+  for (int i = 0; i < width; i++) m->cells[i][codes[i]].count += weight;
+}
+
+void calcBlkLog(Column *cells, int n, int width, const double *pseudo, double pseudoSum) {
+  for (int i = 0; i < width; i++)
+    for (int b = 0; b < 4; b++)
+      cells[i][b].logp = log((cells[i][b].count + pseudo[b]) / (n + pseudoSum));
+}
+
+double blkMtfScore(Column *cells, const Input *in, int width, int n) {
+  calcBlkLog(cells, n, width, in->pseudo, in->pseudoSum);
+  double sum = 0;
+  for (int i = 0; i < width; i++)
+    for (int b = 0; b < 4; b++) sum += cells[i][b].count * cells[i][b].logp;
+  return sum;
+}
+
+double motifInfo(Motif *m, const Input *in) {
+  int n = m->siteNum;
+  int w = in->width;
+  if (n == 0) {
+    m->score = 0;
+    return 0;
+  }
+  double l = blkMtfScore(m->cells, in, w, n);
+  double d = l - m->bgSum;
+  if (in->expBases == 0)
+    m->score = log((double)n) * d / n / w;
+  else
+    m->score = (d - log(in->expBases) * n) / w;
+  return m->score;
+}
+
+double seqMtfScore(const uint8_t *codes, int width, const Column *cells) {
+  double sum = 0;
+  for (int i = 0; i < width; i++) sum += cells[i][codes[i]].logp;
+  return sum;
+}

@@ -1,0 +1,73 @@
+// The motif model: a gap-free block of columns counted from equally long
+// sites, and its score against the background.
+#pragma once
+#include <cstdint>
+
+#include "input.h"
+#include "options.h"
+
+// One base of one column.
+struct Cell {
+  int count;    // counted sites with this base in this column
+  double logp;  // log-probability as calcBlkLog last computed it
+};
+
+// Column block: the four cells of one column, indexed by base code.
+typedef Cell Column[4];
+
+// One site: a window of a sequence, on either strand.
+struct Align {
+  Seq *seq;               // the sequence it lies in (not owned)
+  int pos;                // k + 1 for forward window k, -(k + 1) for reverse window k
+  const uint8_t *codes;   // its first code inside fwd or rev (not owned)
+  double bgScore;         // the window's background log-likelihood
+  Align *next;            // next site, null at the end
+};
+
+// One candidate motif.
+struct Motif {
+  Column *cells;    // width columns
+  double score;     // the value of the latest evaluation
+  double bgSum;     // sum of bgScore over the counted sites
+  char *con;        // consensus (filled by the report)
+  char *rcon;       // reverse-complement consensus
+  char *deg;        // degenerate consensus
+  char *rdeg;       // reverse-complement degenerate consensus
+  Align *head;      // first site, null when empty
+  Align *tail;      // last site, null when empty
+  int siteNum;      // sites counted into cells
+  int lastSiteNum;  // siteNum when the last refinement pass began on it
+  int seeded;       // 1 once a seed motif has been put into a candidate slot
+};
+
+// Creates a fresh motif in *slot: score -1000, no sites, zeroed columns, the
+// four strings terminated at index width.
+void initMotif(Motif **slot, int width);
+
+// Empties a motif: score, bgSum, siteNum, counts and logp to 0, sites freed.
+// lastSiteNum and the strings stay.
+void clearMotif(Motif *m, const Input *in);
+
+// Frees a site node that no list holds any more (kept for reuse by addAlign).
+void releaseAlign(Align *a);
+
+// Appends a site to the list; the counts are not touched.
+void addAlign(Seq *seq, int pos, const uint8_t *codes, double bgScore, Motif *m);
+
+// Counts a window in (weight +1) or out (-1): bgSum, siteNum and one cell
+// of every column. The site list, logp and score are not touched.
+void addSegment(Motif *m, const uint8_t *codes, int width, double bgScore, int weight);
+
+// Evaluates the motif, stores the result in score and returns it. No sites:
+// 0 without recomputing logp.
+double motifInfo(Motif *m, const Input *in);
+
+// Recomputes logp from the counts of n sites, then returns the sum of
+// count * logp over the columns and, within a column, bases A, C, G, T.
+double blkMtfScore(Column *cells, const Input *in, int width, int n);
+
+// logp[i][b] = ln((count[i][b] + pseudo[b]) / (n + pseudoSum)).
+void calcBlkLog(Column *cells, int n, int width, const double *pseudo, double pseudoSum);
+
+// Log-likelihood of a window under the columns' current logp.
+double seqMtfScore(const uint8_t *codes, int width, const Column *cells);

@@ -1,0 +1,28 @@
+// The report: the best candidates with their consensus strings, column
+// probabilities and aligned sites, written to in->out.
+#pragma once
+#include "input.h"
+#include "motif.h"
+#include "options.h"
+
+// IUPAC letter of a column's degenerate set (A 1, C 2, G 4, T 8) and of the
+// complementary set.
+extern const char kDegenerate[16];
+extern const char kRevDegenerate[16];
+
+// Picks the reportNum best of the seeded candidates (equal scores: the lower
+// index first) and writes the heading, then each one's block, best first,
+// with its sites when printSites is non-zero. When fewer candidates were
+// seeded, all of them are reported and the heading says how many.
+void bestResults(Motif **motifs, const Input *in, const Seq *seqs, int printSites);
+
+// Fills con, rcon, deg and rdeg from the columns' logp as they stand.
+void getConsensus(int width, Motif *m);
+
+// Header line, then the table of percentages and letters computed from logp
+// recomputed from the current counts.
+void printMotif(Motif *m, const Input *in, int rank);
+
+// One line per site (name, length, number within its sequence, f or r
+// position on the forward strand), then its letters.
+void printAlignment(const Align *head, const Input *in);

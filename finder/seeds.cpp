@@ -1,0 +1,70 @@
+#include "seeds.h"
+
+#include <utility>
+
+Motif **motifs = nullptr;
+Motif *mtf = nullptr;
+
+int match(const uint8_t *seed, const uint8_t *win, int w, int maxMis) {
+  int mis = 0;
+  for (int j = 0; j < w; j++)
+    if (seed[j] != win[j] && ++mis > maxMis) return 0;
+  return mis > 0 ? 1 : -1;
+}
+
+void insertSeed(Motif **motifs, Motif **mtf, int n) {
+  double x = (*mtf)->score;
+  std::swap(*mtf, motifs[0]);
+  motifs[0]->seeded = 1;
+  for (int i = 1; i < n; i++) {
+    if (!(motifs[i]->score < x)) break;
+    std::swap(motifs[i], motifs[i - 1]);
+  }
+}
+
+void enumerateSeed(Motif **mtf, const uint8_t *codes, Seq *seqs, const Input *in,
+                   uint8_t *used, int nWin, Motif **motifs) {
+  int w = in->width;
+  int maxMis = w - in->minMatch;
+  for (int i = 0; i < nWin; i++) {
+    if (used[i]) continue;
+    Motif *m = *mtf;
+    clearMotif(m, in);
+    const uint8_t *seed = codes + i;
+    Seq *q = seqs;
+    for (int t = 0; t < in->topSeq; t++, q = q->next) {
+      int last = q->len - w;
+      for (int k = 0; k <= last; k++) {
+        int r = match(seed, q->fwd + k, w, maxMis);
+        if (r != 0) {
+          addAlign(q, k + 1, q->fwd + k, q->fwdBg[k], m);
+          addSegment(m, q->fwd + k, w, q->fwdBg[k], +1);
+          if (r == -1) {
+            q->revUsed[last - k] = 1;
+            q->fwdUsed[k] = 1;
+          }
+        }
+        r = match(seed, q->rev + k, w, maxMis);
+        if (r != 0) {
+          addAlign(q, -(k + 1), q->rev + k, q->revBg[k], m);
+          addSegment(m, q->rev + k, w, q->revBg[k], +1);
+          if (r == -1) {
+            q->fwdUsed[last - k] = 1;
+            q->revUsed[k] = 1;
+          }
+        }
+      }
+    }
+    double s = motifInfo(m, in);
+    if (s > motifs[0]->score) insertSeed(motifs, mtf, in->mtfCand);
+  }
+}
+
+void findCandidateMtf(const Input *in, Seq *seqs, Motif **motifs, Motif **mtf) {
+  Seq *q = seqs;
+  for (int t = 0; t < in->topSeq; t++, q = q->next) {
+    int nWin = windowCount(q->len, in->width);
+    enumerateSeed(mtf, q->fwd, seqs, in, q->fwdUsed, nWin, motifs);
+    enumerateSeed(mtf, q->rev, seqs, in, q->revUsed, nWin, motifs);
+  }
+}

@@ -1,0 +1,263 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <regex>
+#include <string>
+
+#include "finder_search.h"
+#include "report.h"
+
+static const char kRule[] = "********************************\n";
+static const char kColumns[] = "        A      C      G      T       Con  rCon Deg  rDeg \n";
+
+// Settings whose pseudocounts are 0, so that printed percentages are the
+// counts' own fractions.
+static Input plainInput(int width, Capture &out) {
+  Input in = defaultInput();
+  in.width = width;
+  in.out = out.f;
+  return in;
+}
+
+// A seeded motif of the given score with n sites counted as base `base` in
+// every column and no site list.
+static Motif *scored(int width, double score, int n, int base = 0) {
+  Motif *m;
+  initMotif(&m, width);
+  m->seeded = 1;
+  m->score = score;
+  m->siteNum = n;
+  for (int i = 0; i < width; i++) m->cells[i][base].count = n;
+  const double zero[4] = {};
+  calcBlkLog(m->cells, n, width, zero, 0);  // as an evaluation would leave them
+  return m;
+}
+
+// The "Motif n: ... Sites s" pairs of a report, in order.
+static std::vector<std::pair<int, int>> ranksAndSites(const std::string &report) {
+  std::vector<std::pair<int, int>> v;
+  std::regex re("\nMotif (\\d+): Wid \\d+; Score [^;]+; Sites (\\d+);");
+  for (auto it = std::sregex_iterator(report.begin(), report.end(), re); it != std::sregex_iterator();
+       ++it)
+    v.push_back({std::stoi((*it)[1]), std::stoi((*it)[2])});
+  return v;
+}
+
+TEST(BestResults, Selection25515) {
+  Capture out;
+  Input in = plainInput(4, out);
+  in.mtfCand = 5;
+  in.reportNum = 2;
+  double s[5] = {2, 5, 5, 1, 5};
+  std::vector<Motif *> cand;
+  for (int i = 0; i < 5; i++) cand.push_back(scored(4, s[i], 10 + i));  // sites tell them apart
+  bestResults(cand.data(), &in, nullptr, 1);
+  std::string r = out.text();
+  EXPECT_EQ(r.substr(0, 34), "The highest scoring 2 motifs are:\n");
+  EXPECT_EQ(ranksAndSites(r), (std::vector<std::pair<int, int>>{{1, 11}, {2, 12}}));
+}
+
+TEST(BestResults, AllCandidatesBestFirstEqualScoresInArrayOrder) {
+  Capture out;
+  Input in = plainInput(4, out);
+  in.mtfCand = 6;
+  in.reportNum = 6;
+  double s[6] = {0.5, 3, -2, 3, 7, 0.5};
+  std::vector<Motif *> cand;
+  for (int i = 0; i < 6; i++) cand.push_back(scored(4, s[i], 10 + i));
+  bestResults(cand.data(), &in, nullptr, 1);
+  EXPECT_EQ(ranksAndSites(out.text()),
+            (std::vector<std::pair<int, int>>{{1, 14}, {2, 11}, {3, 13}, {4, 10}, {5, 15}, {6, 12}}));
+}
+
+TEST(BestResults, OnlySeededCandidatesAndTheHeadingSaysHowMany) {
+  Capture out;
+  Input in = plainInput(4, out);
+  in.mtfCand = 5;
+  in.reportNum = 5;
+  std::vector<Motif *> cand;
+  for (int i = 0; i < 2; i++) {
+    Motif *m;
+    initMotif(&m, 4);  // fresh, never seeded
+    cand.push_back(m);
+  }
+  for (int i = 0; i < 3; i++) cand.push_back(scored(4, i, 20 + i));
+  bestResults(cand.data(), &in, nullptr, 1);
+  std::string r = out.text();
+  EXPECT_EQ(r.substr(0, 34), "The highest scoring 3 motifs are:\n");
+  EXPECT_EQ(ranksAndSites(r), (std::vector<std::pair<int, int>>{{1, 22}, {2, 21}, {3, 20}}));
+  EXPECT_EQ(r.find("Score -1000"), std::string::npos);
+}
+
+TEST(BestResults, NothingSeeded) {
+  Capture out;
+  Input in = plainInput(4, out);
+  in.mtfCand = 2;
+  std::vector<Motif *> cand(2);
+  for (Motif *&m : cand) initMotif(&m, 4);
+  bestResults(cand.data(), &in, nullptr, 1);
+  EXPECT_EQ(out.text(), "The highest scoring 0 motifs are:\n");
+}
+
+TEST(BestResults, BlockLayoutWithoutSites) {
+  Capture out;
+  Input in = plainInput(4, out);
+  in.mtfCand = 1;
+  in.reportNum = 1;
+  Motif *m = scored(4, 1.23456, 3, 2);  // GGGG, three sites, no list
+  bestResults(&m, &in, nullptr, 1);
+  std::string row = "   0.00   0.00  100.00   0.00      G    C    G    C\n";
+  EXPECT_EQ(out.text(), std::string("The highest scoring 1 motifs are:\n") +
+                            "\nMotif 1: Wid 4; Score 1.235; Sites 3; Con GGGG; RCon CCCC\n" + kRule +
+                            kColumns + "1   " + row + "2   " + row + "3   " + row + "4   " + row +
+                            kRule);
+}
+
+// Column letters from probabilities: getConsensus reads logp as it stands.
+TEST(GetConsensus, ConsensusAndDegenerateLetters) {
+  struct {
+    double p[4];
+    char con, rcon, deg, rdeg;
+  } cases[] = {
+      {{0.7, 0.1, 0.1, 0.1}, 'A', 'T', 'A', 'T'},
+      {{0.4, 0.4, 0.1, 0.1}, 'A', 'T', 'M', 'K'},  // equal highest: A before C
+      {{0.1, 0.1, 0.4, 0.4}, 'G', 'C', 'K', 'M'},
+      {{0.25, 0.25, 0.25, 0.25}, 'A', 'T', 'N', 'N'},
+      {{0.1, 0.2, 0.2, 0.5}, 'T', 'A', 'T', 'A'},
+      {{0.26, 0.26, 0.26, 0.22}, 'A', 'T', 'V', 'B'},
+  };
+  for (auto &c : cases) {
+    Motif *m;
+    initMotif(&m, 1);
+    for (int b = 0; b < 4; b++) m->cells[0][b].logp = std::log(c.p[b]);
+    getConsensus(1, m);
+    EXPECT_EQ(m->con[0], c.con);
+    EXPECT_EQ(m->rcon[0], c.rcon);
+    EXPECT_EQ(m->deg[0], c.deg);
+    EXPECT_EQ(m->rdeg[0], c.rdeg);
+  }
+}
+
+TEST(GetConsensus, EveryDegenerateSet) {
+  // The IUPAC letter of each set of bases (A 1, C 2, G 4, T 8) and of its
+  // complementary set.
+  const char *deg = "NACMGRSVTWYHKDBN";
+  const char *rdeg = "NTGKCYSBAWRDMHVN";
+  for (int set = 0; set < 16; set++) {
+    Motif *m;
+    initMotif(&m, 1);
+    for (int b = 0; b < 4; b++) m->cells[0][b].logp = std::log(set >> b & 1 ? 0.3 : 0.2);
+    getConsensus(1, m);
+    EXPECT_EQ(m->deg[0], deg[set]) << set;
+    EXPECT_EQ(m->rdeg[0], rdeg[set]) << set;
+    EXPECT_EQ(kDegenerate[set], deg[set]);
+    EXPECT_EQ(kRevDegenerate[set], rdeg[set]);
+  }
+}
+
+TEST(GetConsensus, ReverseStringsFromTheFarEnd) {
+  const int base[5] = {0, 0, 1, 2, 3};  // AACGT
+  Motif *m;
+  initMotif(&m, 5);
+  for (int i = 0; i < 5; i++)
+    for (int b = 0; b < 4; b++) m->cells[i][b].logp = std::log(b == base[i] ? 0.7 : 0.1);
+  getConsensus(5, m);
+  EXPECT_STREQ(m->con, "AACGT");
+  EXPECT_STREQ(m->rcon, "ACGTT");
+  EXPECT_STREQ(m->deg, "AACGT");
+  EXPECT_STREQ(m->rdeg, "ACGTT");
+}
+
+// The row of one column of counts (pseudocounts 0) as printMotif writes it.
+static std::string rowOf(const int counts[4]) {
+  Capture out;
+  Input in = plainInput(1, out);
+  Motif *m;
+  initMotif(&m, 1);
+  m->siteNum = counts[0] + counts[1] + counts[2] + counts[3];
+  for (int b = 0; b < 4; b++) m->cells[0][b].count = counts[b];
+  printMotif(m, &in, 1);
+  std::string s = out.text();
+  size_t at = s.find(kColumns) + strlen(kColumns);
+  return s.substr(at);
+}
+
+TEST(PrintMotif, RowLettersFromTheCounts) {
+  const int a[4] = {15, 3, 1, 1};
+  EXPECT_EQ(rowOf(a), "1     75.00  15.00   5.00   5.00      A    T    A    T\n");
+  const int ac[4] = {9, 9, 1, 1};  // equal highest: A wins over C
+  EXPECT_EQ(rowOf(ac), "1     45.00  45.00   5.00   5.00      A    T    M    K\n");
+  const int gt[4] = {1, 1, 8, 10};  // exactly G and T above 0.25
+  EXPECT_EQ(rowOf(gt), "1      5.00   5.00  40.00  50.00      T    A    K    M\n");
+  const int none[4] = {1, 1, 1, 1};
+  EXPECT_EQ(rowOf(none), "1     25.00  25.00  25.00  25.00      A    T    N    N\n");
+}
+
+TEST(PrintMotif, PercentFormatting) {
+  // The spacing is chosen on the unrounded percentage: two spaces from 10
+  // on, three below, even when the value rounds to 10.00. One site in ten
+  // gives exp(ln 0.1) * 100, just above 10 (exactly 10 is out of reach of
+  // exp).
+  const int ten[4] = {1, 9, 0, 0};
+  EXPECT_EQ(rowOf(ten).substr(0, 11), "1     10.00");
+  const int almost[4] = {99999, 900001, 0, 0};  // 9.9999
+  EXPECT_EQ(rowOf(almost).substr(0, 12), "1      10.00");
+  const int all[4] = {5, 0, 0, 0};  // 100: eight characters
+  EXPECT_EQ(rowOf(all), "1     100.00   0.00   0.00   0.00      A    T    A    T\n");
+
+  // A probability one step below 0.1 (from a pseudocount alone): 9.99...98.
+  Capture out;
+  Input in = plainInput(1, out);
+  in.pseudo[0] = std::nextafter(0.1, 0.0);
+  in.pseudo[1] = 1 - in.pseudo[0];
+  in.pseudoSum = 1;
+  Motif *m;
+  initMotif(&m, 1);
+  printMotif(m, &in, 1);
+  std::string s = out.text();
+  EXPECT_LT(std::exp(m->cells[0][0].logp) * 100, 10.0);
+  EXPECT_EQ(s.substr(s.find(kColumns) + strlen(kColumns), 12), "1      10.00");
+}
+
+TEST(PrintMotif, HeaderFromTheLastEvaluationTableFromTheCounts) {
+  // logp favours C (as a last evaluation with other counts could leave it);
+  // the counts favour A.
+  Capture out;
+  Input in = plainInput(1, out);
+  Motif *m;
+  initMotif(&m, 1);
+  m->siteNum = 4;
+  m->cells[0][0].count = 4;
+  for (int b = 0; b < 4; b++) m->cells[0][b].logp = std::log(b == 1 ? 0.7 : 0.1);
+  getConsensus(1, m);
+  printMotif(m, &in, 3);
+  EXPECT_EQ(out.text(), std::string("\nMotif 3: Wid 1; Score -1000.000; Sites 4; Con C; RCon G\n") +
+                            kRule + kColumns +
+                            "1     100.00   0.00   0.00   0.00      A    T    A    T\n");
+}
+
+TEST(PrintAlignment, PositionsNumbersAndNames) {
+  World w(">X some description\nACGTTGCA\n>Y\nGGGGCCCC\n", 4, 2, 1);
+  Capture out;
+  w.in.out = out.f;
+  Motif *m;
+  initMotif(&m, 4);
+  Seq *x = w.seq(0), *y = w.seq(1);
+  addAlign(x, 1, x->fwd, 0, m);               // forward index 0
+  addAlign(x, -1, x->rev, 0, m);              // reverse index 0: the last 4 bases
+  addAlign(x, -5, x->rev + 4, 0, m);          // reverse index len - w: position 1
+  addAlign(y, 5, y->fwd + 4, 0, m);
+  printAlignment(m->head, &w.in);
+  EXPECT_EQ(out.text(),
+            ">X some description\tLen 8\tSite #1\tf 1\nACGT\n"
+            ">X some description\tLen 8\tSite #2\tr 5\nTGCA\n"
+            ">X some description\tLen 8\tSite #3\tr 1\nACGT\n"
+            ">Y\tLen 8\tSite #1\tf 5\nCCCC\n");
+}
+
+TEST(PrintAlignment, EmptyList) {
+  Capture out;
+  Input in = plainInput(4, out);
+  printAlignment(nullptr, &in);
+  EXPECT_EQ(out.text(), "");
+}
