@@ -345,16 +345,41 @@ def vardel_progress(d, res):
     what the captured run wrote."""
     status, out = on_terminal("Vardel", ["-i", "s.gz", "-o", "m.bg"], d)
     assert status == 0
-    m = re.fullmatch(rb"((?:\rReading input +\d{1,3}%)+)\r( +)\r(.*)", out, re.S)
-    assert m, out[:300]
-    shown = [int(x) for x in re.findall(rb"(\d+)%", m.group(1))]
-    assert shown == sorted(shown) and shown[-1] <= 100, shown
-    last = m.group(1).split(b"\r")[-1]
-    assert len(m.group(2)) == len(last), "the wipe does not cover the line"
-    assert m.group(3) == res.stdout, "terminal output differs from captured output"
+    assert out.startswith(b"\rReading input "), out[:100]
+    assert strip_progress(out, b"Reading input") == res.stdout, out[:300]
 
 
 CASES += [
     dict(name="vardel_progress_on_terminal", prog="Vardel", args=["-i", "s.gz", "-o", "m.bg"],
          files={"s.gz": gz(BIG)}, status=0, stderr="", check=vardel_progress),
+]
+
+
+def strip_progress(out, label):
+    """The output without the label's progress lines; fails unless each run
+    of them is wiped by blanks as long as its last line."""
+    def wipe(m):
+        last = m.group(1).split(b"\r")[-1]
+        assert len(m.group(2)) == len(last), "the wipe does not cover %r" % last
+        shown = [int(x) for x in re.findall(rb"(\d+)%", m.group(1))]
+        assert shown == sorted(shown) and shown[-1] <= 100, shown
+        return b""
+    return re.sub(rb"((?:\r" + re.escape(label) + rb" +\d{1,3}%)+)\r( +)\r", wipe, out)
+
+
+def tolvex_progress(d, res):
+    status, out = on_terminal("Tolvex", ["-i", "t.fa", "-o", "r.txt"], d)
+    assert status == 0
+    assert re.search(rb"Find candidate motifs\.\n\rFinding candidate motifs +\d+%", out), out
+    plain = strip_progress(strip_progress(out, b"Finding candidate motifs"), b"Scanning")
+    assert plain == res.stdout, (out, res.stdout)
+    status, quiet = on_terminal("Tolvex", ["-i", "t.fa", "-o", "r.txt", "-g", "1"], d)
+    assert status == 0 and quiet == b"", quiet
+
+
+CASES += [
+    dict(name="tolvex_progress_on_terminal", prog="Tolvex", args=["-i", "t.fa", "-o", "r.txt"],
+         files={"t.fa": T_FA}, status=0, stderr="",
+         stdout="Read input.\nFind candidate motifs.\nScan all inputs using candidate motifs.\n"
+                "Refine candidate motifs.\nPrint results.\n", check=tolvex_progress),
 ]
