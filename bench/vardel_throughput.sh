@@ -32,6 +32,6 @@ awk -v s="$size" -v g="$gzsize" -v c="$tcat" -v v="$tvar" -v z="$tzcat" -v w="$t
   printf "%-26s %8.3f s %9.1f MB/s\n", "cat > /dev/null", c, s/1e6/c
   printf "%-26s %8.3f s %9.1f MB/s\n", "Vardel -o /dev/null", v, s/1e6/v
   printf "ratio Vardel/cat speed: %.3f\n", c/v
-  printf "%-26s %8.3f s %9.1f MB/s (plain bytes)\n", "zcat > /dev/null (zlib)", z, s/1e6/z
+  printf "%-26s %8.3f s %9.1f MB/s (plain bytes)\n", "zcat > /dev/null", z, s/1e6/z
   printf "%-26s %8.3f s %9.1f MB/s (plain bytes)\n", "Vardel .gz -o /dev/null", w, s/1e6/w }'
 /usr/bin/env time -f "Vardel peak memory: %M kB" ./build/Vardel -i "$data" -o /dev/null > /dev/null
