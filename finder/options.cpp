@@ -1,10 +1,14 @@
 #include "options.h"
 
+#include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <getopt.h>
 
 #include "extras.h"
+#include "blocksource.h"
+#include "encoding.h"
 #include "fatal.h"
 #include "run.h"
 
@@ -43,12 +47,35 @@ static FILE *openInput(const char *name, const char *message) {
   return f;
 }
 
-// Later long options (--threads, --help, ...) go here.
+// The sequence files may be gzip-compressed.
+static FILE *openSequences(const char *name, const char *message) {
+  FILE *f = openBlockStream(name);
+  if (!f) errorExit("%s", message);
+  return f;
+}
+
+// --seed takes the whole value as a decimal number: unlike the "%d" options
+// there is no earlier rule to keep, and a seed of "12ab" is more likely a
+// slip than a 12.
+static int32_t seedValue(const char *text) {
+  char *end;
+  errno = 0;
+  long v = strtol(text, &end, 10);
+  if (end == text || *end != '\0' || errno == ERANGE || v < 1 || v > 2147483646)
+    errorExit("Wrong random seed: --seed takes a whole number from 1 to 2147483646.");
+  return (int32_t)v;
+}
+
+// Long options only; their codes lie above every option letter.
+enum { kOptSeed = 0x200, kOptHelp, kOptVersion };
 static const struct option kLongOptions[] = {
     {"meme", required_argument, nullptr, kOptMeme},
     {"sites", required_argument, nullptr, kOptSites},
     {"html", required_argument, nullptr, kOptHtml},
     {"logos", required_argument, nullptr, kOptLogos},
+    {"seed", required_argument, nullptr, kOptSeed},
+    {"help", no_argument, nullptr, kOptHelp},
+    {"version", no_argument, nullptr, kOptVersion},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -72,7 +99,7 @@ Input *parseInput(Input *in, int argc, char **argv) {
          -1) {
     switch (c) {
       case 'i':
-        in->seqFile = openInput(optarg, "Can't open input sequence file.");
+        in->seqFile = openSequences(optarg, "Can't open input sequence file.");
         in->seqFileName = optarg;
         break;
       case 'w':
@@ -96,7 +123,7 @@ Input *parseInput(Input *in, int argc, char **argv) {
         in->bgFreqFile = openInput(optarg, "Can't open background frequency file.");
         break;
       case 'b':
-        in->bgSeqFile = openInput(optarg, "Can't open background sequence file.");
+        in->bgSeqFile = openSequences(optarg, "Can't open background sequence file.");
         in->bgSeqFileName = optarg;
         break;
       case 's':
@@ -139,6 +166,13 @@ Input *parseInput(Input *in, int argc, char **argv) {
       case kOptLogos:
         openExtraOutput(in, c, optarg);
         break;
+      case kOptSeed:
+        idum = seedValue(optarg);  // replaces the clock's seed; nothing has been drawn yet
+        break;
+      case kOptHelp:
+        printHelp();
+      case kOptVersion:
+        printVersion();
       default:
         break;  // unknown option or missing value: getopt has said so
     }

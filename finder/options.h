@@ -40,8 +40,15 @@ extern Input input;
 // Zeroes the record, stores the defaults and takes the options in order,
 // acting on each at once (files are opened, values checked and stored). A
 // refused value ends the run through errorExit. An empty command line prints
-// the usage text. Sets argv[0] to "Tolvex" for getopt's diagnostics.
+// the usage text; --help and --version print theirs and end with status 0.
+// --seed N sets idum. Sets argv[0] to "Tolvex" for getopt's diagnostics.
 Input *parseInput(Input *in, int argc, char **argv);
 
 // Writes the usage text to standard error and ends through errorExit("").
 [[noreturn]] void printUsage();
+
+// --help: every option with its default on standard output, exit 0.
+[[noreturn]] void printHelp();
+
+// --version: "Tolvex VERSION" on standard output, exit 0.
+[[noreturn]] void printVersion();
