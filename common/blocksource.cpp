@@ -55,17 +55,23 @@ static void switchToGzip(BlockSource &s, const unsigned char *buf, size_t got) {
   startMember(s.z.get());
 }
 
+// Gives the inflater more compressed input once it has used all it had;
+// false on a failed read.
+static bool refill(BlockSource &s, inflate_state *z) {
+  if (z->avail_in != 0 || s.inEof) return true;
+  ssize_t got = readSome(s, s.in.data(), s.in.size());
+  if (got < 0) return false;
+  if (got == 0) s.inEof = true;
+  z->next_in = s.in.data();
+  z->avail_in = (uint32_t)got;
+  return true;
+}
+
 static ssize_t readGzip(BlockSource &s, unsigned char *buf, size_t cap) {
   inflate_state *z = s.z.get();
   if (cap > UINT32_MAX) cap = UINT32_MAX;
   for (;;) {
-    if (z->avail_in == 0 && !s.inEof) {
-      ssize_t got = readSome(s, s.in.data(), s.in.size());
-      if (got < 0) return -1;
-      if (got == 0) s.inEof = true;
-      z->next_in = s.in.data();
-      z->avail_in = (uint32_t)got;
-    }
+    if (!refill(s, z)) return -1;
     z->next_out = buf;
     z->avail_out = (uint32_t)cap;
     int rc = isal_inflate(z);
@@ -73,13 +79,7 @@ static ssize_t readGzip(BlockSource &s, unsigned char *buf, size_t cap) {
     size_t made = cap - z->avail_out;
     if (z->block_state == ISAL_BLOCK_FINISH) {
       // End of a member: another one may follow; anything else is not gzip.
-      if (z->avail_in == 0 && !s.inEof) {
-        ssize_t got = readSome(s, s.in.data(), s.in.size());
-        if (got < 0) return -1;
-        if (got == 0) s.inEof = true;
-        z->next_in = s.in.data();
-        z->avail_in = (uint32_t)got;
-      }
+      if (!refill(s, z)) return -1;
       if (z->avail_in == 0) {
         s.ended = true;
         return (ssize_t)made;

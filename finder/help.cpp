@@ -9,16 +9,6 @@
 #error "TOLVEX_VERSION comes from the project version in CMakeLists.txt"
 #endif
 
-// Written to standard output; a failed write is an error like any other.
-[[noreturn]] static void writeAndExit(const char *text) {
-  fputs(text, stdout);
-  if (!flushChecked(stdout)) {
-    fprintf(stderr, "%s\n", kWriteErrorMessage);
-    exit(1);
-  }
-  exit(0);
-}
-
 void printHelp() {
   writeAndExit(
       "Tolvex " TOLVEX_VERSION ": finds over-represented DNA motifs in ranked sequences.\n"

@@ -31,10 +31,10 @@ import tempfile
 
 
 def load(table):
-    spec = importlib.util.spec_from_file_location("cases", table)
-    mod = importlib.util.module_from_spec(spec)
+    found = importlib.util.spec_from_file_location("cases", table)
+    mod = importlib.util.module_from_spec(found)
     sys.path.insert(0, os.path.dirname(os.path.abspath(table)))
-    spec.loader.exec_module(mod)
+    found.loader.exec_module(mod)
     return mod
 
 

@@ -3,7 +3,6 @@
 site table and MEME file are worked out by hand."""
 import math
 import os
-import stat
 
 PROG = "Tolvex"
 
@@ -52,19 +51,7 @@ TINY_MEME = ("MEME version 4\n\nALPHABET= ACGT\n\nstrands: + -\n\n"
              _row([0, 0, 0, 3]) + _row([1, 2, 0, 0]) + "\n")
 
 FA = ">a\nACGTACGTAAACCCGGGTTTACGATCGATCGA\n>b\nTTTTACGTACGAAAACCCGTGTGTACGATC\n"
-SCRIPT = "#!/bin/sh\necho \"arg=[$1]\" > mail.log\nexit 7\n"
-
-
-def with_script(d):
-    path = os.path.join(d, "Tolvexmail.pl")
-    with open(path, "w") as f:
-        f.write(SCRIPT)
-    os.chmod(path, stat.S_IRWXU)
-
-
-def read(d, name):
-    with open(os.path.join(d, name)) as f:
-        return f.read()
+from tolvex_cases import read, with_script  # the recording notification script
 
 
 def files_are(names, where="."):
@@ -116,7 +103,7 @@ CASES += [
     dict(name="refused_job_mode", args=["-l", "0", "-y", "4", "-o", "out.txt", "-i", "in.fa",
                                         "--sites", "nodir/s.tsv"],
          files={"in.fa": FA}, setup=with_script, status=7, stdout="", stderr="",
-         outputs={"out.txt": "Can't open site table file.\n", "mail.log": "arg=[4]\n"}),
+         outputs={"out.txt": "Can't open site table file.\n", "mail.log": "argc=1\narg=[4]\n"}),
     # A logo file that cannot be made in a good directory.
     dict(name="logo_file_cannot_open", args=["-i", "in.fa", "-w", "6", "-r", "1", "-g", "1",
                                              "-o", "out.txt", "--logos", "d"],
