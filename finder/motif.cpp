@@ -3,15 +3,20 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 #include "fatal.h"
 
 // Freed site nodes are kept for reuse: the seed stage empties and refills the
 // scratch motif once per seed, and reusing nodes keeps that stage free of
-// allocations once the pool has grown to the largest seed motif.
+// allocations once the pool has grown to the largest seed motif. Candidates
+// are built, scanned and refined on several threads at once: the pool is
+// shared under a lock.
 static Align *freeNodes = nullptr;
+static std::mutex freeNodesLock;
 
 static Align *newNode() {
+  std::lock_guard<std::mutex> hold(freeNodesLock);
   Align *a = freeNodes;
   if (a) {
     freeNodes = a->next;
@@ -24,6 +29,7 @@ static Align *newNode() {
 
 // Gives a node back; the site list that held it must not use it any more.
 void releaseAlign(Align *a) {
+  std::lock_guard<std::mutex> hold(freeNodesLock);
   a->next = freeNodes;
   freeNodes = a;
 }
@@ -58,10 +64,11 @@ void clearMotif(Motif *m, const Input *in) {
       m->cells[i][b].count = 0;
       m->cells[i][b].logp = 0;
     }
-  for (Align *a = m->head; a;) {
-    Align *next = a->next;
-    releaseAlign(a);
-    a = next;
+  // The whole list goes back to the pool at once.
+  if (m->head) {
+    std::lock_guard<std::mutex> hold(freeNodesLock);
+    m->tail->next = freeNodes;
+    freeNodes = m->head;
   }
   m->head = m->tail = nullptr;
 }

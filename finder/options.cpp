@@ -1,6 +1,8 @@
 #include "options.h"
 
+#include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <getopt.h>
 
@@ -42,10 +44,22 @@ static FILE *openInput(const char *name, const char *message) {
   return f;
 }
 
-// Later long options (--threads, --help, ...) go here.
+// Later long options (--help, ...) go here.
+enum { kThreadsOption = 1000 };
 static const struct option kLongOptions[] = {
+    {"threads", required_argument, nullptr, kThreadsOption},
     {nullptr, 0, nullptr, 0},
 };
+
+// --threads N: a whole number from 1 to 1024, nothing else around it.
+static int threadsValue(const char *text) {
+  char *end;
+  errno = 0;
+  long v = strtol(text, &end, 10);
+  if (end == text || *end != '\0' || errno != 0 || v < 1 || v > 1024)
+    errorExit("Wrong number of threads: --threads takes a whole number from 1 to 1024.");
+  return (int)v;
+}
 
 Input *parseInput(Input *in, int argc, char **argv) {
   memset(in, 0, sizeof *in);
@@ -127,6 +141,9 @@ Input *parseInput(Input *in, int argc, char **argv) {
         intValue(optarg, 0, 49, "Wrong input: jobID -y.");
         if (strlen(optarg) > 3) errorExit("Wrong input: jobID -y.");
         strcpy(in->jobID, optarg);
+        break;
+      case kThreadsOption:
+        in->threads = threadsValue(optarg);
         break;
       default:
         break;  // unknown option or missing value: getopt has said so

@@ -28,6 +28,7 @@ struct Input {
   FILE *out;          // report stream (-o), standard error by default
   const char *seqFileName;    // names of the two sequence files, for read errors
   const char *bgSeqFileName;
+  int threads;        // worker threads (--threads); 0: one per CPU this process may use
 };
 
 // The one settings record of the program.
