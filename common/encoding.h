@@ -17,10 +17,8 @@ struct BaseTable {
 constexpr BaseTable makeBaseTable() {
   BaseTable t{};
   for (int i = 0; i < 256; i++) t.code[i] = 4;
-  t.code['A'] = t.code['a'] = 0;
-  t.code['C'] = t.code['c'] = 1;
-  t.code['G'] = t.code['g'] = 2;
-  t.code['T'] = t.code['t'] = 3;
+  const char *upper = "ACGT", *lower = "acgt";
+  for (int c = 0; c < 4; c++) t.code[(unsigned char)upper[c]] = t.code[(unsigned char)lower[c]] = (uint8_t)c;
   return t;
 }
 constexpr BaseTable kBaseCode = makeBaseTable();

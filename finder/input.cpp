@@ -21,12 +21,6 @@ static T *allocZeroed(size_t n) {
   return p;
 }
 
-static char *copyText(const std::string &s) {
-  char *p = allocZeroed<char>(s.size() + 1);
-  memcpy(p, s.data(), s.size());
-  return p;
-}
-
 void createSeq(int isInput, Seq **head, int64_t *counts, const std::string &header,
                std::string &text, Input *in, Seq **tail) {
   int64_t n = (int64_t)text.size();
@@ -41,10 +35,23 @@ void createSeq(int isInput, Seq **head, int64_t *counts, const std::string &head
     return;
   }
   if (n > INT_MAX) errorExit("Input sequence too long.");
-  Seq *s = allocZeroed<Seq>(1);
-  s->name = copyText(header);
-  s->len = (int)n;
-  int nWin = windowCount(s->len, in->width);
+  int len = (int)n;
+  int nWin = windowCount(len, in->width);
+  // One allocation a record: the record, both strands' window scores (16
+  // bytes a base), both strands' codes (2 bytes a base) and the name. The
+  // record and the doubles keep their alignment at the front.
+  static_assert(sizeof(Seq) % alignof(double) == 0, "window scores follow the record");
+  size_t bgBytes = 2 * (size_t)nWin * sizeof(double);
+  size_t codeBytes = 2 * (size_t)n;
+  char *block = allocZeroed<char>(sizeof(Seq) + bgBytes + codeBytes + header.size() + 1);
+  Seq *s = reinterpret_cast<Seq *>(block);
+  s->fwdBg = reinterpret_cast<double *>(block + sizeof(Seq));
+  s->revBg = s->fwdBg + nWin;
+  s->fwd = reinterpret_cast<uint8_t *>(block + sizeof(Seq) + bgBytes);
+  s->rev = s->fwd + n;
+  s->name = block + sizeof(Seq) + bgBytes + codeBytes;
+  memcpy(s->name, header.data(), header.size());
+  s->len = len;
   // The flags are made for the first sequences by the -t value as given; the
   // count is clipped only after the whole file is read.
   if (in->seqNum < in->topSeq) {
@@ -52,12 +59,6 @@ void createSeq(int isInput, Seq **head, int64_t *counts, const std::string &head
     s->revUsed = s->fwdUsed + nWin;
   }
   in->seqNum++;
-  // One block for both strands' codes and one for both strands' window
-  // scores keeps the cost at 2 + 16 bytes a base.
-  s->fwd = allocZeroed<uint8_t>(2 * (size_t)n);
-  s->rev = s->fwd + n;
-  s->fwdBg = allocZeroed<double>(2 * (size_t)nWin);
-  s->revBg = s->fwdBg + nWin;
   seqatoi(&text[0], s->fwd, n, 1);
   countSeq(s->fwd, n, counts);
   seqatoi(&text[0], s->rev, n, 2);
@@ -67,6 +68,15 @@ void createSeq(int isInput, Seq **head, int64_t *counts, const std::string &head
   else
     *head = s;
   *tail = s;
+}
+
+void freeSeqs(Seq *head) {
+  while (head) {
+    Seq *next = head->next;
+    free(head->fwdUsed);
+    free(head);  // the record's one block
+    head = next;
+  }
 }
 
 void readSeqFile(FILE *f, int isInput, Seq **head, int64_t *counts, Input *in) {

@@ -48,5 +48,9 @@ void readSeqFile(FILE *f, int isInput, Seq **head, int64_t *counts, Input *in);
 void createSeq(int isInput, Seq **head, int64_t *counts, const std::string &header,
                std::string &text, Input *in, Seq **tail);
 
+// Frees every record of a list (the run itself never does; tests and fuzzers
+// do).
+void freeSeqs(Seq *head);
+
 // Number of windows of width w on a strand of len bases (0 when len < w).
 inline int windowCount(int len, int w) { return len < w ? 0 : len - w + 1; }

@@ -9,21 +9,38 @@
 
 // Freed site nodes are kept for reuse: the seed stage empties and refills the
 // scratch motif once per seed, and reusing nodes keeps that stage free of
-// allocations once the pool has grown to the largest seed motif. Candidates
-// are built, scanned and refined on several threads at once: the pool is
-// shared under a lock.
+// allocations once the pool has grown to the largest seed motif. Nodes come
+// in blocks, without a heap header each: scanning keeps millions of sites on
+// large inputs. Under AddressSanitizer each node is its own allocation, so
+// that a node used after it was given back is caught. Candidates are built,
+// scanned and refined on several threads at once: the pool is shared under
+// a lock.
+#if defined(__SANITIZE_ADDRESS__)
+static constexpr int kNodeBlock = 1;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+static constexpr int kNodeBlock = 1;
+#else
+static constexpr int kNodeBlock = 4096;
+#endif
+#else
+static constexpr int kNodeBlock = 4096;
+#endif
 static Align *freeNodes = nullptr;
 static std::mutex freeNodesLock;
 
 static Align *newNode() {
   std::lock_guard<std::mutex> hold(freeNodesLock);
-  Align *a = freeNodes;
-  if (a) {
-    freeNodes = a->next;
-    return a;
+  if (!freeNodes) {
+    Align *block = static_cast<Align *>(malloc(sizeof(Align) * kNodeBlock));
+    if (!block) errorExit("Out of memory.");
+    for (int i = 0; i < kNodeBlock; i++) {
+      block[i].next = freeNodes;
+      freeNodes = block + i;
+    }
   }
-  a = static_cast<Align *>(malloc(sizeof(Align)));
-  if (!a) errorExit("Out of memory.");
+  Align *a = freeNodes;
+  freeNodes = a->next;
   return a;
 }
 
@@ -53,6 +70,20 @@ void initMotif(Motif **slot, int width) {
   m->cells = static_cast<Column *>(calloc((size_t)width, sizeof(Column)));
   if (!m->cells) errorExit("Out of memory.");
   *slot = m;
+}
+
+void freeMotif(Motif *m) {
+  for (Align *a = m->head; a;) {
+    Align *next = a->next;
+    releaseAlign(a);
+    a = next;
+  }
+  free(m->cells);
+  free(m->con);
+  free(m->rcon);
+  free(m->deg);
+  free(m->rdeg);
+  free(m);
 }
 
 void clearMotif(Motif *m, const Input *in) {

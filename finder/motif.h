@@ -44,6 +44,10 @@ struct Motif {
 // four strings terminated at index width.
 void initMotif(Motif **slot, int width);
 
+// Frees a motif with its sites, columns and strings (the run itself never
+// does; tests and fuzzers do).
+void freeMotif(Motif *m);
+
 // Empties a motif: score, bgSum, siteNum, counts and logp to 0, sites freed.
 // lastSiteNum and the strings stay.
 void clearMotif(Motif *m, const Input *in);

@@ -134,6 +134,11 @@ CASES += [
          stderr="Tolvex: invalid option -- 'h'\nNo input sequence file specified.\n"),
     dict(name="missing_value_ignored", args=["-w", "8", "-i"], status=1, stdout="",
          stderr="Tolvex: option requires an argument -- 'i'\nNo input sequence file specified.\n"),
+    # Arguments starting with "--" are long options (none is known yet), not
+    # clusters of short ones: --w8 does not set the width.
+    dict(name="double_dash_word_is_a_long_option", args=["--w8", "-i", "in.fa", "-o", "out.txt", "-g", "1"],
+         files={"in.fa": FA}, status=0, stdout="", stderr="Tolvex: unrecognized option '--w8'\n",
+         check=out_starts(BANNER + "Pm 0.2500\tMinimum match (7/10)\n")),
     dict(name="non_option_stops_options", args=["input", "-i", "in.fa"], files={"in.fa": FA},
          status=1, stdout="", stderr="No input sequence file specified.\n"),
     dict(name="options_after_double_dash_ignored", args=["-i", "in.fa", "-o", "out.txt", "--", "-w", "3"],

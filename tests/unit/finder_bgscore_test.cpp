@@ -82,7 +82,8 @@ TEST(WholeBgScore, EveryWindowOfBothStrands) {
   Input in = defaultInput();
   in.width = 4;
   in.bgOrder = 3;
-  Seq *head = nullptr;
+  SeqOwner seqs;
+  Seq *&head = seqs.head;
   int64_t counts[340];
   in.topSeq = 0;
   readSeqFile(textStream(">a\nGTACCAGTTG\n>b\nACGT\n>c\nACG\n"), 1, &head, counts, &in);

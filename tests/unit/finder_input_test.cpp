@@ -12,7 +12,8 @@
 // Reads text as the input file: the records and the counts.
 struct Read {
   Input in = defaultInput();
-  Seq *head = nullptr;
+  SeqOwner seqs;
+  Seq *&head = seqs.head;
   int64_t counts[kMarkovCells];
   explicit Read(const std::string &text, int topSeq = 5) {
     in.topSeq = topSeq;
@@ -117,7 +118,8 @@ TEST(ReadSeqFile, ReadErrorNamesTheFile) {
   Input in = defaultInput();
   in.seqFileName = ".";
   int64_t counts[kMarkovCells];
-  Seq *head = nullptr;
+  SeqOwner seqs;
+  Seq *&head = seqs.head;
   FILE *dir = fopen(".", "r");
   ASSERT_NE(dir, nullptr);
   try {
@@ -132,7 +134,8 @@ TEST(ReadSeqFile, ReadErrorNamesTheFile) {
 struct InputRun {
   Input in = defaultInput();
   Capture out;
-  Seq *head = nullptr;
+  SeqOwner seqs;
+  Seq *&head = seqs.head;
   double bg[kMarkovCells] = {};
   std::string error;
   InputRun(const std::string &text, std::initializer_list<const char *> opts = {},

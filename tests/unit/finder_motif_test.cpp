@@ -7,6 +7,9 @@
 #include "finder_testutil.h"
 #include "motif.h"
 
+// The motifs the tests of this file make, freed at exit.
+static Motifs made;
+
 // Settings of a width-4 motif with the pseudocounts of an even background.
 static Input evenInput(int width = 4) {
   Input in = defaultInput();
@@ -21,8 +24,7 @@ static const uint8_t ACGT[4] = {0, 1, 2, 3};
 static const uint8_t CCCC[4] = {1, 1, 1, 1};
 
 TEST(Motif, FreshAndCleared) {
-  Motif *m;
-  initMotif(&m, 6);
+  Motif *m = made.make(6);
   EXPECT_EQ(m->score, -1000);
   EXPECT_EQ(m->siteNum, 0);
   EXPECT_EQ(m->lastSiteNum, 0);
@@ -53,8 +55,7 @@ TEST(Motif, FreshAndCleared) {
 }
 
 TEST(Motif, AddAlignAppendsAtTheTail) {
-  Motif *m;
-  initMotif(&m, 4);
+  Motif *m = made.make(4);
   addAlign(nullptr, 1, AAAA, -1, m);
   EXPECT_EQ(m->head, m->tail);
   EXPECT_EQ(m->head->pos, 1);
@@ -75,8 +76,7 @@ TEST(Motif, AddAlignAppendsAtTheTail) {
 
 TEST(Motif, EmptyMotifScoresZeroWithoutRecomputing) {
   Input in = evenInput();
-  Motif *m;
-  initMotif(&m, 4);
+  Motif *m = made.make(4);
   clearMotif(m, &in);
   m->cells[2][1].logp = 0.123;
   EXPECT_EQ(motifInfo(m, &in), 0);
@@ -86,8 +86,7 @@ TEST(Motif, EmptyMotifScoresZeroWithoutRecomputing) {
 
 TEST(Motif, OneSiteScoresExactlyZeroWithoutExpectedBases) {
   Input in = evenInput();
-  Motif *m;
-  initMotif(&m, 4);
+  Motif *m = made.make(4);
   clearMotif(m, &in);
   addSegment(m, ACGT, 4, -7.25, 1);
   EXPECT_EQ(motifInfo(m, &in), 0.0);
@@ -95,8 +94,7 @@ TEST(Motif, OneSiteScoresExactlyZeroWithoutExpectedBases) {
 
 TEST(Motif, SitesAsLikelyAsTheBackgroundScoreZero) {
   Input in = evenInput();
-  Motif *m;
-  initMotif(&m, 4);
+  Motif *m = made.make(4);
   clearMotif(m, &in);
   addSegment(m, ACGT, 4, 0, 1);
   addSegment(m, ACGT, 4, 0, 1);
@@ -114,8 +112,7 @@ TEST(Motif, ScoreOfTwoSitesByHand) {
   double p = (2 + 2.5e-8) / 8;
   for (double &x : in.pseudo) x = 3 * p;
   double bg = 4 * std::log(p);
-  Motif *m;
-  initMotif(&m, 4);
+  Motif *m = made.make(4);
   clearMotif(m, &in);
   addSegment(m, ACGT, 4, bg, 1);
   addSegment(m, ACGT, 4, bg, 1);
@@ -136,8 +133,7 @@ TEST(Motif, ExpectedBasesPenalty) {
   in.expBases = 500;
   for (double &x : in.pseudo) x = 4 * std::exp(-0.8) - 1;
   uint8_t codes[10] = {};
-  Motif *m;
-  initMotif(&m, 10);
+  Motif *m = made.make(10);
   clearMotif(m, &in);
   addSegment(m, codes, 10, -14, 1);
   EXPECT_NEAR(blkMtfScore(m->cells, &in, 10, 1), -8, 1e-12);
@@ -150,8 +146,7 @@ TEST(Motif, LogProbabilityIsOneDivisionAndOneLogarithm) {
   in.pseudo[1] = 0.9;
   in.pseudo[2] = 1.1;
   in.pseudo[3] = 0.7;
-  Motif *m;
-  initMotif(&m, 4);
+  Motif *m = made.make(4);
   clearMotif(m, &in);
   std::mt19937_64 gen(7);
   for (int s = 0; s < 37; s++) {
@@ -167,8 +162,7 @@ TEST(Motif, LogProbabilityIsOneDivisionAndOneLogarithm) {
 
 TEST(Motif, CountingInAndOutRestores) {
   Input in = evenInput();
-  Motif *m;
-  initMotif(&m, 4);
+  Motif *m = made.make(4);
   clearMotif(m, &in);
   addSegment(m, AAAA, 4, -5.5, 1);
   addSegment(m, CCCC, 4, -6.25, 1);
@@ -198,8 +192,7 @@ TEST(Motif, CountingInAndOutRestores) {
 
 TEST(Motif, ColumnCountsAddUpToSiteNum) {
   Input in = evenInput(7);
-  Motif *m;
-  initMotif(&m, 7);
+  Motif *m = made.make(7);
   clearMotif(m, &in);
   std::mt19937_64 gen(11);
   std::vector<std::vector<uint8_t>> counted;
@@ -224,8 +217,7 @@ TEST(Motif, ColumnCountsAddUpToSiteNum) {
 }
 
 TEST(Motif, WindowScoreReadsLogpAsItStands) {
-  Motif *m;
-  initMotif(&m, 4);
+  Motif *m = made.make(4);
   for (int i = 0; i < 4; i++)
     for (int b = 0; b < 4; b++) m->cells[i][b].logp = -(i * 4 + b + 1) * 0.5;
   EXPECT_EQ(seqMtfScore(AAAA, 4, m->cells), -0.5 + -2.5 + -4.5 + -6.5);

@@ -7,6 +7,9 @@
 #include "finder_search.h"
 #include "report.h"
 
+// The motifs the tests of this file make, freed at exit.
+static Motifs made;
+
 static const char kRule[] = "********************************\n";
 static const char kColumns[] = "        A      C      G      T       Con  rCon Deg  rDeg \n";
 
@@ -22,8 +25,7 @@ static Input plainInput(int width, Capture &out) {
 // A seeded motif of the given score with n sites counted as base `base` in
 // every column and no site list.
 static Motif *scored(int width, double score, int n, int base = 0) {
-  Motif *m;
-  initMotif(&m, width);
+  Motif *m = made.make(width);
   m->seeded = 1;
   m->score = score;
   m->siteNum = n;
@@ -77,8 +79,7 @@ TEST(BestResults, OnlySeededCandidatesAndTheHeadingSaysHowMany) {
   in.reportNum = 5;
   std::vector<Motif *> cand;
   for (int i = 0; i < 2; i++) {
-    Motif *m;
-    initMotif(&m, 4);  // fresh, never seeded
+    Motif *m = made.make(4);  // fresh, never seeded
     cand.push_back(m);
   }
   for (int i = 0; i < 3; i++) cand.push_back(scored(4, i, 20 + i));
@@ -94,7 +95,7 @@ TEST(BestResults, NothingSeeded) {
   Input in = plainInput(4, out);
   in.mtfCand = 2;
   std::vector<Motif *> cand(2);
-  for (Motif *&m : cand) initMotif(&m, 4);
+  for (Motif *&m : cand) m = made.make(4);
   bestResults(cand.data(), &in, nullptr, 1);
   EXPECT_EQ(out.text(), "The highest scoring 0 motifs are:\n");
 }
@@ -127,8 +128,7 @@ TEST(GetConsensus, ConsensusAndDegenerateLetters) {
       {{0.26, 0.26, 0.26, 0.22}, 'A', 'T', 'V', 'B'},
   };
   for (auto &c : cases) {
-    Motif *m;
-    initMotif(&m, 1);
+    Motif *m = made.make(1);
     for (int b = 0; b < 4; b++) m->cells[0][b].logp = std::log(c.p[b]);
     getConsensus(1, m);
     EXPECT_EQ(m->con[0], c.con);
@@ -144,8 +144,7 @@ TEST(GetConsensus, EveryDegenerateSet) {
   const char *deg = "NACMGRSVTWYHKDBN";
   const char *rdeg = "NTGKCYSBAWRDMHVN";
   for (int set = 0; set < 16; set++) {
-    Motif *m;
-    initMotif(&m, 1);
+    Motif *m = made.make(1);
     for (int b = 0; b < 4; b++) m->cells[0][b].logp = std::log(set >> b & 1 ? 0.3 : 0.2);
     getConsensus(1, m);
     EXPECT_EQ(m->deg[0], deg[set]) << set;
@@ -157,8 +156,7 @@ TEST(GetConsensus, EveryDegenerateSet) {
 
 TEST(GetConsensus, ReverseStringsFromTheFarEnd) {
   const int base[5] = {0, 0, 1, 2, 3};  // AACGT
-  Motif *m;
-  initMotif(&m, 5);
+  Motif *m = made.make(5);
   for (int i = 0; i < 5; i++)
     for (int b = 0; b < 4; b++) m->cells[i][b].logp = std::log(b == base[i] ? 0.7 : 0.1);
   getConsensus(5, m);
@@ -172,8 +170,7 @@ TEST(GetConsensus, ReverseStringsFromTheFarEnd) {
 static std::string rowOf(const int counts[4]) {
   Capture out;
   Input in = plainInput(1, out);
-  Motif *m;
-  initMotif(&m, 1);
+  Motif *m = made.make(1);
   m->siteNum = counts[0] + counts[1] + counts[2] + counts[3];
   for (int b = 0; b < 4; b++) m->cells[0][b].count = counts[b];
   printMotif(m, &in, 1);
@@ -211,8 +208,7 @@ TEST(PrintMotif, PercentFormatting) {
   in.pseudo[0] = std::nextafter(0.1, 0.0);
   in.pseudo[1] = 1 - in.pseudo[0];
   in.pseudoSum = 1;
-  Motif *m;
-  initMotif(&m, 1);
+  Motif *m = made.make(1);
   printMotif(m, &in, 1);
   std::string s = out.text();
   EXPECT_LT(std::exp(m->cells[0][0].logp) * 100, 10.0);
@@ -224,8 +220,7 @@ TEST(PrintMotif, HeaderFromTheLastEvaluationTableFromTheCounts) {
   // the counts favour A.
   Capture out;
   Input in = plainInput(1, out);
-  Motif *m;
-  initMotif(&m, 1);
+  Motif *m = made.make(1);
   m->siteNum = 4;
   m->cells[0][0].count = 4;
   for (int b = 0; b < 4; b++) m->cells[0][b].logp = std::log(b == 1 ? 0.7 : 0.1);
@@ -240,8 +235,7 @@ TEST(PrintAlignment, PositionsNumbersAndNames) {
   World w(">X some description\nACGTTGCA\n>Y\nGGGGCCCC\n", 4, 2, 1);
   Capture out;
   w.in.out = out.f;
-  Motif *m;
-  initMotif(&m, 4);
+  Motif *m = made.make(4);
   Seq *x = w.seq(0), *y = w.seq(1);
   addAlign(x, 1, x->fwd, 0, m);               // forward index 0
   addAlign(x, -1, x->rev, 0, m);              // reverse index 0: the last 4 bases

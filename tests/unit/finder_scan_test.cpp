@@ -149,8 +149,7 @@ TEST(Scanning, RejectedWindowLeavesItsLogpForTheNextTests) {
   double base = m->score;
   ASSERT_GT(seqMtfScore(s->rev, 4, m->cells) - s->revBg[0], 0.0);
 
-  Motif *withC;
-  initMotif(&withC, 4);
+  Motif *withC = w.extra.make(4);
   clearMotif(withC, &w.in);
   for (int k = 0; k < 3; k++) addSegment(withC, t->fwd + k, 4, -30, 1);
   addSegment(withC, s->fwd, 4, -10, 1);
@@ -168,15 +167,15 @@ TEST(Scanning, RejectedWindowLeavesItsLogpForTheNextTests) {
 // sites AAAA with background -10 each and CCCC with background -1.
 // Three sites, two AAAA and one CCCC: removing an AAAA lowers the score,
 // removing the CCCC raises it.
-static World refineWorld() {
-  World w(">a\nAAAACCCCAAAA\n", 4, 1, 1);
-  Seq *s = w.seq(0);
-  for (int k = 0; k < 9; k++) s->fwdBg[k] = s->fwd[k] == 0 ? -10 : -1;
-  return w;
-}
+struct RefineWorld : World {
+  RefineWorld() : World(">a\nAAAACCCCAAAA\n", 4, 1, 1) {
+    Seq *s = seq(0);
+    for (int k = 0; k < 9; k++) s->fwdBg[k] = s->fwd[k] == 0 ? -10 : -1;
+  }
+};
 
 TEST(Refine, DropsTheLastSiteAndMovesTheTail) {
-  World w = refineWorld();
+  RefineWorld w;
   Motif *m = build(w, 0, {{0, 1}, {0, 9}, {0, 5}});  // AAAA AAAA CCCC
   Align *second = m->head->next;
   refine(&w.in, w.slots.data());
@@ -200,7 +199,7 @@ TEST(Refine, DropsTheLastSiteAndMovesTheTail) {
 }
 
 TEST(Refine, DropsTheFirstSiteAndMovesTheHead) {
-  World w = refineWorld();
+  RefineWorld w;
   Motif *m = build(w, 0, {{0, 5}, {0, 1}, {0, 9}});  // CCCC AAAA AAAA
   Align *second = m->head->next;
   refine(&w.in, w.slots.data());
@@ -211,14 +210,13 @@ TEST(Refine, DropsTheFirstSiteAndMovesTheHead) {
 }
 
 TEST(Refine, NothingRemovedLeavesTheScoreOfAllButTheLastSite) {
-  World w = refineWorld();
+  RefineWorld w;
   Motif *m = build(w, 0, {{0, 1}, {0, 9}, {0, 1}});  // three AAAA
   double full = m->score;
   refine(&w.in, w.slots.data());
   EXPECT_EQ(m->siteNum, 3);
   EXPECT_EQ(listLength(m), 3);
-  Motif *ref;
-  initMotif(&ref, 4);
+  Motif *ref = w.extra.make(4);
   clearMotif(ref, &w.in);
   addSegment(ref, w.seq(0)->fwd, 4, -10, 1);
   addSegment(ref, w.seq(0)->fwd + 8, 4, -10, 1);
@@ -227,7 +225,7 @@ TEST(Refine, NothingRemovedLeavesTheScoreOfAllButTheLastSite) {
 }
 
 TEST(Refine, UnchangedScoreKeepsTheSite) {
-  World w = refineWorld();
+  RefineWorld w;
   w.in.expBases = 500;
   Motif *m = build(w, 0, {{0, 1}, {0, 5}, {0, 9}});
   m->bgSum = -1e300;  // every evaluation gives the same number
@@ -239,7 +237,7 @@ TEST(Refine, UnchangedScoreKeepsTheSite) {
 TEST(Refine, ExpectedBasesCanRemoveEverySite) {
   // One site whose score with -e is below 0: its removal (score 0) raises
   // the score; the list is then empty.
-  World w = refineWorld();
+  RefineWorld w;
   w.in.expBases = 500;
   Motif *m = build(w, 0, {{0, 5}});
   ASSERT_LT(m->score, 0);
@@ -255,7 +253,7 @@ TEST(Refine, ExpectedBasesCanRemoveEverySite) {
 }
 
 TEST(Refine, LastSiteStaysWithoutExpectedBases) {
-  World w = refineWorld();
+  RefineWorld w;
   Motif *m = build(w, 0, {{0, 5}});
   refine(&w.in, w.slots.data());
   EXPECT_EQ(m->siteNum, 1);

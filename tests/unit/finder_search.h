@@ -11,10 +11,12 @@
 
 struct World {
   Input in = defaultInput();
-  Seq *head = nullptr;
+  SeqOwner seqs;
+  Seq *&head = seqs.head;
   double bg[340] = {};
   std::vector<Motif *> slots;
   Motif *scratch = nullptr;
+  Motifs extra;  // motifs a test makes besides the candidates
 
   // Reads text with width w and topSeq top; every cell of the background is
   // ln 0.25 (order 3), pseudocounts 0.75 each.
@@ -36,6 +38,14 @@ struct World {
     slots.resize(cand);
     for (Motif *&m : slots) initMotif(&m, w);
     initMotif(&scratch, w);
+  }
+  World(const World &) = delete;
+  World &operator=(const World &) = delete;
+  // The candidates and the scratch motif trade places, but together they
+  // stay the motifs made here.
+  ~World() {
+    for (Motif *m : slots) freeMotif(m);
+    freeMotif(scratch);
   }
   Seq *seq(int i) {
     Seq *s = head;

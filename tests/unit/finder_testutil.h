@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "input.h"
+#include "motif.h"
 #include "options.h"
 
 // A readable stream holding the text.
@@ -88,3 +89,29 @@ inline std::string modelText(const double p[4]) {
   }
   return s;
 }
+
+// Motifs made by a test, freed when it ends.
+struct Motifs {
+  std::vector<Motif *> made;
+  Motif *make(int width) {
+    Motif *m;
+    initMotif(&m, width);
+    made.push_back(m);
+    return m;
+  }
+  Motifs() = default;
+  Motifs(const Motifs &) = delete;
+  Motifs &operator=(const Motifs &) = delete;
+  ~Motifs() {
+    for (Motif *m : made) freeMotif(m);
+  }
+};
+
+// A sequence list read by a test, freed when it ends.
+struct SeqOwner {
+  Seq *head = nullptr;
+  SeqOwner() = default;
+  SeqOwner(const SeqOwner &) = delete;
+  SeqOwner &operator=(const SeqOwner &) = delete;
+  ~SeqOwner() { freeSeqs(head); }
+};
