@@ -12,6 +12,6 @@ int main(int argc, char **argv) {
   initRand();
   parseInput(&input, argc, argv);
   printBanner(input.out);
-  runSearch(&input);
+  runSearch(&input, false);
   return finishUp(start, input.out);
 }

@@ -1,6 +1,9 @@
 #include "bgscore.h"
 
+#include <vector>
+
 #include "encoding.h"
+#include "threads.h"
 
 double seqBgScore(const uint8_t *codes, int start, int w, int order, const double *bglog) {
   if (order < 0 || order > 3) return 0.0;
@@ -26,4 +29,48 @@ void wholeBgScore(Seq *seqs, const double *bglog, const Input *in) {
       s->revBg[i] = seqBgScore(s->rev + i, i, w, in->bgOrder, bglog);
     }
   }
+}
+
+// Window sums of one strand: out[i] = ((0 + term[i]) + term[i + 1]) + ...,
+// the order seqBgScore adds them in. Windows are done in blocks, column by
+// column, so the independent sums proceed side by side.
+static void strandBgScores(const uint8_t *codes, int len, int w, int order, const double *bglog,
+                           std::vector<double> &term, double *out) {
+  int nWin = windowCount(len, w);
+  if (order < 0 || order > 3) {
+    for (int i = 0; i < nWin; i++) out[i] = 0.0;
+    return;
+  }
+  term.resize((size_t)len);
+  for (int p = 0; p < len; p++) {
+    int m = p < order ? p : order;
+    int cell = 0;
+    for (int t = m; t >= 1; t--) cell = 4 * cell + codes[p - t];
+    term[p] = bglog[kBlockStart[m] + 4 * cell + codes[p]];
+  }
+  const int block = 512;
+  for (int from = 0; from < nWin; from += block) {
+    int to = from + block < nWin ? from + block : nWin;
+    for (int i = from; i < to; i++) out[i] = 0;
+    for (int j = 0; j < w; j++) {
+      const double *t = term.data() + j;
+      for (int i = from; i < to; i++) out[i] += t[i];
+    }
+  }
+}
+
+void wholeBgScoreFast(Seq *seqs, const double *bglog, const Input *in, int threads) {
+  std::vector<Seq *> list;
+  for (Seq *s = seqs; s; s = s->next) list.push_back(s);
+  const int chunk = 64;
+  int n = (int)list.size();
+  parallelFor((n + chunk - 1) / chunk, threads, [&](int c) {
+    std::vector<double> term;
+    int end = (c + 1) * chunk < n ? (c + 1) * chunk : n;
+    for (int i = c * chunk; i < end; i++) {
+      Seq *s = list[i];
+      strandBgScores(s->fwd, s->len, in->width, in->bgOrder, bglog, term, s->fwdBg);
+      strandBgScores(s->rev, s->len, in->width, in->bgOrder, bglog, term, s->revBg);
+    }
+  });
 }

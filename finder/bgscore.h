@@ -15,3 +15,8 @@ void wholeBgScore(Seq *seqs, const double *bglog, const Input *in);
 // before the strand's start). Terms are added from the first base to the
 // last. An order outside 0..3 scores 0.0.
 double seqBgScore(const uint8_t *codes, int start, int w, int order, const double *bglog);
+
+// The same scores as wholeBgScore, on `threads` threads (sequences are
+// independent). Each base's term depends only on its index, so the terms are
+// looked up once and every window sums its own in the same order.
+void wholeBgScoreFast(Seq *seqs, const double *bglog, const Input *in, int threads);

@@ -39,6 +39,8 @@ void printHelp() {
       "  --html FILE  a self-contained HTML report with sequence logos (default none)\n"
       "  --logos DIR  one SVG logo per motif and strand, logoN.svg and logoN_rc.svg\n"
       "               (default none)\n"
+      "  --threads N  worker threads, 1 to 1024; the report is the same for every N\n"
+      "               (default: the CPUs this process may use)\n"
       "  --help       this text\n"
       "  --version    the program name and version\n");
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 #include "fatal.h"
 
@@ -11,7 +12,9 @@
 // allocations once the pool has grown to the largest seed motif. Nodes come
 // in blocks, without a heap header each: scanning keeps millions of sites on
 // large inputs. Under AddressSanitizer each node is its own allocation, so
-// that a node used after it was given back is caught.
+// that a node used after it was given back is caught. Candidates are built,
+// scanned and refined on several threads at once: the pool is shared under
+// a lock.
 #if defined(__SANITIZE_ADDRESS__)
 static constexpr int kNodeBlock = 1;
 #elif defined(__has_feature)
@@ -24,12 +27,17 @@ static constexpr int kNodeBlock = 4096;
 static constexpr int kNodeBlock = 4096;
 #endif
 static Align *freeNodes = nullptr;
+static std::mutex freeNodesLock;
 
 static Align *newNode() {
+  std::lock_guard<std::mutex> hold(freeNodesLock);
   if (!freeNodes) {
     Align *block = static_cast<Align *>(malloc(sizeof(Align) * kNodeBlock));
     if (!block) errorExit("Out of memory.");
-    for (int i = 0; i < kNodeBlock; i++) releaseAlign(block + i);
+    for (int i = 0; i < kNodeBlock; i++) {
+      block[i].next = freeNodes;
+      freeNodes = block + i;
+    }
   }
   Align *a = freeNodes;
   freeNodes = a->next;
@@ -38,6 +46,7 @@ static Align *newNode() {
 
 // Gives a node back; the site list that held it must not use it any more.
 void releaseAlign(Align *a) {
+  std::lock_guard<std::mutex> hold(freeNodesLock);
   a->next = freeNodes;
   freeNodes = a;
 }
@@ -86,10 +95,11 @@ void clearMotif(Motif *m, const Input *in) {
       m->cells[i][b].count = 0;
       m->cells[i][b].logp = 0;
     }
-  for (Align *a = m->head; a;) {
-    Align *next = a->next;
-    releaseAlign(a);
-    a = next;
+  // The whole list goes back to the pool at once.
+  if (m->head) {
+    std::lock_guard<std::mutex> hold(freeNodesLock);
+    m->tail->next = freeNodes;
+    freeNodes = m->head;
   }
   m->head = m->tail = nullptr;
 }

@@ -67,7 +67,7 @@ static int32_t seedValue(const char *text) {
 }
 
 // Long options only; their codes lie above every option letter.
-enum { kOptSeed = 0x200, kOptHelp, kOptVersion };
+enum { kOptSeed = 0x200, kOptHelp, kOptVersion, kOptThreads };
 static const struct option kLongOptions[] = {
     {"meme", required_argument, nullptr, kOptMeme},
     {"sites", required_argument, nullptr, kOptSites},
@@ -76,8 +76,19 @@ static const struct option kLongOptions[] = {
     {"seed", required_argument, nullptr, kOptSeed},
     {"help", no_argument, nullptr, kOptHelp},
     {"version", no_argument, nullptr, kOptVersion},
+    {"threads", required_argument, nullptr, kOptThreads},
     {nullptr, 0, nullptr, 0},
 };
+
+// --threads N: a whole number from 1 to 1024, nothing else around it.
+static int threadsValue(const char *text) {
+  char *end;
+  errno = 0;
+  long v = strtol(text, &end, 10);
+  if (end == text || *end != '\0' || errno != 0 || v < 1 || v > 1024)
+    errorExit("Wrong number of threads: --threads takes a whole number from 1 to 1024.");
+  return (int)v;
+}
 
 Input *parseInput(Input *in, int argc, char **argv) {
   memset(in, 0, sizeof *in);
@@ -173,6 +184,9 @@ Input *parseInput(Input *in, int argc, char **argv) {
         printHelp();
       case kOptVersion:
         printVersion();
+      case kOptThreads:
+        in->threads = threadsValue(optarg);
+        break;
       default:
         break;  // unknown option or missing value: getopt has said so
     }

@@ -32,6 +32,7 @@ struct Input {
   const char *logoDir;  // and the directory of the logo files (--logos)
   const char *seqFileName;    // names of the two sequence files, for read errors
   const char *bgSeqFileName;
+  int threads;        // worker threads (--threads); 0: one per CPU this process may use
 };
 
 // The one settings record of the program.

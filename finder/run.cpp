@@ -10,7 +10,10 @@
 #include "output.h"
 #include "report.h"
 #include "scan.h"
+#include "scanfast.h"
 #include "seeds.h"
+#include "seedsfast.h"
+#include "threads.h"
 
 #ifndef TOLVEX_CONTACT_NAME
 #define TOLVEX_CONTACT_NAME "the Tolvex maintainers"
@@ -32,20 +35,33 @@ static void progress(const Input *in, bool jobToo, const char *message) {
   if (!in->quiet && (jobToo || in->local)) fputs(message, stdout);
 }
 
-void runSearch(Input *in) {
+void runSearch(Input *in, bool reference) {
+  int threads = in->threads > 0 ? in->threads : cpuCount();
   progress(in, true, "Read input.\n");
   readInputFiles(in, bglog, &seqs);
-  wholeBgScore(seqs, bglog, in);
+  if (reference)
+    wholeBgScore(seqs, bglog, in);
+  else
+    wholeBgScoreFast(seqs, bglog, in, threads);
   motifs = static_cast<Motif **>(calloc((size_t)in->mtfCand, sizeof(Motif *)));
   for (int i = 0; i < in->mtfCand; i++) initMotif(&motifs[i], in->width);
   initMotif(&mtf, in->width);
   progress(in, false, "Find candidate motifs.\n");
-  findCandidateMtf(in, seqs, motifs, &mtf);
+  if (reference)
+    findCandidateMtf(in, seqs, motifs, &mtf);
+  else
+    findCandidateMtfFast(in, seqs, motifs, threads);
   progress(in, false, "Scan all inputs using candidate motifs.\n");
-  scanning(seqs, in, motifs);
+  if (reference)
+    scanning(seqs, in, motifs);
+  else
+    scanningFast(seqs, in, bglog, motifs, threads);
   progress(in, false, "Refine candidate motifs.\n");
   // Five passes, whatever -n says.
-  for (int pass = 0; pass < 5; pass++) refine(in, motifs);
+  if (reference)
+    for (int pass = 0; pass < 5; pass++) refine(in, motifs);
+  else
+    refineFast(in, motifs, 5, threads);
   progress(in, false, "Print results.\n");
   bestResults(motifs, in, seqs, 1);
   writeExtraOutputs(in, selectBest(motifs, in), seqs, bglog);

@@ -10,8 +10,11 @@
 void printBanner(FILE *out);
 
 // Runs every phase after the options: input, window scores, candidate
-// motifs, seeds, scanning, five refinement passes, report.
-void runSearch(Input *in);
+// motifs, seeds, scanning, five refinement passes, report. reference: the
+// straightforward one-thread stages (seeds.h, scan.h), which the fast ones
+// must match byte for byte; otherwise the packed, multi-threaded ones
+// (seedsfast.h, scanfast.h) on in->threads threads (0: one per CPU).
+void runSearch(Input *in, bool reference);
 
 // Local mode: the elapsed time line. Job mode: the closing lines, then the
 // notification script. Closes out. Returns the exit status: 0, or 1 when out

@@ -2,23 +2,20 @@
 
 #include "progress.h"
 
-// Tries one window: counted in when its log-likelihood ratio passes the
-// cut-off, kept (as a site at pos) when the motif then scores above best,
-// counted out otherwise. An undo does not evaluate again: logp and score keep
-// what the evaluation with the window counted in left.
-static void tryWindow(Motif *m, const Input *in, Seq *q, int pos, const uint8_t *codes,
-                      double bgScore, double *best) {
+int tryWindow(Motif *m, const Input *in, Seq *q, int pos, const uint8_t *codes, double bgScore,
+              double *best) {
   int w = in->width;
   double t = seqMtfScore(codes, w, m->cells) - bgScore;
-  if (!(t > in->scanCut)) return;
+  if (!(t > in->scanCut)) return 0;
   addSegment(m, codes, w, bgScore, +1);
   double f = motifInfo(m, in);
   if (f > *best) {
     addAlign(q, pos, codes, bgScore, m);
     *best = f;
-  } else {
-    addSegment(m, codes, w, bgScore, -1);
+    return 1;
   }
+  addSegment(m, codes, w, bgScore, -1);
+  return 2;
 }
 
 void scanning(Seq *seqs, const Input *in, Motif **motifs) {
@@ -44,33 +41,34 @@ void scanning(Seq *seqs, const Input *in, Motif **motifs) {
   endProgress(progress);
 }
 
-void refine(const Input *in, Motif **motifs) {
+void refineMotif(const Input *in, Motif *m) {
   int w = in->width;
-  for (int i = 0; i < in->mtfCand; i++) {
-    Motif *m = motifs[i];
-    if (!m->seeded || m->siteNum == m->lastSiteNum) continue;
-    m->lastSiteNum = m->siteNum;
-    double best = motifInfo(m, in);
-    Align *prev = nullptr;
-    Align *cur = m->head;
-    while (cur) {
-      addSegment(m, cur->codes, w, cur->bgScore, -1);
-      double f = motifInfo(m, in);
-      if (f > best) {
-        best = f;
-        Align *next = cur->next;
-        if (prev)
-          prev->next = next;
-        else
-          m->head = next;
-        if (!next) m->tail = prev;
-        releaseAlign(cur);
-        cur = next;
-      } else {
-        addSegment(m, cur->codes, w, cur->bgScore, +1);
-        prev = cur;
-        cur = cur->next;
-      }
+  if (!m->seeded || m->siteNum == m->lastSiteNum) return;
+  m->lastSiteNum = m->siteNum;
+  double best = motifInfo(m, in);
+  Align *prev = nullptr;
+  Align *cur = m->head;
+  while (cur) {
+    addSegment(m, cur->codes, w, cur->bgScore, -1);
+    double f = motifInfo(m, in);
+    if (f > best) {
+      best = f;
+      Align *next = cur->next;
+      if (prev)
+        prev->next = next;
+      else
+        m->head = next;
+      if (!next) m->tail = prev;
+      releaseAlign(cur);
+      cur = next;
+    } else {
+      addSegment(m, cur->codes, w, cur->bgScore, +1);
+      prev = cur;
+      cur = cur->next;
     }
   }
+}
+
+void refine(const Input *in, Motif **motifs) {
+  for (int i = 0; i < in->mtfCand; i++) refineMotif(in, motifs[i]);
 }

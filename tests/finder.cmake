@@ -7,9 +7,15 @@ add_executable(finder_tests
   unit/finder_scan_test.cpp
   unit/finder_report_test.cpp
   unit/finder_extras_test.cpp
+  unit/finder_packed_test.cpp
 )
 target_include_directories(finder_tests PRIVATE unit)
 target_link_libraries(finder_tests PRIVATE tolvexlib fatalthrow GTest::gtest_main)
 gtest_discover_tests(finder_tests TEST_PREFIX finder.)
 
 add_cli_table(tolvex_cases.py ${CLI_EXES})
+
+# The fast stages against the reference build, and 1 thread against 8.
+add_test(NAME finder.fast_matches_reference
+         COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/equivalence/fast_vs_reference.py
+                 --fast $<TARGET_FILE:Tolvex> --ref $<TARGET_FILE:Tolvex-ref> --cases 80)

@@ -457,3 +457,17 @@ CASES += [
          files={"peaks.fa": example_file("peaks.fa"), "background.fa": example_file("background.fa")},
          status=0, stdout="", stderr="", check=recovers_planted),
 ]
+
+# --threads: how many threads the search uses; never what it prints.
+THREADS_MESSAGE = "Wrong number of threads: --threads takes a whole number from 1 to 1024.\n"
+for n, value in enumerate(["0", "-2", "abc", "", "3x", "2.5", "1025", "99999999999"]):
+    CASES.append(dict(name="refused_threads_%d" % n, args=["-i", "in.fa", "--threads", value],
+                      files={"in.fa": FA}, status=1, stdout="", stderr=THREADS_MESSAGE))
+CASES += [
+    dict(name="threads_missing_value", args=["-i", "in.fa", "--threads"], files={"in.fa": FA},
+         status=0, stderr_re=r"Tolvex: option '--threads' requires an argument\n.*"),
+    dict(name="threads_attached_value", args=["-i", "in.fa", "--threads=3", "-o", "out.txt"],
+         files={"in.fa": FA}, status=0, stdout=PROGRESS, stderr="", check=out_starts(BANNER + "Pm ")),
+    dict(name="threads_one", args=["-i", "in.fa", "--threads", "1", "-o", "out.txt", "-g", "1"],
+         files={"in.fa": FA}, status=0, stdout="", stderr="", check=out_starts(BANNER + "Pm ")),
+]

@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+#include "finder_search.h"
+#include "packed.h"
+#include "seeds.h"
+#include "seedsfast.h"
+#include "threads.h"
+
+static std::vector<uint8_t> randomCodes(std::mt19937_64 &rng, int n) {
+  std::vector<uint8_t> v((size_t)n);
+  for (uint8_t &c : v) c = (uint8_t)(rng() & 3);
+  return v;
+}
+
+TEST(Packed, WordsAndReverseComplements) {
+  const uint8_t acgt[4] = {0, 1, 2, 3};
+  EXPECT_EQ(packWindow(acgt, 4), 0xE4u);  // base j in bits 2j, 2j + 1
+  // ACGT is its own reverse complement; AAAC's is GTTT.
+  EXPECT_EQ(reverseComplementWord(0xE4, 4), 0xE4u);
+  const uint8_t aaac[4] = {0, 0, 0, 1}, gttt[4] = {2, 3, 3, 3};
+  EXPECT_EQ(reverseComplementWord(packWindow(aaac, 4), 4), packWindow(gttt, 4));
+  std::mt19937_64 rng(7);
+  for (int w = 4; w <= 25; w++) {
+    std::vector<uint8_t> c = randomCodes(rng, w), rc((size_t)w);
+    for (int j = 0; j < w; j++) rc[j] = 3 - c[w - 1 - j];
+    EXPECT_EQ(reverseComplementWord(packWindow(c.data(), w), w), packWindow(rc.data(), w)) << w;
+  }
+}
+
+// The packed count against match() on every width and allowance, with
+// windows close to the seed so that every outcome occurs.
+TEST(Packed, MismatchesAgreeWithMatch) {
+  std::mt19937_64 rng(11);
+  for (int w = 4; w <= 25; w++)
+    for (int trial = 0; trial < 200; trial++) {
+      std::vector<uint8_t> a = randomCodes(rng, w), b = a;
+      int changes = (int)(rng() % (w + 1));
+      for (int c = 0; c < changes; c++) b[rng() % w] = (uint8_t)(rng() & 3);
+      int mis = wordMismatches(packWindow(a.data(), w), packWindow(b.data(), w));
+      for (int maxMis = -1; maxMis <= w; maxMis++) {
+        int r = match(a.data(), b.data(), w, maxMis);
+        int expected = mis == 0 ? -1 : mis <= maxMis ? 1 : 0;
+        ASSERT_EQ(r, expected) << "w " << w << " maxMis " << maxMis;
+      }
+    }
+}
+
+// The dispatched (AVX2 where present) collection against the plain loop,
+// over lengths that are not multiples of the vector step.
+TEST(Packed, CollectMatchesAgreesWithTheScalarLoop) {
+  std::mt19937_64 rng(5);
+  for (int w : {4, 7, 10, 16, 25})
+    for (int n : {0, 1, 7, 8, 9, 31, 100, 1001}) {
+      std::vector<uint8_t> seed = randomCodes(rng, w);
+      uint64_t s = packWindow(seed.data(), w);
+      std::vector<uint64_t> words((size_t)n);
+      for (uint64_t &x : words) {
+        std::vector<uint8_t> c = seed;
+        for (int k = (int)(rng() % (w + 1)); k > 0; k--) c[rng() % w] = (uint8_t)(rng() & 3);
+        x = packWindow(c.data(), w);
+      }
+      for (int maxMis = 0; maxMis <= w; maxMis += 3) {
+        std::vector<uint32_t> fast((size_t)n + 8), slow((size_t)n + 8), want;
+        for (int i = 0; i < n; i++)
+          if (wordMismatches(s, words[i]) <= maxMis) want.push_back((uint32_t)i);
+        int nf = collectMatches(s, words.data(), n, maxMis, fast.data());
+        int ns = collectMatchesScalar(s, words.data(), n, maxMis, slow.data());
+        fast.resize((size_t)nf);
+        slow.resize((size_t)ns);
+        EXPECT_EQ(fast, want) << "w " << w << " n " << n << " maxMis " << maxMis;
+        EXPECT_EQ(slow, want);
+      }
+    }
+}
+
+// Random worlds, each seeded both ways: slot for slot the same score (bit
+// for bit), the same sites in the same order, the same slots left fresh.
+TEST(SeedStageFast, SameCandidateArrayAsOneSeedAtATime) {
+  std::mt19937_64 rng(3);
+  for (int trial = 0; trial < 40; trial++) {
+    int w = 4 + (int)(rng() % 22);
+    int nseq = 1 + (int)(rng() % 5);
+    std::string text;
+    for (int s = 0; s < nseq; s++) {
+      text += ">s\n";
+      int len = (int)(rng() % 60);
+      // A small alphabet now and then: repeated words, palindromes, ties.
+      int alphabet = rng() % 3 == 0 ? 2 : 4;
+      for (int i = 0; i < len; i++) text += "ACGT"[rng() % alphabet];
+      text += "\n";
+    }
+    int cand = 1 + (int)(rng() % 12);
+    World ref(text, w, nseq, cand), fast(text, w, nseq, cand);
+    if (ref.in.seqNum == 0) continue;
+    if (trial % 4 == 0) ref.in.minMatch = fast.in.minMatch = w + 1;  // identical windows only
+    if (trial % 5 == 0) ref.in.expBases = fast.in.expBases = 500;
+    findCandidateMtf(&ref.in, ref.head, ref.slots.data(), &ref.scratch);
+    findCandidateMtfFast(&fast.in, fast.head, fast.slots.data(), 1 + trial % 4);
+    for (int i = 0; i < cand; i++) {
+      const Motif *a = ref.slots[i], *b = fast.slots[i];
+      ASSERT_EQ(a->seeded, b->seeded) << trial << " slot " << i;
+      EXPECT_EQ(a->score, b->score) << trial << " slot " << i;
+      EXPECT_EQ(a->bgSum, b->bgSum);
+      EXPECT_EQ(a->siteNum, b->siteNum);
+      EXPECT_EQ(sites(a, w), sites(b, w));
+      for (int j = 0; j < w; j++)
+        for (int c = 0; c < 4; c++) {
+          EXPECT_EQ(a->cells[j][c].count, b->cells[j][c].count);
+          EXPECT_EQ(a->cells[j][c].logp, b->cells[j][c].logp);
+        }
+    }
+    for (int s = 0; s < nseq; s++) {
+      int nWin = windowCount(ref.seq(s)->len, w);
+      for (int k = 0; k < nWin; k++) {
+        EXPECT_EQ(ref.seq(s)->fwdUsed[k], fast.seq(s)->fwdUsed[k]);
+        EXPECT_EQ(ref.seq(s)->revUsed[k], fast.seq(s)->revUsed[k]);
+      }
+    }
+  }
+}
+
+TEST(Threads, EveryTaskRunsOnce) {
+  for (int threads : {1, 3, 8}) {
+    std::vector<int> hits(100);
+    parallelFor(100, threads, [&](int i) { hits[i]++; });
+    EXPECT_EQ(hits, std::vector<int>(100, 1)) << threads;
+  }
+  EXPECT_GE(cpuCount(), 1);
+}
