@@ -2,13 +2,17 @@
 
 #include "progress.h"
 
+static double evaluate(Motif *m, const Input *in, LogCache *cache) {
+  return cache ? motifInfoCached(m, in, *cache) : motifInfo(m, in);
+}
+
 int tryWindow(Motif *m, const Input *in, Seq *q, int pos, const uint8_t *codes, double bgScore,
-              double *best) {
+              double *best, LogCache *cache) {
   int w = in->width;
   double t = seqMtfScore(codes, w, m->cells) - bgScore;
   if (!(t > in->scanCut)) return 0;
   addSegment(m, codes, w, bgScore, +1);
-  double f = motifInfo(m, in);
+  double f = evaluate(m, in, cache);
   if (f > *best) {
     addAlign(q, pos, codes, bgScore, m);
     *best = f;
@@ -41,16 +45,16 @@ void scanning(Seq *seqs, const Input *in, Motif **motifs) {
   endProgress(progress);
 }
 
-void refineMotif(const Input *in, Motif *m) {
+void refineMotif(const Input *in, Motif *m, LogCache *cache) {
   int w = in->width;
   if (!m->seeded || m->siteNum == m->lastSiteNum) return;
   m->lastSiteNum = m->siteNum;
-  double best = motifInfo(m, in);
+  double best = evaluate(m, in, cache);
   Align *prev = nullptr;
   Align *cur = m->head;
   while (cur) {
     addSegment(m, cur->codes, w, cur->bgScore, -1);
-    double f = motifInfo(m, in);
+    double f = evaluate(m, in, cache);
     if (f > best) {
       best = f;
       Align *next = cur->next;

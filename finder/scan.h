@@ -1,6 +1,7 @@
 // Scanning and refinement of the candidate motifs.
 #pragma once
 #include "input.h"
+#include "logcache.h"
 #include "motif.h"
 #include "options.h"
 
@@ -9,9 +10,10 @@
 // scores above *best (which becomes that score), counted out otherwise.
 // Returns 0 when the window did not pass the cut-off, 1 kept, 2 counted out.
 // An undo does not evaluate again: logp and score keep what the evaluation
-// with the window counted in left.
+// with the window counted in left. With a cache, evaluations go through it
+// (the same values, fewer logarithms).
 int tryWindow(Motif *m, const Input *in, Seq *q, int pos, const uint8_t *codes, double bgScore,
-              double *best);
+              double *best, LogCache *cache = nullptr);
 
 // Extends every seeded candidate whose score is not exactly 0 with windows of
 // the sequences after the top ones, up to list position confirmSeq
@@ -20,8 +22,9 @@ int tryWindow(Motif *m, const Input *in, Seq *q, int pos, const uint8_t *codes, 
 // terminal (local mode, no -g 1).
 void scanning(Seq *seqs, const Input *in, Motif **motifs);
 
-// One refinement pass on one candidate (see refine).
-void refineMotif(const Input *in, Motif *m);
+// One refinement pass on one candidate (see refine), evaluating through the
+// cache when one is given.
+void refineMotif(const Input *in, Motif *m, LogCache *cache = nullptr);
 
 // One refinement pass: every candidate whose siteNum changed since its last
 // pass drops, in list order, each site whose removal raises the score.

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "logcache.h"
 #include "packed.h"
 #include "scan.h"
 #include "threads.h"
@@ -80,6 +81,7 @@ static void scanMotif(Motif *m, const std::vector<Seq *> &scanned, const Input *
   int w = in->width;
   uint64_t top = 2 * (uint64_t)(w - 1);
   GroupTables gt;
+  LogCache cache;
   bool fresh = false;
   bool built = false;
   int exactLeft = 0;
@@ -94,7 +96,7 @@ static void scanMotif(Motif *m, const std::vector<Seq *> &scanned, const Input *
       }
     }
     if (built && estimate(gt, word) - bg < in->scanCut - gt.slack) return;
-    int r = tryWindow(m, in, q, pos, codes, bg, best);
+    int r = tryWindow(m, in, q, pos, codes, bg, best, &cache);
     if (r != 0) {
       built = false;
       exactLeft = kExactAfterChange;
@@ -106,7 +108,7 @@ static void scanMotif(Motif *m, const std::vector<Seq *> &scanned, const Input *
     if (fresh) {
       best = m->score;
     } else {
-      best = motifInfo(m, in);
+      best = motifInfoCached(m, in, cache);
       fresh = true;
       built = false;
       exactLeft = kExactAfterChange;
@@ -147,6 +149,7 @@ void scanningFast(Seq *seqs, const Input *in, const double *bglog, Motif **motif
 
 void refineFast(const Input *in, Motif **motifs, int passes, int threads) {
   parallelFor(in->mtfCand, threads, [&](int i) {
-    for (int p = 0; p < passes; p++) refineMotif(in, motifs[i]);
+    LogCache cache;
+    for (int p = 0; p < passes; p++) refineMotif(in, motifs[i], &cache);
   });
 }
