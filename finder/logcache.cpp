@@ -1,5 +1,6 @@
 #include "logcache.h"
 
+#include <algorithm>
 #include <cmath>
 
 static int rowFor(LogCache &c, int n) {
@@ -8,8 +9,19 @@ static int rowFor(LogCache &c, int n) {
   int r = c.nextRow;
   c.nextRow = (r + 1) % LogCache::kRows;
   c.rowN[r] = n;
-  c.value[r].resize(4 * ((size_t)n + 1));
-  c.known[r].assign(4 * ((size_t)n + 1), 0);
+  size_t size = 4 * ((size_t)n + 1);
+  if (c.value[r].size() < size) {
+    c.value[r].resize(size);
+    c.mark[r].resize(size, 0);
+  }
+  if (++c.lastStamp == 0) {  // wrapped: forget every row
+    for (int t = 0; t < LogCache::kRows; t++) {
+      std::fill(c.mark[t].begin(), c.mark[t].end(), 0);
+      if (t != r) c.rowN[t] = -1;
+    }
+    c.lastStamp = 1;
+  }
+  c.stamp[r] = c.lastStamp;
   return r;
 }
 
@@ -22,7 +34,8 @@ double motifInfoCached(Motif *m, const Input *in, LogCache &cache) {
   }
   int r = rowFor(cache, n);
   double *value = cache.value[r].data();
-  uint8_t *known = cache.known[r].data();
+  uint32_t *mark = cache.mark[r].data();
+  uint32_t stamp = cache.stamp[r];
   const double *pseudo = in->pseudo;
   double pseudoSum = in->pseudoSum;
   // As blkMtfScore: logp of every cell, then the sum in the same order.
@@ -34,9 +47,9 @@ double motifInfoCached(Motif *m, const Input *in, LogCache &cache) {
         continue;
       }
       size_t k = 4 * (size_t)count + (size_t)b;
-      if (!known[k]) {
+      if (mark[k] != stamp) {
         value[k] = log((count + pseudo[b]) / (n + pseudoSum));
-        known[k] = 1;
+        mark[k] = stamp;
       }
       m->cells[i][b].logp = value[k];
     }

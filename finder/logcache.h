@@ -14,8 +14,12 @@ struct LogCache {
   static const int kRows = 4;
   int rowN[kRows] = {-1, -1, -1, -1};  // site number of each row, -1 unused
   std::vector<double> value[kRows];    // index 4 * count + base
-  std::vector<uint8_t> known[kRows];   // 1 where value holds the logarithm
-  int nextRow = 0;                     // the row replaced next
+  // value holds the logarithm where mark equals the row's stamp; a row
+  // taken over gets a new stamp instead of being cleared.
+  std::vector<uint32_t> mark[kRows];
+  uint32_t stamp[kRows] = {0, 0, 0, 0};
+  uint32_t lastStamp = 0;
+  int nextRow = 0;  // the row replaced next
 };
 
 // motifInfo with the cache: the same logp, score and result bit for bit.

@@ -41,7 +41,8 @@ static void buildTables(const Motif *m, const Input *in, double bgBound, GroupTa
         for (int j = 2 * h; j < 2 * h + 2 && j < nc; j++) s += m->cells[c0 + j][(e >> (2 * (j - 2 * h))) & 3].logp;
         pair[h][e] = s;
       }
-    for (int e = 0; e < 256; e++) gt.table[g][e] = pair[0][e & 15] + pair[1][e >> 4];
+    for (int hi = 0; hi < 16; hi++)
+      for (int lo = 0; lo < 16; lo++) gt.table[g][16 * hi + lo] = pair[0][lo] + pair[1][hi];
   }
   // Both the exact sum and the estimate are within width * 2^-52 * absSum of
   // the true sum; the subtraction of the background adds a rounding of its
@@ -50,10 +51,79 @@ static void buildTables(const Motif *m, const Input *in, double bgBound, GroupTa
   if (!std::isfinite(gt.slack)) gt.slack = INFINITY;
 }
 
+template <int G>
 static inline double estimate(const GroupTables &gt, uint64_t word) {
   double s = gt.table[0][word & 255];
-  for (int g = 1; g < gt.groups; g++) s += gt.table[g][(word >> (8 * g)) & 255];
+  for (int g = 1; g < G; g++) s += gt.table[g][(word >> (8 * g)) & 255];
   return s;
+}
+
+// Where a sequence's scan stands: window k, strand s (0 forward, 1 reverse
+// complement), and the packed forward and reverse windows at k.
+struct ScanPos {
+  int k;
+  int s;
+  uint64_t fw;
+  uint64_t rw;
+};
+
+static inline void stepWindow(const Seq *q, int w, ScanPos &p) {
+  if (p.s == 0) {
+    p.s = 1;
+    return;
+  }
+  p.s = 0;
+  p.k++;
+  if (p.k < windowCount(q->len, w)) {
+    uint64_t top = 2 * (uint64_t)(w - 1);
+    p.fw = p.fw >> 2 | (uint64_t)q->fwd[p.k + w - 1] << top;
+    p.rw = p.rw >> 2 | (uint64_t)q->rev[p.k + w - 1] << top;
+  }
+}
+
+// Moves p to the first window from p on whose estimate does not fall below
+// lim: true, or false when the sequence has no such window left. Both
+// strands of a start are estimated together, with one rarely taken branch.
+template <int G>
+static bool skipRejected(const GroupTables &gt, const Seq *q, int w, double lim, ScanPos &p) {
+  int nWin = windowCount(q->len, w);
+  const double *fbg = q->fwdBg;
+  const double *rbg = q->revBg;
+  if (p.s == 1) {
+    if (!(estimate<G>(gt, p.rw) - rbg[p.k] < lim)) return true;
+    stepWindow(q, w, p);
+  }
+  uint64_t top = 2 * (uint64_t)(w - 1);
+  int k = p.k;
+  uint64_t fw = p.fw, rw = p.rw;
+  while (k < nWin) {
+    bool fwdPass = !(estimate<G>(gt, fw) - fbg[k] < lim);
+    bool revPass = !(estimate<G>(gt, rw) - rbg[k] < lim);
+    if (__builtin_expect(fwdPass | revPass, 0)) {
+      p.k = k;
+      p.s = fwdPass ? 0 : 1;
+      p.fw = fw;
+      p.rw = rw;
+      return true;
+    }
+    k++;
+    if (k < nWin) {
+      fw = fw >> 2 | (uint64_t)q->fwd[k + w - 1] << top;
+      rw = rw >> 2 | (uint64_t)q->rev[k + w - 1] << top;
+    }
+  }
+  p.k = k;
+  p.s = 0;
+  return false;
+}
+
+typedef bool (*SkipFn)(const GroupTables &, const Seq *, int, double, ScanPos &);
+
+static SkipFn skipFor(int groups) {
+  static const SkipFn fns[8] = {nullptr,           skipRejected<1>, skipRejected<2>,
+                                skipRejected<3>,   skipRejected<4>, skipRejected<5>,
+                                skipRejected<6>,   skipRejected<7>};
+  return fns[groups];
 }
 
 // The largest absolute background log-likelihood a window can have: width
@@ -79,30 +149,12 @@ static double backgroundBound(const double *bglog, const Input *in) {
 static void scanMotif(Motif *m, const std::vector<Seq *> &scanned, const Input *in, double bgBound) {
   const int kExactAfterChange = 32;
   int w = in->width;
-  uint64_t top = 2 * (uint64_t)(w - 1);
   GroupTables gt;
+  SkipFn skip = skipFor((w + 3) / 4);
   LogCache cache;
   bool fresh = false;
   bool built = false;
   int exactLeft = 0;
-  auto test = [&](Seq *q, int pos, const uint8_t *codes, double bg, uint64_t word,
-                  double *best) {
-    if (!built) {
-      if (exactLeft > 0) {
-        exactLeft--;
-      } else {
-        buildTables(m, in, bgBound, gt);
-        built = true;
-      }
-    }
-    if (built && estimate(gt, word) - bg < in->scanCut - gt.slack) return;
-    int r = tryWindow(m, in, q, pos, codes, bg, best, &cache);
-    if (r != 0) {
-      built = false;
-      exactLeft = kExactAfterChange;
-      fresh = r == 1;
-    }
-  };
   for (Seq *q : scanned) {
     double best;
     if (fresh) {
@@ -115,15 +167,26 @@ static void scanMotif(Motif *m, const std::vector<Seq *> &scanned, const Input *
     }
     int nWin = windowCount(q->len, w);
     if (nWin == 0) continue;
-    uint64_t fw = packWindow(q->fwd, w);
-    uint64_t rw = packWindow(q->rev, w);
-    for (int k = 0; k < nWin; k++) {
-      if (k > 0) {
-        fw = fw >> 2 | (uint64_t)q->fwd[k + w - 1] << top;
-        rw = rw >> 2 | (uint64_t)q->rev[k + w - 1] << top;
+    ScanPos p{0, 0, packWindow(q->fwd, w), packWindow(q->rev, w)};
+    while (p.k < nWin) {
+      if (!built && exactLeft == 0) {
+        buildTables(m, in, bgBound, gt);
+        built = true;
       }
-      test(q, k + 1, q->fwd + k, q->fwdBg[k], fw, &best);
-      test(q, -(k + 1), q->rev + k, q->revBg[k], rw, &best);
+      if (built) {
+        if (!skip(gt, q, w, in->scanCut - gt.slack, p)) break;
+      } else {
+        exactLeft--;
+      }
+      int k = p.k;
+      int r = p.s == 0 ? tryWindow(m, in, q, k + 1, q->fwd + k, q->fwdBg[k], &best, &cache)
+                       : tryWindow(m, in, q, -(k + 1), q->rev + k, q->revBg[k], &best, &cache);
+      if (r != 0) {
+        built = false;
+        exactLeft = kExactAfterChange;
+        fresh = r == 1;
+      }
+      stepWindow(q, w, p);
     }
   }
 }
