@@ -13,8 +13,9 @@
 // in blocks, without a heap header each: scanning keeps millions of sites on
 // large inputs. Under AddressSanitizer each node is its own allocation, so
 // that a node used after it was given back is caught. Candidates are built,
-// scanned and refined on several threads at once: the pool is shared under
-// a lock.
+// scanned and refined on several threads at once: each thread keeps nodes of
+// its own, so that adding and dropping sites takes no lock, and trades them
+// with the shared pool in batches (and all of them when it ends).
 #if defined(__SANITIZE_ADDRESS__)
 static constexpr int kNodeBlock = 1;
 #elif defined(__has_feature)
@@ -26,29 +27,65 @@ static constexpr int kNodeBlock = 4096;
 #else
 static constexpr int kNodeBlock = 4096;
 #endif
+static constexpr int kBatch = 256;
 static Align *freeNodes = nullptr;
 static std::mutex freeNodesLock;
 
+struct LocalNodes {
+  Align *head = nullptr;
+  Align *tail = nullptr;
+  int count = 0;
+  ~LocalNodes() {
+    if (!head) return;
+    std::lock_guard<std::mutex> hold(freeNodesLock);
+    tail->next = freeNodes;
+    freeNodes = head;
+  }
+};
+static thread_local LocalNodes localNodes;
+
+static void pushLocal(Align *a) {
+  LocalNodes &l = localNodes;
+  a->next = l.head;
+  if (!l.head) l.tail = a;
+  l.head = a;
+  l.count++;
+}
+
 static Align *newNode() {
-  std::lock_guard<std::mutex> hold(freeNodesLock);
-  if (!freeNodes) {
-    Align *block = static_cast<Align *>(malloc(sizeof(Align) * kNodeBlock));
-    if (!block) errorExit("Out of memory.");
-    for (int i = 0; i < kNodeBlock; i++) {
-      block[i].next = freeNodes;
-      freeNodes = block + i;
+  LocalNodes &l = localNodes;
+  if (!l.head) {
+    std::lock_guard<std::mutex> hold(freeNodesLock);
+    for (int i = 0; i < kBatch && freeNodes; i++) {
+      Align *a = freeNodes;
+      freeNodes = a->next;
+      pushLocal(a);
+    }
+    if (!l.head) {
+      Align *block = static_cast<Align *>(malloc(sizeof(Align) * kNodeBlock));
+      if (!block) errorExit("Out of memory.");
+      for (int i = 0; i < kNodeBlock; i++) pushLocal(block + i);
     }
   }
-  Align *a = freeNodes;
-  freeNodes = a->next;
+  Align *a = l.head;
+  l.head = a->next;
+  if (!l.head) l.tail = nullptr;
+  l.count--;
   return a;
 }
 
 // Gives a node back; the site list that held it must not use it any more.
+// A thread holding many spare nodes hands them to the shared pool.
 void releaseAlign(Align *a) {
-  std::lock_guard<std::mutex> hold(freeNodesLock);
-  a->next = freeNodes;
-  freeNodes = a;
+  LocalNodes &l = localNodes;
+  pushLocal(a);
+  if (l.count >= 4 * kBatch + kNodeBlock) {
+    std::lock_guard<std::mutex> hold(freeNodesLock);
+    l.tail->next = freeNodes;
+    freeNodes = l.head;
+    l.head = l.tail = nullptr;
+    l.count = 0;
+  }
 }
 
 static char *newString(int width) {

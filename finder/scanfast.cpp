@@ -7,6 +7,7 @@
 
 #include "logcache.h"
 #include "packed.h"
+#include "scanfilter.h"
 #include "scan.h"
 #include "threads.h"
 
@@ -17,9 +18,13 @@ struct GroupTables {
   int groups;
   double table[7][256];
   double slack;  // a bound far above the estimate's rounding error
+  QuantTables quant;  // the coarser first test
 };
 
-static void buildTables(const Motif *m, const Input *in, double bgBound, GroupTables &gt) {
+// With quant, the 32-window tables first; the finer ones only when those
+// cannot be used (quant.ok false).
+static void buildTables(const Motif *m, const Input *in, double bgBound, bool quant,
+                        GroupTables &gt) {
   int w = in->width;
   gt.groups = (w + 3) / 4;
   double absSum = 0;
@@ -31,6 +36,14 @@ static void buildTables(const Motif *m, const Input *in, double bgBound, GroupTa
     }
     absSum += big;
   }
+  // Both the exact sum and the estimate are within width * 2^-52 * absSum of
+  // the true sum; the subtraction of the background adds a rounding of its
+  // own. Not a number or an infinity leaves every window to the exact test.
+  gt.slack = 1e-9 * (absSum + bgBound + std::fabs(in->scanCut) + 1);
+  if (!std::isfinite(gt.slack)) gt.slack = INFINITY;
+  gt.quant.ok = false;
+  if (quant) buildQuantTables(m->cells, w, gt.slack, gt.quant);
+  if (gt.quant.ok) return;
   for (int g = 0; g < gt.groups; g++) {
     int c0 = 4 * g;
     int nc = w - c0 < 4 ? w - c0 : 4;
@@ -44,11 +57,6 @@ static void buildTables(const Motif *m, const Input *in, double bgBound, GroupTa
     for (int hi = 0; hi < 16; hi++)
       for (int lo = 0; lo < 16; lo++) gt.table[g][16 * hi + lo] = pair[0][lo] + pair[1][hi];
   }
-  // Both the exact sum and the estimate are within width * 2^-52 * absSum of
-  // the true sum; the subtraction of the background adds a rounding of its
-  // own. Not a number or an infinity leaves every window to the exact test.
-  gt.slack = 1e-9 * (absSum + bgBound + std::fabs(in->scanCut) + 1);
-  if (!std::isfinite(gt.slack)) gt.slack = INFINITY;
 }
 
 template <int G>
@@ -117,6 +125,38 @@ static bool skipRejected(const GroupTables &gt, const Seq *q, int w, double lim,
   return false;
 }
 
+// As skipRejected, with the 32-window test first over every full block of
+// windows; the windows it lets through go straight to the exact test.
+// The 32-window test over the full blocks of 32 windows from p on, both
+// strands: moves p to the first window it lets through and returns true,
+// or returns false when none is left. A reverse-complement window at p and
+// the windows after the last full block are let through: the caller's
+// exact test decides them.
+static bool skipQuantized(const GroupTables &gt, const Seq *q, int w, ScanPos &p,
+                          const int8_t *fLim, const int8_t *rLim) {
+  int nWin = windowCount(q->len, w);
+  if (p.s == 1) return true;
+  int k = p.k;
+  for (; k + 32 <= nWin; k += 32) {
+    uint32_t f = quantMayPass(gt.quant, q->fwd + k, fLim + k);
+    uint32_t r = quantMayPass(gt.quant, q->rev + k, rLim + k);
+    uint32_t any = f | r;
+    if (any) {
+      int i = __builtin_ctz(any);
+      k += i;
+      p.s = (f >> i & 1) ? 0 : 1;
+      break;
+    }
+  }
+  if (k >= nWin) return false;
+  if (k != p.k) {
+    p.k = k;
+    p.fw = packWindow(q->fwd + k, w);
+    p.rw = packWindow(q->rev + k, w);
+  }
+  return true;
+}
+
 typedef bool (*SkipFn)(const GroupTables &, const Seq *, int, double, ScanPos &);
 
 static SkipFn skipFor(int groups) {
@@ -139,55 +179,109 @@ static double backgroundBound(const double *bglog, const Input *in) {
   return in->width * big;
 }
 
-// One candidate over the scanned sequences. `fresh` tells whether logp,
-// score, the counts and bgSum are those of the motif's last evaluation: an
-// evaluation at the start of a sequence would then reproduce them bit for
-// bit, so it is skipped, and so is rebuilding the tables. Windows that pass
-// the cut-off tend to come in runs (a good motif's sites): after each
-// evaluation the next few windows take the exact test, and the tables are
-// rebuilt only when the run is over.
-static void scanMotif(Motif *m, const std::vector<Seq *> &scanned, const Input *in, double bgBound) {
-  const int kExactAfterChange = 32;
-  int w = in->width;
+// One candidate's scan as it stands between sequences. `fresh` tells
+// whether logp, score, the counts and bgSum are those of the motif's last
+// evaluation: an evaluation at the start of a sequence would then reproduce
+// them bit for bit, so it is skipped, and so is rebuilding the tables.
+// Windows that pass the cut-off tend to come in runs (a good motif's
+// sites): after each evaluation the next few windows take the exact test,
+// and the tables are rebuilt only when the run is over.
+// After a change the 32-window tables are rebuilt sooner: they are cheap.
+static const int kExactQuant = 4;
+
+struct CandidateScan {
+  Motif *m;
   GroupTables gt;
-  SkipFn skip = skipFor((w + 3) / 4);
   LogCache cache;
   bool fresh = false;
   bool built = false;
   int exactLeft = 0;
-  for (Seq *q : scanned) {
-    double best;
-    if (fresh) {
-      best = m->score;
+};
+
+// The windows' limits for the 32-window test, both strands of a block of
+// sequences; null pointers where the test is not used.
+struct BlockLimits {
+  std::vector<int8_t> data;
+  std::vector<size_t> at;  // offset of each sequence's forward limits; reverse ones follow
+};
+
+static void scanSequence(CandidateScan &c, Seq *q, const Input *in, double bgBound,
+                         const int8_t *fLim, const int8_t *rLim) {
+  const int kExactAfterChange = fLim ? kExactQuant : 32;
+  int w = in->width;
+  Motif *m = c.m;
+  SkipFn skip = skipFor((w + 3) / 4);
+  double best;
+  if (c.fresh) {
+    best = m->score;
+  } else {
+    best = motifInfoCached(m, in, c.cache);
+    c.fresh = true;
+    c.built = false;
+    c.exactLeft = kExactAfterChange;
+  }
+  int nWin = windowCount(q->len, w);
+  if (nWin == 0) return;
+  ScanPos p{0, 0, packWindow(q->fwd, w), packWindow(q->rev, w)};
+  while (p.k < nWin) {
+    if (!c.built && c.exactLeft == 0) {
+      buildTables(m, in, bgBound, fLim != nullptr, c.gt);
+      c.built = true;
+    }
+    if (c.built) {
+      double lim = in->scanCut - c.gt.slack;
+      bool more = c.gt.quant.ok ? skipQuantized(c.gt, q, w, p, fLim, rLim)
+                                : skip(c.gt, q, w, lim, p);
+      if (!more) break;
     } else {
-      best = motifInfoCached(m, in, cache);
-      fresh = true;
-      built = false;
-      exactLeft = kExactAfterChange;
+      c.exactLeft--;
     }
-    int nWin = windowCount(q->len, w);
-    if (nWin == 0) continue;
-    ScanPos p{0, 0, packWindow(q->fwd, w), packWindow(q->rev, w)};
-    while (p.k < nWin) {
-      if (!built && exactLeft == 0) {
-        buildTables(m, in, bgBound, gt);
-        built = true;
-      }
-      if (built) {
-        if (!skip(gt, q, w, in->scanCut - gt.slack, p)) break;
-      } else {
-        exactLeft--;
-      }
-      int k = p.k;
-      int r = p.s == 0 ? tryWindow(m, in, q, k + 1, q->fwd + k, q->fwdBg[k], &best, &cache)
-                       : tryWindow(m, in, q, -(k + 1), q->rev + k, q->revBg[k], &best, &cache);
-      if (r != 0) {
-        built = false;
-        exactLeft = kExactAfterChange;
-        fresh = r == 1;
-      }
-      stepWindow(q, w, p);
+    int k = p.k;
+    int r = p.s == 0 ? tryWindow(m, in, q, k + 1, q->fwd + k, q->fwdBg[k], &best, &c.cache)
+                     : tryWindow(m, in, q, -(k + 1), q->rev + k, q->revBg[k], &best, &c.cache);
+    if (r != 0) {
+      c.built = false;
+      c.exactLeft = kExactAfterChange;
+      c.fresh = r == 1;
     }
+    stepWindow(q, w, p);
+  }
+}
+
+// A group of candidates over the scanned sequences, block by block: each
+// block's data stays in the cache while every candidate of the group scans
+// it, and its limits are computed once. Each candidate still sees the
+// sequences in list order.
+static void scanGroup(const std::vector<Motif *> &group, const std::vector<Seq *> &scanned,
+                      const Input *in, double bgBound) {
+  const size_t kBlock = 32;
+  int w = in->width;
+  bool quant = quantFilterAvailable();
+  std::vector<CandidateScan> cands(group.size());
+  for (size_t i = 0; i < group.size(); i++) cands[i].m = group[i];
+  BlockLimits lim;
+  for (size_t from = 0; from < scanned.size(); from += kBlock) {
+    size_t to = from + kBlock < scanned.size() ? from + kBlock : scanned.size();
+    if (quant) {
+      lim.data.clear();
+      lim.at.clear();
+      for (size_t t = from; t < to; t++) {
+        Seq *q = scanned[t];
+        int nWin = windowCount(q->len, w);
+        lim.at.push_back(lim.data.size());
+        lim.data.resize(lim.data.size() + 2 * (size_t)nWin);
+        int8_t *f = lim.data.data() + lim.at.back();
+        quantLimits(q->fwdBg, nWin, in->scanCut, w, f);
+        quantLimits(q->revBg, nWin, in->scanCut, w, f + nWin);
+      }
+    }
+    for (CandidateScan &c : cands)
+      for (size_t t = from; t < to; t++) {
+        Seq *q = scanned[t];
+        const int8_t *f = quant ? lim.data.data() + lim.at[t - from] : nullptr;
+        const int8_t *r = quant ? f + windowCount(q->len, w) : nullptr;
+        scanSequence(c, q, in, bgBound, f, r);
+      }
   }
 }
 
@@ -196,17 +290,19 @@ void scanningFast(Seq *seqs, const Input *in, const double *bglog, Motif **motif
   Seq *q = seqs;
   for (int p = 0; p < in->topSeq; p++) q = q->next;
   for (int p = in->topSeq; p < in->confirmSeq; p++, q = q->next) scanned.push_back(q);
+  if (scanned.empty()) return;
+  std::vector<Motif *> active;
+  for (int i = 0; i < in->mtfCand; i++)
+    if (motifs[i]->seeded && motifs[i]->score != 0) active.push_back(motifs[i]);
+  // As many groups as threads, the candidates dealt out in turn.
+  int nGroups = threads < (int)active.size() ? threads : (int)active.size();
+  std::vector<std::vector<Motif *>> groups((size_t)nGroups);
+  for (size_t i = 0; i < active.size(); i++) groups[i % (size_t)nGroups].push_back(active[i]);
   double bgBound = backgroundBound(bglog, in);
   Progress progress;
-  startProgress(progress, "Scanning", (uint64_t)in->mtfCand, !in->quiet && in->local);
+  startProgress(progress, "Scanning", (uint64_t)nGroups, !in->quiet && in->local);
   parallelFor(
-      in->mtfCand, threads,
-      [&](int i) {
-        Motif *m = motifs[i];
-        if (!m->seeded || m->score == 0 || scanned.empty()) return;
-        scanMotif(m, scanned, in, bgBound);
-      },
-      &progress);
+      nGroups, threads, [&](int g) { scanGroup(groups[g], scanned, in, bgBound); }, &progress);
   endProgress(progress);
 }
 
