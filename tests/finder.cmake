@@ -8,6 +8,7 @@ add_executable(finder_tests
   unit/finder_report_test.cpp
   unit/finder_extras_test.cpp
   unit/finder_packed_test.cpp
+  unit/finder_scanfilter_test.cpp
 )
 target_include_directories(finder_tests PRIVATE unit)
 target_link_libraries(finder_tests PRIVATE tolvexlib fatalthrow GTest::gtest_main)
