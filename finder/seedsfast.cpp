@@ -68,26 +68,54 @@ static int allowedMismatches(const Input *in) {
   return m < 0 ? 0 : m;
 }
 
-// Scores one seed's motif without its site list: the counts, siteNum and
-// bgSum (summed in site order, as addSegment does) go into a motif whose
-// columns are the caller's scratch, which motifInfo then evaluates.
-static double scoreSeed(const TopWindows &tw, uint32_t seedIdx, const Input *in, int maxMis,
-                        std::vector<uint32_t> &hits, std::vector<Column> &cols) {
+// What scoring a seed's motif needs without its site list: the counts,
+// siteNum and bgSum (summed in site order, as addSegment does).
+struct SeedSums {
+  double bgSum;
+  int n;
+  int counts[25][4];
+};
+
+// Scores the seeds seeds[from..to) together, a block of windows at a time,
+// so that the block stays in the core's cache while every seed of the group
+// is compared with it. Blocks are taken in order, so each seed's sites are
+// still added in site order.
+static void scoreSeeds(const TopWindows &tw, const std::vector<uint32_t> &seeds, int from, int to,
+                       const Input *in, int maxMis, std::vector<double> &scores) {
+  const int kWordBlock = 8192;
   int w = in->width;
-  int n = collectMatches(tw.words[seedIdx], tw.words.data(), (int)tw.words.size(), maxMis,
-                         hits.data());
-  memset(cols.data(), 0, sizeof(Column) * (size_t)w);
-  Motif m{};
-  m.cells = cols.data();
+  int nWords = (int)tw.words.size();
+  std::vector<SeedSums> sums((size_t)(to - from));
+  memset(sums.data(), 0, sizeof(SeedSums) * sums.size());
+  std::vector<uint32_t> hits(kWordBlock + 8);
   const int weight = 1;
-  for (int h = 0; h < n; h++) {
-    uint32_t idx = hits[h];
-    m.bgSum = weight * tw.bg[idx] + m.bgSum;
-    uint64_t word = tw.words[idx];
-    for (int j = 0; j < w; j++) cols[j][(word >> (2 * j)) & 3].count += weight;
+  for (int b0 = 0; b0 < nWords; b0 += kWordBlock) {
+    int bn = nWords - b0 < kWordBlock ? nWords - b0 : kWordBlock;
+    const uint64_t *block = tw.words.data() + b0;
+    for (int s = from; s < to; s++) {
+      SeedSums &sum = sums[(size_t)(s - from)];
+      int n = collectMatches(tw.words[seeds[s]], block, bn, maxMis, hits.data());
+      for (int h = 0; h < n; h++) {
+        uint32_t idx = (uint32_t)b0 + hits[h];
+        sum.bgSum = weight * tw.bg[idx] + sum.bgSum;
+        uint64_t word = tw.words[idx];
+        for (int j = 0; j < w; j++) sum.counts[j][(word >> (2 * j)) & 3] += weight;
+      }
+      sum.n += n;
+    }
   }
-  m.siteNum = n;
-  return motifInfo(&m, in);
+  std::vector<Column> cols((size_t)w);
+  for (int s = from; s < to; s++) {
+    const SeedSums &sum = sums[(size_t)(s - from)];
+    memset(cols.data(), 0, sizeof(Column) * (size_t)w);
+    for (int j = 0; j < w; j++)
+      for (int b = 0; b < 4; b++) cols[j][b].count = sum.counts[j][b];
+    Motif m{};
+    m.cells = cols.data();
+    m.bgSum = sum.bgSum;
+    m.siteNum = sum.n;
+    scores[s] = motifInfo(&m, in);
+  }
 }
 
 // Fills a candidate slot with the motif of a seed: its sites in site order,
@@ -130,10 +158,8 @@ void findCandidateMtfFast(const Input *in, Seq *seqs, Motif **motifs, int thread
   parallelFor(
       nChunks, threads,
       [&](int c) {
-        std::vector<uint32_t> hits(tw.words.size() + 8);
-        std::vector<Column> cols((size_t)w);
         int end = (c + 1) * chunk < nSeeds ? (c + 1) * chunk : nSeeds;
-        for (int s = c * chunk; s < end; s++) scores[s] = scoreSeed(tw, seeds[s], in, maxMis, hits, cols);
+        scoreSeeds(tw, seeds, c * chunk, end, in, maxMis, scores);
       },
       &progress);
   endProgress(progress);
