@@ -122,6 +122,29 @@ TEST(SeedStageFast, SameCandidateArrayAsOneSeedAtATime) {
   }
 }
 
+// Enough windows for the fast stage's blocks of windows to split one seed's
+// sites, a planted word recurring on both sides of the split.
+TEST(SeedStageFast, SitesAcrossWindowBlocks) {
+  std::mt19937_64 rng(17);
+  const int w = 8;
+  std::string text = ">s\n";
+  for (int i = 0; i < 4300; i++) text += i % 97 < 8 ? "ACGTTGCA"[i % 97] : "ACGT"[rng() % 4];
+  text += "\n";
+  World ref(text, w, 1, 12), fast(text, w, 1, 12);
+  ASSERT_GT(2 * windowCount(ref.seq(0)->len, w), 8192);
+  findCandidateMtf(&ref.in, ref.head, ref.slots.data(), &ref.scratch);
+  findCandidateMtfFast(&fast.in, fast.head, fast.slots.data(), 3);
+  for (int i = 0; i < 12; i++) {
+    const Motif *a = ref.slots[i], *b = fast.slots[i];
+    ASSERT_EQ(a->seeded, b->seeded) << " slot " << i;
+    EXPECT_EQ(a->score, b->score) << " slot " << i;
+    EXPECT_EQ(a->bgSum, b->bgSum);
+    EXPECT_EQ(a->siteNum, b->siteNum);
+    EXPECT_EQ(sites(a, w), sites(b, w));
+  }
+  EXPECT_GT(ref.slots[11]->siteNum, 44);  // the planted word (44 copies) leads
+}
+
 TEST(Threads, EveryTaskRunsOnce) {
   for (int threads : {1, 3, 8}) {
     std::vector<int> hits(100);
