@@ -20,10 +20,18 @@ void buildQuantTables(const Column *cells, int width, double errorBound, QuantTa
     bool two = c0 + 1 < width;
     for (int e = 0; e < 16; e++) {
       double s = cells[c0][e & 3].logp + (two ? cells[c0 + 1][e >> 2].logp : 0.0);
-      double v = std::ceil(s * qt.perStep);
-      if (!(v <= 127)) qt.ok = false;  // not a number, or a positive log
-      if (v < -128) v = -128;          // a higher bound still (and -inf)
-      qt.tab[j][e] = qt.ok ? (int8_t)v : 0;
+      double x = s * qt.perStep;
+      int v;
+      if (x <= -128) {
+        v = -128;  // a higher bound still (and -inf)
+      } else if (x <= 127) {
+        v = (int)x;  // toward zero: the ceiling of a negative x
+        if (v < x) v++;
+      } else {
+        qt.ok = false;  // not a number, or a positive log
+        v = 0;
+      }
+      qt.tab[j][e] = (int8_t)v;
     }
   }
 }

@@ -142,7 +142,7 @@ TEST(SeedStageFast, SitesAcrossWindowBlocks) {
     EXPECT_EQ(a->siteNum, b->siteNum);
     EXPECT_EQ(sites(a, w), sites(b, w));
   }
-  EXPECT_GT(ref.slots[11]->siteNum, 44);  // the planted word (44 copies) leads
+  EXPECT_GT(ref.slots[11]->siteNum, 45);  // the planted word (45 copies) leads
 }
 
 TEST(Threads, EveryTaskRunsOnce) {
