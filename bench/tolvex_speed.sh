@@ -7,10 +7,13 @@
 #   (m) peak memory of the fast build on 100000 sequences of 500 bases
 # For each: wall time and peak memory of the reference, of the fast build on
 # one thread and on every core, the ratios, and whether the reports agree.
-#   bench/tolvex_speed.sh [REF_LIMIT_SECONDS]     (from the project root)
+#   bench/tolvex_speed.sh [--quick] [REF_LIMIT_SECONDS]     (from the project root)
+# --quick runs only (a) and (b), the cases with targets.
 # A reference run over the limit (default 900 s) is stopped and shown as such.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+quick=no
+if [ "${1:-}" = "--quick" ]; then quick=yes; shift; fi
 limit=${1:-900}
 make build >/dev/null
 mkdir -p bench/data bench/data/out
@@ -57,6 +60,10 @@ row() {  # row LABEL ARGS...
 }
 row a -i bench/data/a.fa -t 20
 row b -i bench/data/b.fa -t 50
+if [ "$quick" = yes ]; then
+  echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
+  exit 0
+fi
 for w in 6 10 16 25; do row "c_w$w" -i bench/data/a.fa -t 20 -w "$w"; done
 for t in 5 10 20 50 100; do row "d_t$t" -i bench/data/d.fa -t "$t"; done
 
