@@ -32,6 +32,7 @@ double motifInfoCached(Motif *m, const Input *in, LogCache &cache) {
     m->score = 0;
     return 0;
   }
+  if (n > LogCache::kMaxN) return motifInfo(m, in);
   int r = rowFor(cache, n);
   double *value = cache.value[r].data();
   uint32_t *mark = cache.mark[r].data();

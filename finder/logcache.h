@@ -10,8 +10,13 @@
 #include "motif.h"
 
 // The logarithms of a few recent site numbers, filled as they are asked for.
+// They depend on nothing but the site number, the count and the settings'
+// pseudocounts, so one cache can serve several motifs of a run. Site numbers
+// above kMaxN are not cached, to bound the memory (four rows of 16 * kMaxN
+// bytes at most).
 struct LogCache {
   static const int kRows = 4;
+  static const int kMaxN = 1 << 14;
   int rowN[kRows] = {-1, -1, -1, -1};  // site number of each row, -1 unused
   std::vector<double> value[kRows];    // index 4 * count + base
   // value holds the logarithm where mark equals the row's stamp; a row

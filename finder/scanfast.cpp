@@ -192,7 +192,6 @@ static const int kExactQuant = 4;
 struct CandidateScan {
   Motif *m;
   GroupTables gt;
-  LogCache cache;
   bool fresh = false;
   bool built = false;
   int exactLeft = 0;
@@ -205,8 +204,8 @@ struct BlockLimits {
   std::vector<size_t> at;  // offset of each sequence's forward limits; reverse ones follow
 };
 
-static void scanSequence(CandidateScan &c, Seq *q, const Input *in, double bgBound,
-                         const int8_t *fLim, const int8_t *rLim) {
+static void scanSequence(CandidateScan &c, LogCache &cache, Seq *q, const Input *in,
+                         double bgBound, const int8_t *fLim, const int8_t *rLim) {
   const int kExactAfterChange = fLim ? kExactQuant : 32;
   int w = in->width;
   Motif *m = c.m;
@@ -215,7 +214,7 @@ static void scanSequence(CandidateScan &c, Seq *q, const Input *in, double bgBou
   if (c.fresh) {
     best = m->score;
   } else {
-    best = motifInfoCached(m, in, c.cache);
+    best = motifInfoCached(m, in, cache);
     c.fresh = true;
     c.built = false;
     c.exactLeft = kExactAfterChange;
@@ -237,8 +236,8 @@ static void scanSequence(CandidateScan &c, Seq *q, const Input *in, double bgBou
       c.exactLeft--;
     }
     int k = p.k;
-    int r = p.s == 0 ? tryWindow(m, in, q, k + 1, q->fwd + k, q->fwdBg[k], &best, &c.cache)
-                     : tryWindow(m, in, q, -(k + 1), q->rev + k, q->revBg[k], &best, &c.cache);
+    int r = p.s == 0 ? tryWindow(m, in, q, k + 1, q->fwd + k, q->fwdBg[k], &best, &cache)
+                     : tryWindow(m, in, q, -(k + 1), q->rev + k, q->revBg[k], &best, &cache);
     if (r != 0) {
       c.built = false;
       c.exactLeft = kExactAfterChange;
@@ -258,6 +257,7 @@ static void scanGroup(const std::vector<Motif *> &group, const std::vector<Seq *
   int w = in->width;
   bool quant = quantFilterAvailable();
   std::vector<CandidateScan> cands(group.size());
+  LogCache cache;  // one for the group: its values do not depend on the motif
   for (size_t i = 0; i < group.size(); i++) cands[i].m = group[i];
   BlockLimits lim;
   for (size_t from = 0; from < scanned.size(); from += kBlock) {
@@ -280,7 +280,7 @@ static void scanGroup(const std::vector<Motif *> &group, const std::vector<Seq *
         Seq *q = scanned[t];
         const int8_t *f = quant ? lim.data.data() + lim.at[t - from] : nullptr;
         const int8_t *r = quant ? f + windowCount(q->len, w) : nullptr;
-        scanSequence(c, q, in, bgBound, f, r);
+        scanSequence(c, cache, q, in, bgBound, f, r);
       }
   }
 }
