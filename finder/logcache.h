@@ -15,8 +15,8 @@
 // above kMaxN are not cached, to bound the memory (four rows of 16 * kMaxN
 // bytes at most).
 struct LogCache {
-  static const int kRows = 4;
-  static const int kMaxN = 1 << 14;
+  static constexpr int kRows = 4;
+  static constexpr int kMaxN = 1 << 14;
   int rowN[kRows] = {-1, -1, -1, -1};  // site number of each row, -1 unused
   std::vector<double> value[kRows];    // index 4 * count + base
   // value holds the logarithm where mark equals the row's stamp; a row

@@ -5,6 +5,7 @@
 #include <random>
 
 #include "finder_testutil.h"
+#include "logcache.h"
 #include "motif.h"
 
 // The motifs the tests of this file make, freed at exit.
@@ -222,4 +223,47 @@ TEST(Motif, WindowScoreReadsLogpAsItStands) {
     for (int b = 0; b < 4; b++) m->cells[i][b].logp = -(i * 4 + b + 1) * 0.5;
   EXPECT_EQ(seqMtfScore(AAAA, 4, m->cells), -0.5 + -2.5 + -4.5 + -6.5);
   EXPECT_EQ(seqMtfScore(ACGT, 4, m->cells), -0.5 + -3.0 + -5.5 + -8.0);
+}
+
+// The cached evaluation against motifInfo, bit for bit, on one motif whose
+// sites come and go as in scanning and refinement, with and without
+// expBases, across site numbers below and above the cached range.
+TEST(Motif, CachedEvaluationIsBitForBit) {
+  std::mt19937_64 rng(23);
+  for (int trial = 0; trial < 2; trial++) {
+    Input in = evenInput(7);
+    in.pseudo[0] = 0.4;  // uneven pseudocounts
+    in.pseudo[3] = 1.1;
+    in.expBases = trial ? 500 : 0;
+    Motif *a = made.make(7), *b = made.make(7);
+    clearMotif(a, &in);
+    clearMotif(b, &in);
+    LogCache cache;
+    std::vector<std::vector<uint8_t>> counted;
+    int checked = 0;
+    for (int step = 0; step < 40000; step++) {
+      // Mostly growing, as scanning does; now and then the last window
+      // counted out again.
+      int weight = !counted.empty() && rng() % 4 == 0 ? -1 : 1;
+      if (weight > 0) {
+        std::vector<uint8_t> codes(7);
+        for (uint8_t &c : codes) c = (uint8_t)(rng() % (rng() % 3 ? 2 : 4));
+        counted.push_back(codes);
+      }
+      const std::vector<uint8_t> codes = counted.back();
+      if (weight < 0) counted.pop_back();
+      double bg = -10 + (double)(codes[0] + codes[3]) / 10;
+      addSegment(a, codes.data(), 7, bg, weight);
+      addSegment(b, codes.data(), 7, bg, weight);
+      if (step % 3 == 0 || a->siteNum > LogCache::kMaxN - 5) {
+        double x = motifInfo(a, &in), y = motifInfoCached(b, &in, cache);
+        ASSERT_EQ(std::memcmp(&x, &y, sizeof x), 0) << step;
+        for (int i = 0; i < 7; i++)
+          for (int c = 0; c < 4; c++) ASSERT_EQ(a->cells[i][c].logp, b->cells[i][c].logp);
+        checked++;
+      }
+    }
+    EXPECT_GT(a->siteNum, LogCache::kMaxN);
+    EXPECT_GT(checked, 10000);
+  }
 }
