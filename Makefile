@@ -13,7 +13,7 @@ SANITIZER_ENV = ASAN_OPTIONS=exitcode=86:detect_leaks=1 UBSAN_OPTIONS=exitcode=8
 # `make fuzz` runs each libFuzzer target (built with clang) for FUZZ_SECONDS.
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS = fuzz_vardel_reader fuzz_bgfile fuzz_vardel_args
+FUZZ_TARGETS = fuzz_vardel_reader fuzz_bgfile fuzz_vardel_args fuzz_tolvex_reader fuzz_tolvex_args
 
 .PHONY: all deps build asan run test fuzz clean
 

@@ -19,3 +19,9 @@ void errorExit(const char *fmt, ...) {
   if (input.local) exit(1);
   endJob(input.out, input.jobID);
 }
+
+void errorExitOnStderr(const char *message) {
+  fprintf(stderr, "%s\n", message);
+  if (input.local) exit(1);
+  endJob(input.out, input.jobID);
+}

@@ -6,9 +6,11 @@ add_executable(finder_tests
   unit/finder_seeds_test.cpp
   unit/finder_scan_test.cpp
   unit/finder_report_test.cpp
+  support/finder_fatal_throw.cpp
 )
 target_include_directories(finder_tests PRIVATE unit)
 target_link_libraries(finder_tests PRIVATE tolvexlib fatalthrow GTest::gtest_main)
 gtest_discover_tests(finder_tests TEST_PREFIX finder.)
 
 add_cli_table(tolvex_cases.py ${CLI_EXES})
+add_cli_table(tolvex_hostile.py ${CLI_EXES})
