@@ -161,6 +161,16 @@ static void setThreshold(Input *in, const double *bglog) {
   fprintf(in->out, "Minimum match (%d/%d)\n", in->minMatch, in->width);
 }
 
+// A model cell that is not a number, or minus infinity (a probability of 0,
+// which the builder never writes), makes every score it reaches not a number
+// (a report of "Score -nan"). Plus infinity, the builder's cell of a row
+// without counts, is kept.
+static bool usableModel(const double *bglog) {
+  for (int i = 0; i < kMarkovCells; i++)
+    if (std::isnan(bglog[i]) || bglog[i] == -INFINITY) return false;
+  return true;
+}
+
 static bool anyBase(const Seq *s) {
   for (; s; s = s->next)
     if (s->len > 0) return true;
@@ -187,6 +197,7 @@ void readInputFiles(Input *in, double *bglog, Seq **head) {
     in->bgOrder = 3;
     readBgFreq(in->bgFreqFile, bglog);
     in->bgFreqFile = nullptr;
+    if (!usableModel(bglog)) errorExit("%s", kBgFormatMessage);
   } else if (in->bgSeqFile) {
     readSeqFile(in->bgSeqFile, 0, nullptr, counts, in);
     in->bgSeqFile = nullptr;

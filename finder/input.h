@@ -29,8 +29,9 @@ extern double bglog[340];
 // Reads the input file into *head, settles topSeq and confirmSeq, obtains
 // bglog (model file, background sequences or the input itself), sets the
 // pseudocounts and minMatch and writes the threshold line to in->out.
-// An input without a base, or a background sequence file without a base,
-// ends the run through errorExit. Each stream's field is cleared once its
+// An input without a base, a background sequence file without a base, or a
+// model with a cell that is not a number or minus infinity ends the run
+// through errorExit. Each stream's field is cleared once its
 // reader has closed it.
 void readInputFiles(Input *in, double *bglog, Seq **head);
 

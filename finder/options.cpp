@@ -93,15 +93,22 @@ static bool settleOutputs(CommandFiles &files) {
   errorExitOnStderr("Can't open output file.");
 }
 
-// An output that is one of the input files: it is closed as it was and does
-// not carry the message (the mode rules hold, with standard error as out).
+// An output that is one of the input files (output k, the first found): it
+// is closed as it was, with every other output naming an input file (-o X -o
+// X -i X), and none of them carries the message (the mode rules hold, with
+// standard error as out when out was one of them).
 [[noreturn]] static void outputClash(CommandFiles &files, size_t k) {
   const char *name = files.outNames[k];
-  FILE *f = files.outs[k];
-  files.outs.erase(files.outs.begin() + (long)k);
-  files.outNames.erase(files.outNames.begin() + (long)k);
-  if (files.in->out == f) files.in->out = stderr;
-  fclose(f);
+  for (size_t j = files.outs.size(); j-- > 0;) {
+    FILE *f = files.outs[j];
+    bool clash = false;
+    for (FILE *i : files.ins) clash = clash || sameRegularFile(i, f);
+    if (!clash) continue;
+    if (files.in->out == f) files.in->out = stderr;
+    fclose(f);
+    files.outs.erase(files.outs.begin() + (long)j);
+    files.outNames.erase(files.outNames.begin() + (long)j);
+  }
   settleOutputs(files);
   errorExit("Output file %s is an input file.", name);
 }
