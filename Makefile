@@ -15,7 +15,11 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS = fuzz_vardel_reader fuzz_bgfile fuzz_vardel_args fuzz_tolvex_reader fuzz_tolvex_args
 
-.PHONY: all deps build asan run test fuzz clean
+# `make install` puts both programs in PREFIX/bin and their manual pages in
+# PREFIX/share/man/man1 (DESTDIR is honoured for staged installs).
+PREFIX ?= /usr/local
+
+.PHONY: all deps build asan run test install fuzz clean
 
 all: build
 
@@ -40,6 +44,9 @@ run: build
 test: build asan
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	cd $(ASAN_BUILD) && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS)
+
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
 
 fuzz:
 	@bash scripts/deps.sh fuzz

@@ -8,7 +8,9 @@
 #include "chisq.h"
 #include "encoding.h"
 #include "fatal.h"
+#include "help.h"
 #include "markov.h"
+#include "memebg.h"
 #include "options.h"
 #include "output.h"
 #include "reader.h"
@@ -27,6 +29,8 @@ static double bg[kMarkovCells];
 int main(int argc, char **argv) {
   VardelArgs args = parseArgs(argc, argv);
   if (args.usage) printUsage();
+  if (args.help) printHelp();
+  if (args.version) printVersion();
   if (!args.failure.empty()) {
     fprintf(stderr, "%s\n", args.failure.c_str());
     exit(1);
@@ -38,8 +42,10 @@ int main(int argc, char **argv) {
   calcMkvXsq(counts, bg);
   FILE *out = args.out;
   printBg(out, bg);
+  if (args.memeBg) printMemeBg(args.memeBg, counts);
   close(args.in);
   bool ok = closeChecked(out);
+  if (args.memeBg) ok = closeChecked(args.memeBg) && ok;
   if (out != stdout) ok = closeChecked(stdout) && ok;
   if (!ok) {
     fprintf(stderr, "%s\n", kWriteErrorMessage);

@@ -1,5 +1,6 @@
 #include "options.h"
 
+#include <algorithm>
 #include <fcntl.h>
 #include <getopt.h>
 #include <sys/stat.h>
@@ -7,6 +8,7 @@
 
 const char *const kOpenInputMessage = "Could not open input file!";
 const char *const kOpenOutputMessage = "Could not open output file!";
+const char *const kOpenMemeBgMessage = "Could not open MEME background file!";
 
 // Truncation destroys data only in a regular file; the same device named
 // twice (/dev/null, a terminal) is harmless.
@@ -38,6 +40,15 @@ static std::string clashMessage(const char *outName) {
   return std::string("Output file ") + outName + " is the input file!";
 }
 
+// Long options only; their codes lie above every option letter.
+enum { kOptMemeBg = 0x200, kOptHelp, kOptVersion };
+static const struct option kLongOptions[] = {
+    {"meme-bg", required_argument, nullptr, kOptMemeBg},
+    {"help", no_argument, nullptr, kOptHelp},
+    {"version", no_argument, nullptr, kOptVersion},
+    {nullptr, 0, nullptr, 0},
+};
+
 VardelArgs parseArgs(int argc, char **argv) {
   VardelArgs a;
   if (argc < 2) {
@@ -47,10 +58,16 @@ VardelArgs parseArgs(int argc, char **argv) {
   argv[0] = const_cast<char *>("Vardel");  // getopt's diagnostics name the program
   optind = 0;  // glibc: start over, also when called a second time
   std::vector<const char *> outNames;
+  std::vector<FILE *> created;  // -o and --meme-bg streams, in the order opened
   bool clash = false;
   int c;
-  while (a.failure.empty() && (c = getopt(argc, argv, "+i:o:")) != -1) {
-    if (c == 'i') {
+  while (a.failure.empty() && !a.help && !a.version &&
+         (c = getopt_long(argc, argv, "+i:o:", kLongOptions, nullptr)) != -1) {
+    if (c == kOptHelp) {
+      a.help = true;
+    } else if (c == kOptVersion) {
+      a.version = true;
+    } else if (c == 'i') {
       int fd = open(optarg, O_RDONLY);
       if (fd < 0) {
         a.failure = kOpenInputMessage;
@@ -59,20 +76,27 @@ VardelArgs parseArgs(int argc, char **argv) {
       a.ins.push_back(fd);
       a.in = fd;
       a.inName = optarg;
-      for (size_t k = 0; k < a.outs.size() && !clash; k++)
-        if (sameRegularFile(fd, fileno(a.outs[k]))) {
+      for (size_t k = 0; k < created.size() && !clash; k++)
+        if (sameRegularFile(fd, fileno(created[k]))) {
           clash = true;
           a.failure = clashMessage(outNames[k]);
         }
-    } else if (c == 'o') {
+    } else if (c == 'o' || c == kOptMemeBg) {
       FILE *f = createOutput(optarg);
       if (!f) {
-        a.failure = kOpenOutputMessage;
+        a.failure = c == 'o' ? kOpenOutputMessage : kOpenMemeBgMessage;
         break;
       }
-      a.outs.push_back(f);
+      if (c == 'o') {
+        a.outs.push_back(f);
+        a.out = f;
+      } else {
+        a.memeBgs.push_back(f);
+        a.memeBg = f;
+        a.memeBgName = optarg;
+      }
+      created.push_back(f);
       outNames.push_back(optarg);
-      a.out = f;
       for (size_t k = 0; k < a.ins.size() && !clash; k++)
         if (sameRegularFile(a.ins[k], fileno(f))) {
           clash = true;
@@ -80,8 +104,11 @@ VardelArgs parseArgs(int argc, char **argv) {
         }
     }
   }
-  if (clash) return a;  // every file stays as it was
-  for (FILE *f : a.outs)
-    if (!emptyOutput(f) && a.failure.empty()) a.failure = kOpenOutputMessage;
+  if (clash || a.help || a.version) return a;  // every file stays as it was
+  for (FILE *f : created)
+    if (!emptyOutput(f) && a.failure.empty())
+      a.failure = std::find(a.memeBgs.begin(), a.memeBgs.end(), f) != a.memeBgs.end()
+                      ? kOpenMemeBgMessage
+                      : kOpenOutputMessage;
   return a;
 }

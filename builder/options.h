@@ -8,22 +8,30 @@
 // prints the usage text or the failure and exits.
 struct VardelArgs {
   bool usage = false;      // started without any argument
+  bool help = false;       // --help: option reading stopped there
+  bool version = false;    // --version: option reading stopped there
   std::string failure;     // why option reading stopped early; empty when it did not
   int in = -1;             // the last -i file, -1 without -i
   const char *inName = nullptr;
   FILE *out = stdout;      // the last -o file, else standard output
   std::vector<int> ins;    // every -i descriptor opened; all but the last stay unused
   std::vector<FILE *> outs;  // every -o stream opened; all but the last stay unused
+  FILE *memeBg = nullptr;  // the last --meme-bg file, null without it
+  const char *memeBgName = nullptr;
+  std::vector<FILE *> memeBgs;  // every --meme-bg stream opened
 };
 
 extern const char *const kOpenInputMessage;
 extern const char *const kOpenOutputMessage;
+extern const char *const kOpenMemeBgMessage;
 
-// Reads the options with getopt ("+i:o:"; diagnostics name the program
-// Vardel, so argv[0] is replaced). Each -i opens its file for reading at
-// once, each -o creates its file at once; a file that cannot be opened stops
-// the reading with its message. The -o files are emptied only when the
-// reading has ended, and not at all when one of them is the same regular
-// file as one opened by -i: that stops the reading with a message naming the
-// -o file, so the input is never destroyed. Can be called more than once.
+// Reads the options with getopt_long ("+i:o:" and --meme-bg FILE, --help,
+// --version; diagnostics name the program Vardel, so argv[0] is replaced).
+// Each -i opens its file for reading at once, each -o and --meme-bg creates
+// its file at once; a file that cannot be opened stops the reading with its
+// message. The created files are emptied only when the reading has ended, and
+// not at all when one of them is the same regular file as one opened by -i:
+// that stops the reading with a message naming it, so the input is never
+// destroyed. --help and --version stop the reading and empty nothing. Can be
+// called more than once.
 VardelArgs parseArgs(int argc, char **argv);

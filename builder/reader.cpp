@@ -1,6 +1,5 @@
 #include "reader.h"
 
-#include <cerrno>
 #include <cinttypes>
 #include <cstdlib>
 #include <cstring>
@@ -8,8 +7,12 @@
 #include <unistd.h>
 #include <vector>
 
+#include <sys/stat.h>
+
+#include "blocksource.h"
 #include "encoding.h"
 #include "fatal.h"
+#include "progress.h"
 #include "wordcount.h"
 
 void countLine5(const char *text, int64_t n, int64_t *counts5) {
@@ -29,10 +32,18 @@ void readSeqFile(int fd, const char *name, int64_t *counts5) {
   enum { kLineStart, kIgnore, kSequence, kEcho, kEchoDone } state = kLineStart;
   const char *echoMessage = nullptr;
   bool pending = false;
+  BlockSource src;
+  openBlockSource(src, fd);
+  // Percent of the file's bytes read (compressed bytes for gzip).
+  struct stat st;
+  uint64_t size = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? (uint64_t)st.st_size : 0;
+  Progress progress;
+  startProgress(progress, "Reading input", size, true);
   for (;;) {
-    ssize_t got = read(fd, buf.data(), kBlock);
+    ssize_t got = readBlock(src, buf.data(), kBlock);
+    updateProgress(progress, src.rawBytes);
     if (got < 0) {
-      if (errno == EINTR) continue;
+      endProgress(progress);
       fprintf(stderr, "Could not read input file %s!\n", name);
       exit(1);
     }
@@ -45,6 +56,7 @@ void readSeqFile(int fd, const char *name, int64_t *counts5) {
         unsigned char c = *p;
         if (c == '>') {
           if (pending) {
+            endProgress(progress);
             state = kEcho;
             echoMessage = "Input not in FASTA format 1.";
           } else {
@@ -53,6 +65,7 @@ void readSeqFile(int fd, const char *name, int64_t *counts5) {
           }
         } else if (c != 0 && strchr("ACGNTacgnt", c)) {
           if (!pending) {
+            endProgress(progress);
             state = kEcho;
             echoMessage = "Input not in FASTA format 2.";
           } else {
@@ -81,6 +94,7 @@ void readSeqFile(int fd, const char *name, int64_t *counts5) {
       state = kLineStart;
     }
   }
+  endProgress(progress);
   if (state == kEcho) errorExit("%s", echoMessage);
   finishCounts(*k, counts5);
 }

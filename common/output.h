@@ -10,3 +10,7 @@ bool closeChecked(FILE *f);
 
 // Flushes without closing; false when any write to it failed.
 bool flushChecked(FILE *f);
+
+// Writes text to standard output and ends the process: exit 0, or exit 1 with
+// the write-error message when standard output could not take it.
+[[noreturn]] void writeAndExit(const char *text);

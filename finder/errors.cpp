@@ -7,6 +7,7 @@
 
 #include "fatal.h"
 #include "options.h"
+#include "output.h"
 #include "run.h"
 
 void errorExit(const char *fmt, ...) {
@@ -25,3 +26,5 @@ void errorExitOnStderr(const char *message) {
   if (input.local) exit(1);
   endJob(input.out, input.jobID);
 }
+
+void endWithText(const char *text) { writeAndExit(text); }

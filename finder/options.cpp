@@ -1,6 +1,8 @@
 #include "options.h"
 
+#include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <getopt.h>
@@ -8,6 +10,9 @@
 #include <unistd.h>
 #include <vector>
 
+#include "extras.h"
+#include "blocksource.h"
+#include "encoding.h"
 #include "fatal.h"
 #include "run.h"
 
@@ -31,7 +36,14 @@ void printUsage() {
   errorExit("%s", "");
 }
 
-// Every stream the command line opens. An -o file is created when met but
+// An input stream and the file it reads (a gzip stream has no descriptor of
+// its own to ask).
+struct Opened {
+  FILE *f;
+  struct stat st;
+};
+
+// Every stream the command line opens. An output file (-o, --meme, --sites, --html) is created when met but
 // emptied only once the options are all read (or one is refused), so that an
 // output found to be one of the input files is left as it was. A stream that a
 // later option replaces is never read or written: it is closed after the
@@ -39,24 +51,25 @@ void printUsage() {
 // (tests, fuzzing) is closed on the way out; the real program has ended.
 struct CommandFiles {
   Input *in;
-  std::vector<FILE *> ins, outs;
+  std::vector<Opened> ins;
+  std::vector<FILE *> outs;
   std::vector<const char *> outNames;
   explicit CommandFiles(Input *i) : in(i) {}
   CommandFiles(const CommandFiles &) = delete;
   CommandFiles &operator=(const CommandFiles &) = delete;
   ~CommandFiles() {
-    for (FILE *f : ins) fclose(f);
+    for (const Opened &i : ins) fclose(i.f);
     for (FILE *f : outs) fclose(f);
   }
 };
 
 // Emptying destroys data only in a regular file; the same device named for
 // reading and writing (/dev/null, a terminal) is harmless.
-static bool sameRegularFile(FILE *a, FILE *b) {
-  struct stat sa, sb;
-  if (fstat(fileno(a), &sa) != 0 || fstat(fileno(b), &sb) != 0) return false;
-  return S_ISREG(sa.st_mode) && S_ISREG(sb.st_mode) && sa.st_dev == sb.st_dev &&
-         sa.st_ino == sb.st_ino;
+static bool sameRegularFile(const struct stat &in, FILE *out) {
+  struct stat so;
+  if (fstat(fileno(out), &so) != 0) return false;
+  return S_ISREG(in.st_mode) && S_ISREG(so.st_mode) && in.st_dev == so.st_dev &&
+         in.st_ino == so.st_ino;
 }
 
 // fopen(name, "w") without the truncation, which waits for settleOutputs.
@@ -102,9 +115,12 @@ static bool settleOutputs(CommandFiles &files) {
   for (size_t j = files.outs.size(); j-- > 0;) {
     FILE *f = files.outs[j];
     bool clash = false;
-    for (FILE *i : files.ins) clash = clash || sameRegularFile(i, f);
+    for (const Opened &i : files.ins) clash = clash || sameRegularFile(i.st, f);
     if (!clash) continue;
-    if (files.in->out == f) files.in->out = stderr;
+    Input *in = files.in;
+    if (in->out == f) in->out = stderr;
+    for (FILE **extra : {&in->memeFile, &in->sitesFile, &in->htmlFile})
+      if (*extra == f) *extra = nullptr;
     fclose(f);
     files.outs.erase(files.outs.begin() + (long)j);
     files.outNames.erase(files.outNames.begin() + (long)j);
@@ -122,38 +138,65 @@ static int intValue(CommandFiles &files, const char *text, int lo, int hi, const
   return v;
 }
 
-static FILE *openInput(CommandFiles &files, const char *name, const char *message) {
-  FILE *f = fopen(name, "r");
-  if (!f) refuse(files, message);
-  files.ins.push_back(f);
+// The sequence files (-i, -b) may be gzip-compressed; the model file is read
+// as it is.
+static FILE *openInput(CommandFiles &files, const char *name, bool sequences, const char *message) {
+  Opened i;
+  i.f = sequences ? openBlockStream(name, &i.st) : fopen(name, "r");
+  if (!i.f) refuse(files, message);
+  if (!sequences && fstat(fileno(i.f), &i.st) != 0) i.st = {};
+  files.ins.push_back(i);
   for (size_t k = 0; k < files.outs.size(); k++)
-    if (sameRegularFile(f, files.outs[k])) outputClash(files, k);
-  return f;
+    if (sameRegularFile(i.st, files.outs[k])) outputClash(files, k);
+  return i.f;
 }
 
-static FILE *openOutput(CommandFiles &files, const char *name) {
+static FILE *openOutput(CommandFiles &files, const char *name, const char *message) {
   FILE *f = createOutput(name);
-  if (!f) outputFailure(files);
+  if (!f) {
+    if (!message) outputFailure(files);
+    refuse(files, message);
+  }
   files.outs.push_back(f);
   files.outNames.push_back(name);
-  for (FILE *i : files.ins)
-    if (sameRegularFile(i, f)) outputClash(files, files.outs.size() - 1);
+  for (const Opened &i : files.ins)
+    if (sameRegularFile(i.st, f)) outputClash(files, files.outs.size() - 1);
   return f;
 }
 
 // After the options: the streams of the record stay open, the others close.
 static void keepRecordFiles(CommandFiles &files) {
   const Input *in = files.in;
-  for (FILE *f : files.ins)
-    if (f != in->seqFile && f != in->bgSeqFile && f != in->bgFreqFile) fclose(f);
+  for (const Opened &i : files.ins)
+    if (i.f != in->seqFile && i.f != in->bgSeqFile && i.f != in->bgFreqFile) fclose(i.f);
   for (FILE *f : files.outs)
-    if (f != in->out) fclose(f);
+    if (f != in->out && f != in->memeFile && f != in->sitesFile && f != in->htmlFile) fclose(f);
   files.ins.clear();
   files.outs.clear();
 }
 
-// Later long options (--threads, --help, ...) go here.
+// --seed takes the whole value as a decimal number: unlike the "%d" options
+// there is no earlier rule to keep, and a seed of "12ab" is more likely a
+// slip than a 12.
+static int32_t seedValue(CommandFiles &files, const char *text) {
+  char *end;
+  errno = 0;
+  long v = strtol(text, &end, 10);
+  if (end == text || *end != '\0' || errno == ERANGE || v < 1 || v > 2147483646)
+    refuse(files, "Wrong random seed: --seed takes a whole number from 1 to 2147483646.");
+  return (int32_t)v;
+}
+
+// Long options only; their codes lie above every option letter.
+enum { kOptSeed = 0x200, kOptHelp, kOptVersion };
 static const struct option kLongOptions[] = {
+    {"meme", required_argument, nullptr, kOptMeme},
+    {"sites", required_argument, nullptr, kOptSites},
+    {"html", required_argument, nullptr, kOptHtml},
+    {"logos", required_argument, nullptr, kOptLogos},
+    {"seed", required_argument, nullptr, kOptSeed},
+    {"help", no_argument, nullptr, kOptHelp},
+    {"version", no_argument, nullptr, kOptVersion},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -178,7 +221,7 @@ Input *parseInput(Input *in, int argc, char **argv) {
          -1) {
     switch (c) {
       case 'i':
-        in->seqFile = openInput(files, optarg, "Can't open input sequence file.");
+        in->seqFile = openInput(files, optarg, true, "Can't open input sequence file.");
         in->seqFileName = optarg;
         break;
       case 'w':
@@ -199,10 +242,10 @@ Input *parseInput(Input *in, int argc, char **argv) {
         break;
       }
       case 'f':
-        in->bgFreqFile = openInput(files, optarg, "Can't open background frequency file.");
+        in->bgFreqFile = openInput(files, optarg, false, "Can't open background frequency file.");
         break;
       case 'b':
-        in->bgSeqFile = openInput(files, optarg, "Can't open background sequence file.");
+        in->bgSeqFile = openInput(files, optarg, true, "Can't open background sequence file.");
         in->bgSeqFileName = optarg;
         break;
       case 's':
@@ -215,7 +258,7 @@ Input *parseInput(Input *in, int argc, char **argv) {
         in->refineIter = intValue(files, optarg, 1, 100, "Wrong top motif candidates.");
         break;
       case 'o':
-        in->out = openOutput(files, optarg);
+        in->out = openOutput(files, optarg, nullptr);
         break;
       case 'g':
         in->quiet = intValue(files, optarg, 0, 1, "Wrong background run.");
@@ -230,6 +273,28 @@ Input *parseInput(Input *in, int argc, char **argv) {
         if (strlen(optarg) > 3) refuse(files, "Wrong input: jobID -y.");
         strcpy(in->jobID, optarg);
         break;
+      case kOptMeme:
+        in->memeFile = openOutput(files, optarg, "Can't open MEME motif file.");
+        break;
+      case kOptSites:
+        in->sitesFile = openOutput(files, optarg, "Can't open site table file.");
+        break;
+      case kOptHtml:
+        in->htmlFile = openOutput(files, optarg, "Can't open HTML report file.");
+        break;
+      case kOptLogos:
+        if (!makeLogoDir(optarg)) refuse(files, "Can't open logo directory.");
+        in->logoDir = optarg;
+        break;
+      case kOptSeed:
+        idum = seedValue(files, optarg);  // replaces the clock's seed; nothing has been drawn yet
+        break;
+      case kOptHelp:
+        settleOutputs(files);  // the options before it made them
+        printHelp();
+      case kOptVersion:
+        settleOutputs(files);
+        printVersion();
       default:
         break;  // unknown option or missing value: getopt has said so
     }

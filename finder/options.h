@@ -26,6 +26,10 @@ struct Input {
   FILE *bgSeqFile;    // background sequences (-b)
   FILE *bgFreqFile;   // background model (-f)
   FILE *out;          // report stream (-o), standard error by default
+  FILE *memeFile;     // extra outputs, null when not asked for: MEME motifs (--meme),
+  FILE *sitesFile;    // site table (--sites),
+  FILE *htmlFile;     // HTML page (--html)
+  const char *logoDir;  // and the directory of the logo files (--logos)
   const char *seqFileName;    // names of the two sequence files, for read errors
   const char *bgSeqFileName;
 };
@@ -36,8 +40,15 @@ extern Input input;
 // Zeroes the record, stores the defaults and takes the options in order,
 // acting on each at once (files are opened, values checked and stored). A
 // refused value ends the run through errorExit. An empty command line prints
-// the usage text. Sets argv[0] to "Tolvex" for getopt's diagnostics.
+// the usage text; --help and --version print theirs and end with status 0.
+// --seed N sets idum. Sets argv[0] to "Tolvex" for getopt's diagnostics.
 Input *parseInput(Input *in, int argc, char **argv);
 
 // Writes the usage text to standard error and ends through errorExit("").
 [[noreturn]] void printUsage();
+
+// --help: every option with its default on standard output, exit 0.
+[[noreturn]] void printHelp();
+
+// --version: "Tolvex VERSION" on standard output, exit 0.
+[[noreturn]] void printVersion();

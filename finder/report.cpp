@@ -10,9 +10,7 @@ const char kRevDegenerate[16] = {'N', 'T', 'G', 'K', 'C', 'Y', 'S', 'B',
                                  'A', 'W', 'R', 'D', 'M', 'H', 'V', 'N'};
 static const char kLetter[4] = {'A', 'C', 'G', 'T'};
 
-// Consensus base (highest logp above start; the first in A, C, G, T order
-// among equals; A when none is above start) and degenerate set of a column.
-static void columnLetters(const Cell *col, double start, int *base, int *set) {
+void columnLetters(const Cell *col, double start, int *base, int *set) {
   double best = start;
   *base = 0;
   *set = 0;
@@ -81,8 +79,7 @@ void printAlignment(const Align *head, const Input *in) {
   }
 }
 
-void bestResults(Motif **motifs, const Input *in, const Seq *seqs, int printSites) {
-  (void)seqs;
+std::vector<Motif *> selectBest(Motif **motifs, const Input *in) {
   // Slots that no seed reached take no part; the others keep array order.
   std::vector<Motif *> cand;
   for (int i = 0; i < in->mtfCand; i++)
@@ -108,11 +105,18 @@ void bestResults(Motif **motifs, const Input *in, const Seq *seqs, int printSite
       std::swap(buf[j], buf[j - 1]);
     }
   }
+  return std::vector<Motif *>(buf.rbegin(), buf.rend());
+}
+
+void bestResults(Motif **motifs, const Input *in, const Seq *seqs, int printSites) {
+  (void)seqs;
+  std::vector<Motif *> best = selectBest(motifs, in);
+  int r = (int)best.size();
   fprintf(in->out, "The highest scoring %d motifs are:\n", r);
-  for (int i = r - 1; i >= 0; i--) {
-    getConsensus(in->width, buf[i]);
-    printMotif(buf[i], in, r - i);
-    if (printSites) printAlignment(buf[i]->head, in);
+  for (int i = 0; i < r; i++) {
+    getConsensus(in->width, best[i]);
+    printMotif(best[i], in, i + 1);
+    if (printSites) printAlignment(best[i]->head, in);
     fputs("********************************\n", in->out);
   }
   fflush(in->out);

@@ -1,6 +1,8 @@
 // The report: the best candidates with their consensus strings, column
 // probabilities and aligned sites, written to in->out.
 #pragma once
+#include <vector>
+
 #include "input.h"
 #include "motif.h"
 #include "options.h"
@@ -9,6 +11,15 @@
 // complementary set.
 extern const char kDegenerate[16];
 extern const char kRevDegenerate[16];
+
+// Consensus base (highest logp above start; the first in A, C, G, T order
+// among equals; A when none is above start) and degenerate set (A 1, C 2,
+// G 4, T 8 of the bases whose probability is above 0.25) of a column.
+void columnLetters(const Cell *col, double start, int *base, int *set);
+
+// The motifs bestResults reports, best first: the reportNum best of the
+// seeded candidates, equal scores in array order.
+std::vector<Motif *> selectBest(Motif **motifs, const Input *in);
 
 // Picks the reportNum best of the seeded candidates (equal scores: the lower
 // index first) and writes the heading, then each one's block, best first,

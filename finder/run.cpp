@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "bgscore.h"
+#include "extras.h"
 #include "input.h"
 #include "motif.h"
 #include "output.h"
@@ -47,6 +48,7 @@ void runSearch(Input *in) {
   for (int pass = 0; pass < 5; pass++) refine(in, motifs);
   progress(in, false, "Print results.\n");
   bestResults(motifs, in, seqs, 1);
+  writeExtraOutputs(in, selectBest(motifs, in), seqs, bglog);
 }
 
 static void writeError() {

@@ -30,6 +30,11 @@ int finishUp(const struct timeval &start, FILE *out);
 // link a version that throws instead.
 [[noreturn]] void errorExitOnStderr(const char *message);
 
+// Ends the run after --help or --version: the text on standard output, exit
+// 0 (writeAndExit). Defined beside errorExit; tests and fuzzing link a
+// version that throws, so that the caller gets control back.
+[[noreturn]] void endWithText(const char *text);
+
 // Replaces the process by ./Tolvexmail.pl (argument zero "Tolvexmail", the
 // job identifier as its one argument). When that fails: one line on standard
 // error, exit 1.

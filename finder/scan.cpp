@@ -1,5 +1,7 @@
 #include "scan.h"
 
+#include "progress.h"
+
 // Tries one window: counted in when its log-likelihood ratio passes the
 // cut-off, kept (as a site at pos) when the motif then scores above best,
 // counted out otherwise. An undo does not evaluate again: logp and score keep
@@ -20,12 +22,17 @@ static void tryWindow(Motif *m, const Input *in, Seq *q, int pos, const uint8_t 
 }
 
 void scanning(Seq *seqs, const Input *in, Motif **motifs) {
+  // Done counted in sequences scanned, over all candidates.
+  uint64_t perMotif = (uint64_t)(in->confirmSeq - in->topSeq);
+  Progress progress;
+  startProgress(progress, "Scanning", perMotif * (uint64_t)in->mtfCand, !in->quiet && in->local);
   for (int i = 0; i < in->mtfCand; i++) {
     Motif *m = motifs[i];
     if (!m->seeded || m->score == 0) continue;
     Seq *q = seqs;
     for (int p = 0; p < in->topSeq; p++) q = q->next;
     for (int p = in->topSeq; p < in->confirmSeq; p++, q = q->next) {
+      updateProgress(progress, (uint64_t)i * perMotif + (uint64_t)(p - in->topSeq));
       double best = motifInfo(m, in);
       int nWin = windowCount(q->len, in->width);
       for (int k = 0; k < nWin; k++) {
@@ -34,6 +41,7 @@ void scanning(Seq *seqs, const Input *in, Motif **motifs) {
       }
     }
   }
+  endProgress(progress);
 }
 
 void refine(const Input *in, Motif **motifs) {

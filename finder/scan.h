@@ -7,7 +7,8 @@
 // Extends every seeded candidate whose score is not exactly 0 with windows of
 // the sequences after the top ones, up to list position confirmSeq
 // (excluded): a window scoring above scanCut against the motif is counted in
-// and kept only when it raises the score.
+// and kept only when it raises the score. Shows the percent done on a
+// terminal (local mode, no -g 1).
 void scanning(Seq *seqs, const Input *in, Motif **motifs);
 
 // One refinement pass: every candidate whose siteNum changed since its last

@@ -23,10 +23,12 @@ void insertSeed(Motif **motifs, Motif **mtf, int n) {
 }
 
 void enumerateSeed(Motif **mtf, const uint8_t *codes, Seq *seqs, const Input *in,
-                   uint8_t *used, int nWin, Motif **motifs) {
+                   uint8_t *used, int nWin, Motif **motifs, Progress *progress,
+                   uint64_t doneBefore) {
   int w = in->width;
   int maxMis = w - in->minMatch;
   for (int i = 0; i < nWin; i++) {
+    if (progress) updateProgress(*progress, doneBefore + (uint64_t)i);
     if (used[i]) continue;
     Motif *m = *mtf;
     clearMotif(m, in);
@@ -61,10 +63,18 @@ void enumerateSeed(Motif **mtf, const uint8_t *codes, Seq *seqs, const Input *in
 }
 
 void findCandidateMtf(const Input *in, Seq *seqs, Motif **motifs, Motif **mtf) {
+  uint64_t total = 0, done = 0;
   Seq *q = seqs;
+  for (int t = 0; t < in->topSeq; t++, q = q->next) total += 2 * (uint64_t)windowCount(q->len, in->width);
+  Progress progress;
+  startProgress(progress, "Finding candidate motifs", total, !in->quiet && in->local);
+  q = seqs;
   for (int t = 0; t < in->topSeq; t++, q = q->next) {
     int nWin = windowCount(q->len, in->width);
-    enumerateSeed(mtf, q->fwd, seqs, in, q->fwdUsed, nWin, motifs);
-    enumerateSeed(mtf, q->rev, seqs, in, q->revUsed, nWin, motifs);
+    enumerateSeed(mtf, q->fwd, seqs, in, q->fwdUsed, nWin, motifs, &progress, done);
+    done += (uint64_t)nWin;
+    enumerateSeed(mtf, q->rev, seqs, in, q->revUsed, nWin, motifs, &progress, done);
+    done += (uint64_t)nWin;
   }
+  endProgress(progress);
 }

@@ -3,15 +3,17 @@
 // own, and arguments holding '/' are skipped, so every file it opens or
 // creates lies there. A file there with content, "in.fa", must never be
 // emptied once the parser has opened it for reading, nor be the output of a
-// parse that succeeds. fopen is wrapped (-Wl,--wrap=fopen) to see which files
-// the parser opens for reading.
+// parse that succeeds. fopen and open are wrapped (-Wl,--wrap=...) to see
+// which files the parser opens for reading.
 #include <climits>
+#include <cstdarg>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -25,21 +27,38 @@ static char scratch[PATH_MAX];
 static struct stat inputFile;
 static bool inputOpened;
 
+static void noteRead(int fd) {
+  struct stat st;
+  if (fd >= 0 && fstat(fd, &st) == 0 && st.st_dev == inputFile.st_dev && st.st_ino == inputFile.st_ino)
+    inputOpened = true;
+}
+
 extern "C" FILE *__real_fopen(const char *name, const char *mode);
 extern "C" FILE *__wrap_fopen(const char *name, const char *mode) {
   FILE *f = __real_fopen(name, mode);
-  struct stat st;
-  if (f && mode[0] == 'r' && fstat(fileno(f), &st) == 0 && st.st_dev == inputFile.st_dev &&
-      st.st_ino == inputFile.st_ino)
-    inputOpened = true;
+  if (f && mode[0] == 'r') noteRead(fileno(f));
   return f;
+}
+
+extern "C" int __real_open(const char *name, int flags, ...);
+extern "C" int __wrap_open(const char *name, int flags, ...) {
+  mode_t mode = 0;
+  if (flags & O_CREAT) {
+    va_list ap;
+    va_start(ap, flags);
+    mode = (mode_t)va_arg(ap, int);
+    va_end(ap);
+  }
+  int fd = __real_open(name, flags, mode);
+  if ((flags & O_ACCMODE) == O_RDONLY) noteRead(fd);
+  return fd;
 }
 
 static void clearDirectory() {
   DIR *d = opendir(".");
   if (!d) abort();
   while (struct dirent *e = readdir(d))
-    if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0) unlink(e->d_name);
+    if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0) remove(e->d_name);
   closedir(d);
 }
 
@@ -102,7 +121,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (in.expBases != 0 && !(in.expBases >= 100 && in.expBases <= 6000)) abort();
     if (strlen(in.jobID) > 3 || !in.seqFile || !in.out) abort();
     if (inputOpened && isInputFile(in.out)) abort();
-    for (FILE *s : {in.seqFile, in.bgSeqFile, in.bgFreqFile})
+    if (inputOpened && (isInputFile(in.memeFile) || isInputFile(in.sitesFile) || isInputFile(in.htmlFile)))
+      abort();
+    for (FILE *s : {in.seqFile, in.bgSeqFile, in.bgFreqFile, in.memeFile, in.sitesFile, in.htmlFile})
       if (s) fclose(s);
     if (in.out != stderr) fclose(in.out);
   }

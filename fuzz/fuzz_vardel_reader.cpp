@@ -78,6 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (size == 0) return 0;
   unsigned mode = data[0];
   data++, size--;
+  // Text that begins like gzip is inflated, which the line reference does not model.
+  if (size >= 2 && data[0] == 0x1f && data[1] == 0x8b) return 0;
   static int64_t want[kFiveCells], got[kFiveCells];
   std::string wantError = referenceRead(data, size, want);
 

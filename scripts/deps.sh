@@ -9,6 +9,10 @@ command -v g++ >/dev/null || need+=(g++)
 command -v make >/dev/null || need+=(make)
 [ -f /usr/include/gtest/gtest.h ] || need+=(libgtest-dev)
 command -v python3 >/dev/null || need+=(python3)
+# ISA-L: the gzip inflater of the sequence readers.
+[ -f /usr/include/isa-l/igzip_lib.h ] || need+=(libisal-dev)
+# man: the tests render the manual pages and check them for warnings.
+command -v man >/dev/null || need+=(man-db)
 if [ "${1:-}" = fuzz ]; then
   command -v clang++ >/dev/null || need+=(clang)
   ls "$(clang++ -print-resource-dir 2>/dev/null)"/lib/linux/libclang_rt.fuzzer-*.a >/dev/null 2>&1 ||

@@ -6,6 +6,7 @@ add_executable(finder_tests
   unit/finder_seeds_test.cpp
   unit/finder_scan_test.cpp
   unit/finder_report_test.cpp
+  unit/finder_extras_test.cpp
   unit/finder_fuzz_regressions_test.cpp
   support/finder_fatal_throw.cpp
 )

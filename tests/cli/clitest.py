@@ -14,7 +14,9 @@ A case table is a Python file that defines CASES, a list of dicts:
   unchanged [names] files of `files` that must be left as they were
   env       {name: value} added to the environment
   setup     callable(dir) run before the program (for scripts, modes, ...)
-  check     callable(dir, result) doing further assertions
+  check     callable(dir, result) doing further assertions; the table's
+            EXES ({name: path}) is set before it runs, for checks that start
+            a program again
 
   python3 clitest.py TABLE CASE --exe NAME=PATH [--exe NAME=PATH ...]
   python3 clitest.py TABLE --list
@@ -29,10 +31,10 @@ import tempfile
 
 
 def load(table):
-    spec = importlib.util.spec_from_file_location("cases", table)
-    mod = importlib.util.module_from_spec(spec)
+    found = importlib.util.spec_from_file_location("cases", table)
+    mod = importlib.util.module_from_spec(found)
     sys.path.insert(0, os.path.dirname(os.path.abspath(table)))
-    spec.loader.exec_module(mod)
+    found.loader.exec_module(mod)
     return mod
 
 
@@ -105,6 +107,7 @@ def main():
         print(";".join(c["name"] for c in mod.CASES), end="")
         return 0
     exes = dict(e.split("=", 1) for e in a.exe)
+    mod.EXES = exes
     cases = [c for c in mod.CASES if c["name"] == a.case]
     if len(cases) != 1:
         print("no single case named %r" % a.case)

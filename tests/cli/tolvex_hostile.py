@@ -2,6 +2,7 @@
 hand it (a download, a converted or hand-edited file, a wrong path), with the
 outcome it must get. Letters other than A, C, G, T become random bases, so
 rows with such bytes check only what does not depend on the draw."""
+import gzip
 import math
 import os
 import random
@@ -193,6 +194,13 @@ CASES = [
     same_file("same_file_earlier_output", ["-o", "s.fa", "-o", "out.txt", "-i", "s.fa"], "s.fa"),
     # Found by fuzzing: the second of two outputs naming the input was emptied.
     same_file("same_file_named_twice_for_output", ["-o", "s.fa", "-o", "s.fa", "-i", "s.fa"], "s.fa"),
+    # The extra outputs are outputs too; a gzip input is found by its file.
+    same_file("same_file_meme_output", ["--meme", "s.fa", "-i", "s.fa"], "s.fa"),
+    same_file("same_file_sites_output", ["-i", "in.fa", "-b", "s.fa", "--sites", "s.fa"], "s.fa",
+              files={"in.fa": FA, "s.fa": FA}),
+    same_file("same_file_html_output", ["-i", "s.fa", "--html", "s.fa"], "s.fa"),
+    same_file("same_file_gzip_input", ["-i", "s.fa.gz", "-o", "s.fa.gz"], "s.fa.gz",
+              files={"s.fa.gz": gzip.compress(FA.encode(), mtime=0)}),
     # Job mode: the clashing output does not carry the message; standard
     # error does, and the script runs as after every error.
     dict(same_file("same_file_job_mode", ["-l", "0", "-y", "5", "-o", "s.fa", "-i", "s.fa"], "s.fa"),

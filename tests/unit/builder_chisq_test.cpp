@@ -40,3 +40,17 @@ TEST(ChiSquare, OtherLetterSplitsWords) {
   EXPECT_EQ(a.x2, b.x2);
   EXPECT_EQ(a.x3, b.x3);
 }
+
+TEST(WideCounts, GenomeSizeTotalsDoNotOverflow) {
+  // Both strands of a mammalian genome: totals past the 32-bit range.
+  int64_t c[kFiveCells] = {};
+  c[0] = c[3] = 1700000000;
+  c[1] = c[2] = 1300000000;
+  double bg[kMarkovCells];
+  calcBgPbLog(c, bg);
+  EXPECT_EQ(bg[0], std::log((1700000000 + 2.5e-8) / 6000000000.0));
+  testing::internal::CaptureStdout();
+  printBaseCounts(c);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "A: 1700000000; C: 1300000000; G: 1300000000; T: 1700000000\n");
+}

@@ -1,0 +1,28 @@
+// Vardel's --help and --version texts.
+#include "help.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "output.h"
+
+#ifndef TOLVEX_VERSION
+#error "TOLVEX_VERSION comes from the project version in CMakeLists.txt"
+#endif
+
+void printHelp() {
+  writeAndExit(
+      "Vardel " TOLVEX_VERSION ": builds the Markov background model that Tolvex -f reads.\n"
+      "Usage: Vardel -i FILE [-o FILE] [--meme-bg FILE]\n"
+      "\n"
+      "  -i FILE          input sequences, restricted FASTA (one header line, then one\n"
+      "                   line holding the whole sequence); plain or gzip (required)\n"
+      "  -o FILE          background model file (default standard output, after the\n"
+      "                   base-count and chi-square lines)\n"
+      "  --meme-bg FILE   also write the background in the MEME suite's format, orders\n"
+      "                   0 to 3, from the same counts (default not written)\n"
+      "  --help           this text\n"
+      "  --version        the program name and version\n");
+}
+
+void printVersion() { writeAndExit("Vardel " TOLVEX_VERSION "\n"); }

@@ -1,0 +1,170 @@
+#include "blocksource.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <isa-l/igzip_lib.h>
+#include <unistd.h>
+
+// ISA-L's inflater, not zlib's: it inflates the same streams two to three
+// times as fast, which matters when a genome's worth of gzip is read.
+
+void InflateDeleter::operator()(inflate_state *z) const { delete z; }
+
+static const size_t kInBlock = 1 << 18;
+
+void openBlockSource(BlockSource &s, int fd) {
+  s = BlockSource();
+  s.fd = fd;
+}
+
+static ssize_t readSome(BlockSource &s, unsigned char *buf, size_t cap) {
+  for (;;) {
+    ssize_t got = read(s.fd, buf, cap);
+    if (got >= 0) {
+      s.rawBytes += (uint64_t)got;
+      return got;
+    }
+    if (errno != EINTR) return -1;
+  }
+}
+
+static void startMember(inflate_state *z) {
+  uint8_t *next = z->next_in;
+  uint32_t avail = z->avail_in;
+  isal_inflate_reset(z);
+  z->crc_flag = ISAL_GZIP;  // parse the header, check the trailer's CRC and length
+  z->next_in = next;
+  z->avail_in = avail;
+}
+
+static ssize_t corrupt() {
+  errno = EIO;
+  return -1;
+}
+
+// Moves the first got bytes (already in buf) into the compressed buffer.
+static void switchToGzip(BlockSource &s, const unsigned char *buf, size_t got) {
+  s.gzip = true;
+  s.in.resize(kInBlock > got ? kInBlock : got);
+  memcpy(s.in.data(), buf, got);
+  s.z.reset(new inflate_state);
+  isal_inflate_init(s.z.get());
+  s.z->next_in = s.in.data();
+  s.z->avail_in = (uint32_t)got;
+  startMember(s.z.get());
+}
+
+// Gives the inflater more compressed input once it has used all it had;
+// false on a failed read.
+static bool refill(BlockSource &s, inflate_state *z) {
+  if (z->avail_in != 0 || s.inEof) return true;
+  ssize_t got = readSome(s, s.in.data(), s.in.size());
+  if (got < 0) return false;
+  if (got == 0) s.inEof = true;
+  z->next_in = s.in.data();
+  z->avail_in = (uint32_t)got;
+  return true;
+}
+
+static ssize_t readGzip(BlockSource &s, unsigned char *buf, size_t cap) {
+  inflate_state *z = s.z.get();
+  if (cap > UINT32_MAX) cap = UINT32_MAX;
+  for (;;) {
+    if (!refill(s, z)) return -1;
+    z->next_out = buf;
+    z->avail_out = (uint32_t)cap;
+    int rc = isal_inflate(z);
+    if (rc < 0 || rc == ISAL_NEED_DICT) return corrupt();
+    size_t made = cap - z->avail_out;
+    if (z->block_state == ISAL_BLOCK_FINISH) {
+      // End of a member: another one may follow; anything else is not gzip.
+      if (!refill(s, z)) return -1;
+      if (z->avail_in == 0) {
+        s.ended = true;
+        return (ssize_t)made;
+      }
+      startMember(z);
+    } else if (made == 0 && z->avail_in == 0 && s.inEof) {
+      return corrupt();  // cut short
+    }
+    if (made > 0) return (ssize_t)made;
+  }
+}
+
+ssize_t readBlock(BlockSource &s, unsigned char *buf, size_t cap) {
+  if (s.ended) return 0;
+  if (s.gzip) return readGzip(s, buf, cap);
+  if (s.started) {
+    ssize_t got = readSome(s, buf, cap);
+    if (got == 0) s.ended = true;
+    return got;
+  }
+  // The first block, read straight into buf: plain text costs no copy.
+  s.started = true;
+  size_t got = 0;
+  for (;;) {
+    ssize_t n = readSome(s, buf + got, cap - got);
+    if (n < 0) return -1;
+    got += (size_t)n;
+    // A pipe may hand over a single byte first; two are needed to decide.
+    if (n == 0 || got >= 2 || buf[0] != 0x1f) break;
+  }
+  if (got >= 2 && buf[0] == 0x1f && buf[1] == 0x8b) {
+    switchToGzip(s, buf, got);
+    return readGzip(s, buf, cap);
+  }
+  if (got == 0) s.ended = true;
+  return (ssize_t)got;
+}
+
+// A stream's source, on a list of the open ones: glibc keeps the cookie where
+// leak checkers do not look, and a stream left open at exit (a repeated -i,
+// a fatal error) is not a leak.
+struct StreamSource {
+  BlockSource src;
+  StreamSource *prev = nullptr, *next = nullptr;
+};
+static StreamSource *openStreams = nullptr;
+
+static ssize_t cookieRead(void *cookie, char *buf, size_t size) {
+  return readBlock(static_cast<StreamSource *>(cookie)->src, reinterpret_cast<unsigned char *>(buf),
+                   size);
+}
+
+static void unlist(StreamSource *s) {
+  if (s->prev) s->prev->next = s->next;
+  else openStreams = s->next;
+  if (s->next) s->next->prev = s->prev;
+  delete s;
+}
+
+static int cookieClose(void *cookie) {
+  StreamSource *s = static_cast<StreamSource *>(cookie);
+  int rc = close(s->src.fd);
+  unlist(s);
+  return rc;
+}
+
+FILE *openBlockStream(const char *name) {
+  struct stat st;
+  return openBlockStream(name, &st);
+}
+
+FILE *openBlockStream(const char *name, struct stat *opened) {
+  int fd = open(name, O_RDONLY);
+  if (fd < 0) return nullptr;
+  if (fstat(fd, opened) != 0) *opened = {};
+  StreamSource *s = new StreamSource;
+  openBlockSource(s->src, fd);
+  s->next = openStreams;
+  if (openStreams) openStreams->prev = s;
+  openStreams = s;
+  cookie_io_functions_t io = {cookieRead, nullptr, nullptr, cookieClose};
+  FILE *f = fopencookie(s, "r", io);
+  if (!f) {
+    close(fd);
+    unlist(s);
+  }
+  return f;
+}

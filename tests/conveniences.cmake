@@ -1,0 +1,12 @@
+add_executable(conveniences_tests unit/blocksource_test.cpp unit/memebg_test.cpp)
+target_link_libraries(conveniences_tests PRIVATE vardellib fatalthrow GTest::gtest_main)
+target_include_directories(conveniences_tests PRIVATE ${ISAL_INCLUDE_DIR})
+gtest_discover_tests(conveniences_tests TEST_PREFIX conveniences.)
+
+add_cli_table(conveniences.py ${CLI_EXES})
+
+# make install's rules, into a temporary prefix: the programs run, the manual
+# pages render without warnings and name every option of --help.
+add_test(NAME install.prefix
+         COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/install_test.py ${CMAKE_BINARY_DIR}
+                 ${PROJECT_SOURCE_DIR}/CMakeLists.txt)
