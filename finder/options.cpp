@@ -14,6 +14,7 @@
 #include "blocksource.h"
 #include "encoding.h"
 #include "fatal.h"
+#include "output.h"
 #include "run.h"
 
 Input input;
@@ -63,22 +64,10 @@ struct CommandFiles {
   }
 };
 
-// Emptying destroys data only in a regular file; the same device named for
-// reading and writing (/dev/null, a terminal) is harmless.
+// Whether an output is the same regular file as an input.
 static bool sameRegularFile(const struct stat &in, FILE *out) {
   struct stat so;
-  if (fstat(fileno(out), &so) != 0) return false;
-  return S_ISREG(in.st_mode) && S_ISREG(so.st_mode) && in.st_dev == so.st_dev &&
-         in.st_ino == so.st_ino;
-}
-
-// fopen(name, "w") without the truncation, which waits for settleOutputs.
-static FILE *createOutput(const char *name) {
-  int fd = open(name, O_WRONLY | O_CREAT, 0666);
-  if (fd < 0) return nullptr;
-  FILE *f = fdopen(fd, "w");
-  if (!f) close(fd);
-  return f;
+  return fstat(fileno(out), &so) == 0 && sameRegularFile(in, so);
 }
 
 // Empties every -o file met so far, as opening it for writing would have.
