@@ -7,13 +7,13 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # and undefined-behaviour sanitizers. A sanitizer report exits 86, a status no
 # test expects, so it fails its test even where exit 1 is the expected outcome.
 ASAN_BUILD ?= build-asan
-SANITIZER_ENV = ASAN_OPTIONS=exitcode=86:detect_leaks=1 UBSAN_OPTIONS=exitcode=86:print_stacktrace=1 \
-  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0
+# Leaks are checked everywhere: the unit tests free what they make.
+SANITIZER_ENV = ASAN_OPTIONS=exitcode=86:detect_leaks=1 UBSAN_OPTIONS=exitcode=86:print_stacktrace=1
 
 # `make fuzz` runs each libFuzzer target (built with clang) for FUZZ_SECONDS.
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS = fuzz_vardel_reader fuzz_bgfile fuzz_vardel_args
+FUZZ_TARGETS = fuzz_vardel_reader fuzz_bgfile fuzz_vardel_args fuzz_tolvex_reader fuzz_tolvex_args
 
 # `make install` puts both programs in PREFIX/bin and their manual pages in
 # PREFIX/share/man/man1 (DESTDIR is honoured for staged installs).

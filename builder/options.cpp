@@ -6,27 +6,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "output.h"
+
 const char *const kOpenInputMessage = "Could not open input file!";
 const char *const kOpenOutputMessage = "Could not open output file!";
 const char *const kOpenMemeBgMessage = "Could not open MEME background file!";
 
-// Truncation destroys data only in a regular file; the same device named
-// twice (/dev/null, a terminal) is harmless.
+// Whether two open descriptors are the same regular file.
 static bool sameRegularFile(int a, int b) {
   struct stat sa, sb;
-  if (fstat(a, &sa) != 0 || fstat(b, &sb) != 0) return false;
-  return S_ISREG(sa.st_mode) && S_ISREG(sb.st_mode) && sa.st_dev == sb.st_dev &&
-         sa.st_ino == sb.st_ino;
-}
-
-// fopen(name, "w") without the O_TRUNC, which waits until the input files
-// are known.
-static FILE *createOutput(const char *name) {
-  int fd = open(name, O_WRONLY | O_CREAT, 0666);
-  if (fd < 0) return nullptr;
-  FILE *f = fdopen(fd, "w");
-  if (!f) close(fd);
-  return f;
+  return fstat(a, &sa) == 0 && fstat(b, &sb) == 0 && sameRegularFile(sa, sb);
 }
 
 static bool emptyOutput(FILE *f) {

@@ -147,8 +147,14 @@ static int cookieClose(void *cookie) {
 }
 
 FILE *openBlockStream(const char *name) {
+  struct stat st;
+  return openBlockStream(name, &st);
+}
+
+FILE *openBlockStream(const char *name, struct stat *opened) {
   int fd = open(name, O_RDONLY);
   if (fd < 0) return nullptr;
+  if (fstat(fd, opened) != 0) *opened = {};
   StreamSource *s = new StreamSource;
   openBlockSource(s->src, fd);
   s->next = openStreams;

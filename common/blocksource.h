@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <vector>
 
@@ -38,3 +39,7 @@ ssize_t readBlock(BlockSource &s, unsigned char *buf, size_t cap);
 // BlockSource: gzip is inflated, a failed read or corrupt data sets the
 // stream's error flag. fclose closes the file. Null when open fails.
 FILE *openBlockStream(const char *name);
+
+// The same, and fills *opened with what fstat says of the file opened (for
+// telling whether two names are one file).
+FILE *openBlockStream(const char *name, struct stat *opened);

@@ -1,6 +1,8 @@
 #include "output.h"
 
 #include <cstdlib>
+#include <fcntl.h>
+#include <unistd.h>
 
 const char *const kWriteErrorMessage = "Write error: the output could not be written completely.";
 
@@ -21,4 +23,16 @@ void writeAndExit(const char *text) {
     exit(1);
   }
   exit(0);
+}
+
+FILE *createOutput(const char *name) {
+  int fd = open(name, O_WRONLY | O_CREAT, 0666);
+  if (fd < 0) return nullptr;
+  FILE *f = fdopen(fd, "w");
+  if (!f) close(fd);
+  return f;
+}
+
+bool sameRegularFile(const struct stat &a, const struct stat &b) {
+  return S_ISREG(a.st_mode) && S_ISREG(b.st_mode) && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }

@@ -7,6 +7,7 @@
 
 #include "fatal.h"
 #include "options.h"
+#include "output.h"
 #include "run.h"
 
 void errorExit(const char *fmt, ...) {
@@ -19,3 +20,11 @@ void errorExit(const char *fmt, ...) {
   if (input.local) exit(1);
   endJob(input.out, input.jobID);
 }
+
+void errorExitOnStderr(const char *message) {
+  fprintf(stderr, "%s\n", message);
+  if (input.local) exit(1);
+  endJob(input.out, input.jobID);
+}
+
+void endWithText(const char *text) { writeAndExit(text); }

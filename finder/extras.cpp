@@ -14,36 +14,10 @@
 #include "report.h"
 #include "sites.h"
 
-static FILE *openOutput(const char *name, const char *message) {
-  FILE *f = fopen(name, "w");
-  if (!f) errorExit("%s", message);
-  return f;
-}
-
-void openExtraOutput(Input *in, int option, const char *value) {
-  switch (option) {
-    case kOptMeme:
-      in->memeFile = openOutput(value, "Can't open MEME motif file.");
-      break;
-    case kOptSites:
-      in->sitesFile = openOutput(value, "Can't open site table file.");
-      break;
-    case kOptHtml:
-      in->htmlFile = openOutput(value, "Can't open HTML report file.");
-      break;
-    case kOptLogos: {
-      // Made now like an output file, so that a bad directory is refused
-      // before the search runs rather than after it.
-      struct stat st;
-      if (*value == '\0' || (mkdir(value, 0777) != 0 && errno != EEXIST) ||
-          stat(value, &st) != 0 || !S_ISDIR(st.st_mode) || access(value, W_OK | X_OK) != 0)
-        errorExit("Can't open logo directory.");
-      in->logoDir = value;
-      break;
-    }
-    default:
-      break;
-  }
+bool makeLogoDir(const char *dir) {
+  struct stat st;
+  return *dir != '\0' && (mkdir(dir, 0777) == 0 || errno == EEXIST) && stat(dir, &st) == 0 &&
+         S_ISDIR(st.st_mode) && access(dir, W_OK | X_OK) == 0;
 }
 
 std::vector<std::array<double, 4>> columnProbs(Motif *m, const Input *in, bool normalise) {

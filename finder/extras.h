@@ -13,11 +13,11 @@
 // Values getopt_long returns for the long options of the extra outputs.
 enum : int { kOptMeme = 256, kOptSites, kOptHtml, kOptLogos };
 
-// Acts on one of the options above when met: opens its file for writing
-// (created or emptied at once) or, for --logos, creates the directory when
-// missing and checks that files can be made in it. A refusal ends the run
-// through errorExit with a one-line message.
-void openExtraOutput(Input *in, int option, const char *value);
+// --logos: creates the directory when missing (now, like an output file, so
+// that a bad directory is refused before the search runs) and checks that
+// files can be made in it. False when it cannot be used. The files of the
+// other extra outputs are opened by the option parser with the report's.
+bool makeLogoDir(const char *dir);
 
 // Probabilities of a motif's columns as the report's table shows them:
 // exp(logp) from logp recomputed from the current counts. normalise scales

@@ -3,14 +3,14 @@
 #include <cstdlib>
 
 #include "options.h"
-#include "output.h"
+#include "run.h"
 
 #ifndef TOLVEX_VERSION
 #error "TOLVEX_VERSION comes from the project version in CMakeLists.txt"
 #endif
 
 void printHelp() {
-  writeAndExit(
+  endWithText(
       "Tolvex " TOLVEX_VERSION ": finds over-represented DNA motifs in ranked sequences.\n"
       "Usage: Tolvex -i FILE [options]\n"
       "\n"
@@ -45,4 +45,4 @@ void printHelp() {
       "  --version    the program name and version\n");
 }
 
-void printVersion() { writeAndExit("Tolvex " TOLVEX_VERSION "\n"); }
+void printVersion() { endWithText("Tolvex " TOLVEX_VERSION "\n"); }

@@ -38,26 +38,30 @@ void createSeq(int isInput, Seq **head, int64_t *counts, const std::string &head
   int len = (int)n;
   int nWin = windowCount(len, in->width);
   // One allocation a record: the record, both strands' window scores (16
-  // bytes a base), both strands' codes (2 bytes a base) and the name. The
-  // record and the doubles keep their alignment at the front.
+  // bytes a base), both strands' codes (2 bytes a base), the seed flags of a
+  // top sequence and the name. The record and the doubles keep their
+  // alignment at the front. (One block also means nothing to undo when an
+  // allocation fails.)
   static_assert(sizeof(Seq) % alignof(double) == 0, "window scores follow the record");
+  // The flags are made for the first sequences by the -t value as given; the
+  // count is clipped only after the whole file is read.
+  bool top = in->seqNum < in->topSeq;
   size_t bgBytes = 2 * (size_t)nWin * sizeof(double);
   size_t codeBytes = 2 * (size_t)n;
-  char *block = allocZeroed<char>(sizeof(Seq) + bgBytes + codeBytes + header.size() + 1);
+  size_t flagBytes = top ? 2 * (size_t)nWin : 0;
+  char *block = allocZeroed<char>(sizeof(Seq) + bgBytes + codeBytes + flagBytes + header.size() + 1);
   Seq *s = reinterpret_cast<Seq *>(block);
   s->fwdBg = reinterpret_cast<double *>(block + sizeof(Seq));
   s->revBg = s->fwdBg + nWin;
   s->fwd = reinterpret_cast<uint8_t *>(block + sizeof(Seq) + bgBytes);
   s->rev = s->fwd + n;
-  s->name = block + sizeof(Seq) + bgBytes + codeBytes;
-  memcpy(s->name, header.data(), header.size());
-  s->len = len;
-  // The flags are made for the first sequences by the -t value as given; the
-  // count is clipped only after the whole file is read.
-  if (in->seqNum < in->topSeq) {
-    s->fwdUsed = allocZeroed<uint8_t>(2 * (size_t)nWin);
+  if (top) {
+    s->fwdUsed = s->fwd + codeBytes;
     s->revUsed = s->fwdUsed + nWin;
   }
+  s->name = block + sizeof(Seq) + bgBytes + codeBytes + flagBytes;
+  memcpy(s->name, header.data(), header.size());
+  s->len = len;
   in->seqNum++;
   seqatoi(&text[0], s->fwd, n, 1);
   countSeq(s->fwd, n, counts);
@@ -73,10 +77,27 @@ void createSeq(int isInput, Seq **head, int64_t *counts, const std::string &head
 void freeSeqs(Seq *head) {
   while (head) {
     Seq *next = head->next;
-    free(head->fwdUsed);
     free(head);  // the record's one block
     head = next;
   }
+}
+
+// getline's buffer, freed also when a fatal error returns by throwing.
+struct LineBuffer {
+  char *line = nullptr;
+  size_t cap = 0;
+  LineBuffer() = default;
+  LineBuffer(const LineBuffer &) = delete;
+  LineBuffer &operator=(const LineBuffer &) = delete;
+  ~LineBuffer() { free(line); }
+};
+
+static const char kByteOrderMark[] = "\xef\xbb\xbf";
+
+// The name of the file being read, for its messages.
+static const char *fileName(int isInput, const Input *in) {
+  const char *name = isInput ? in->seqFileName : in->bgSeqFileName;
+  return name ? name : "";
 }
 
 void readSeqFile(FILE *f, int isInput, Seq **head, int64_t *counts, Input *in) {
@@ -86,11 +107,19 @@ void readSeqFile(FILE *f, int isInput, Seq **head, int64_t *counts, Input *in) {
     for (tail = *head; tail && tail->next;) tail = tail->next;
   bool seenHeader = false;
   std::string header, text;
-  char *line = nullptr;
-  size_t cap = 0;
+  LineBuffer buf;
+  bool first = true;
   // Lines end at '\n'; each is read whole, whatever its length. The trim
   // stops at a NUL byte, which ends the text of its line.
-  while (getline(&line, &cap, f) != -1) {
+  while (getline(&buf.line, &buf.cap, f) != -1) {
+    char *line = buf.line;
+    // A byte-order mark would turn the first header into text before the
+    // first header, and the first record (the strongest) would be lost
+    // without a word.
+    if (first && strncmp(line, kByteOrderMark, 3) == 0)
+      errorExit("%s sequence file %s begins with a byte-order mark.",
+                isInput ? "Input" : "Background", fileName(isInput, in));
+    first = false;
     int len = mystrlen(line);
     if (len == 0) continue;
     if (line[0] == '>') {
@@ -104,13 +133,10 @@ void readSeqFile(FILE *f, int isInput, Seq **head, int64_t *counts, Input *in) {
       text.append(line, (size_t)len);
     }
   }
-  free(line);
   // A failed read (a directory, an I/O error) is not the end of the input.
-  if (ferror(f)) {
-    const char *name = isInput ? in->seqFileName : in->bgSeqFileName;
+  if (ferror(f))
     errorExit("Can't read %s sequence file %s.", isInput ? "input" : "background",
-              name ? name : "");
-  }
+              fileName(isInput, in));
   // Text with no header at all names no sequence of the input; a background
   // file's text counts all the same.
   if (!text.empty() && (seenHeader || !isInput)) createSeq(isInput, head, counts, header, text, in, &tail);
@@ -135,6 +161,16 @@ static void setThreshold(Input *in, const double *bglog) {
   fprintf(in->out, "Minimum match (%d/%d)\n", in->minMatch, in->width);
 }
 
+// A model cell that is not a number, or minus infinity (a probability of 0,
+// which the builder never writes), makes every score it reaches not a number
+// (a report of "Score -nan"). Plus infinity, the builder's cell of a row
+// without counts, is kept.
+static bool usableModel(const double *bglog) {
+  for (int i = 0; i < kMarkovCells; i++)
+    if (std::isnan(bglog[i]) || bglog[i] == -INFINITY) return false;
+  return true;
+}
+
 static bool anyBase(const Seq *s) {
   for (; s; s = s->next)
     if (s->len > 0) return true;
@@ -143,7 +179,11 @@ static bool anyBase(const Seq *s) {
 
 void readInputFiles(Input *in, double *bglog, Seq **head) {
   int64_t counts[kMarkovCells];
+  // Each stream is closed by its reader; its field is cleared when the read
+  // is done, so a field still set after a fatal error that returns (tests,
+  // fuzzing) is a stream still open.
   readSeqFile(in->seqFile, 1, head, counts, in);
+  in->seqFile = nullptr;
   if (!anyBase(*head)) errorExit("No sequences in input sequence file.");
   if (in->topSeq > in->seqNum) in->topSeq = in->seqNum;
   if (in->confirmSeq != 0) {
@@ -156,8 +196,11 @@ void readInputFiles(Input *in, double *bglog, Seq **head) {
   if (in->bgFreqFile) {
     in->bgOrder = 3;
     readBgFreq(in->bgFreqFile, bglog);
+    in->bgFreqFile = nullptr;
+    if (!usableModel(bglog)) errorExit("%s", kBgFormatMessage);
   } else if (in->bgSeqFile) {
     readSeqFile(in->bgSeqFile, 0, nullptr, counts, in);
+    in->bgSeqFile = nullptr;
     if (counts[0] + counts[1] + counts[2] + counts[3] == 0)
       errorExit("No bases in background sequence file.");
     calcSeqLog(bglog, counts, &in->bgOrder);

@@ -29,16 +29,19 @@ extern double bglog[340];
 // Reads the input file into *head, settles topSeq and confirmSeq, obtains
 // bglog (model file, background sequences or the input itself), sets the
 // pseudocounts and minMatch and writes the threshold line to in->out.
-// An input without a base, or a background sequence file without a base,
-// ends the run through errorExit.
+// An input without a base, a background sequence file without a base, or a
+// model with a cell that is not a number or minus infinity ends the run
+// through errorExit. Each stream's field is cleared once its
+// reader has closed it.
 void readInputFiles(Input *in, double *bglog, Seq **head);
 
 // Reads a FASTA stream to its end: zeroes counts, then hands every record to
 // createSeq (isInput 1: builds records; 0: background, counted only) and
 // closes the stream. Text before the first header is dropped when a header
 // follows; at the end without any header it is dropped for the input file
-// and counted for a background file. A failed read ends the run through
-// errorExit, naming the file (in->seqFileName or in->bgSeqFileName).
+// and counted for a background file. A failed read, or a file that begins
+// with a UTF-8 byte-order mark, ends the run through errorExit, naming the
+// file (in->seqFileName or in->bgSeqFileName).
 void readSeqFile(FILE *f, int isInput, Seq **head, int64_t *counts, Input *in);
 
 // Encodes and counts one record (forward, then reverse complement; letters

@@ -4,12 +4,17 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <getopt.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 #include "extras.h"
 #include "blocksource.h"
 #include "encoding.h"
 #include "fatal.h"
+#include "output.h"
 #include "run.h"
 
 Input input;
@@ -32,37 +37,142 @@ void printUsage() {
   errorExit("%s", "");
 }
 
+// An input stream and the file it reads (a gzip stream has no descriptor of
+// its own to ask).
+struct Opened {
+  FILE *f;
+  struct stat st;
+};
+
+// Every stream the command line opens. An output file (-o, --meme, --sites, --html) is created when met but
+// emptied only once the options are all read (or one is refused), so that an
+// output found to be one of the input files is left as it was. A stream that a
+// later option replaces is never read or written: it is closed after the
+// options. Whatever is still held here when a fatal error returns by throwing
+// (tests, fuzzing) is closed on the way out; the real program has ended.
+struct CommandFiles {
+  Input *in;
+  std::vector<Opened> ins;
+  std::vector<FILE *> outs;
+  std::vector<const char *> outNames;
+  explicit CommandFiles(Input *i) : in(i) {}
+  CommandFiles(const CommandFiles &) = delete;
+  CommandFiles &operator=(const CommandFiles &) = delete;
+  ~CommandFiles() {
+    for (const Opened &i : ins) fclose(i.f);
+    for (FILE *f : outs) fclose(f);
+  }
+};
+
+// Whether an output is the same regular file as an input.
+static bool sameRegularFile(const struct stat &in, FILE *out) {
+  struct stat so;
+  return fstat(fileno(out), &so) == 0 && sameRegularFile(in, so);
+}
+
+// Empties every -o file met so far, as opening it for writing would have.
+// False when one of them could not be emptied.
+static bool settleOutputs(CommandFiles &files) {
+  bool ok = true;
+  for (FILE *f : files.outs) {
+    struct stat st;
+    int fd = fileno(f);
+    if (fstat(fd, &st) != 0 || (S_ISREG(st.st_mode) && ftruncate(fd, 0) != 0)) ok = false;
+  }
+  return ok;
+}
+
+// A refused option: the outputs are what the options before it made them.
+[[noreturn]] static void refuse(CommandFiles &files, const char *message) {
+  settleOutputs(files);
+  errorExit("%s", message);
+}
+
+// No output stream to be had: the message goes to standard error, also in
+// job mode (the job then ends as after every error).
+[[noreturn]] static void outputFailure(CommandFiles &files) {
+  settleOutputs(files);
+  errorExitOnStderr("Can't open output file.");
+}
+
+// An output that is one of the input files (output k, the first found): it
+// is closed as it was, with every other output naming an input file (-o X -o
+// X -i X), and none of them carries the message (the mode rules hold, with
+// standard error as out when out was one of them).
+[[noreturn]] static void outputClash(CommandFiles &files, size_t k) {
+  const char *name = files.outNames[k];
+  for (size_t j = files.outs.size(); j-- > 0;) {
+    FILE *f = files.outs[j];
+    bool clash = false;
+    for (const Opened &i : files.ins) clash = clash || sameRegularFile(i.st, f);
+    if (!clash) continue;
+    Input *in = files.in;
+    if (in->out == f) in->out = stderr;
+    for (FILE **extra : {&in->memeFile, &in->sitesFile, &in->htmlFile})
+      if (*extra == f) *extra = nullptr;
+    fclose(f);
+    files.outs.erase(files.outs.begin() + (long)j);
+    files.outNames.erase(files.outNames.begin() + (long)j);
+  }
+  settleOutputs(files);
+  errorExit("Output file %s is an input file.", name);
+}
+
 // An integer option value read as "%d" reads it (leading blanks, a sign,
 // anything after the number ignored; glibc's rule on overflow) and accepted
 // when it lies in [lo, hi]. Anything else ends the run with the message.
-static int intValue(const char *text, int lo, int hi, const char *message) {
+static int intValue(CommandFiles &files, const char *text, int lo, int hi, const char *message) {
   int v;
-  if (sscanf(text, "%d", &v) != 1 || v < lo || v > hi) errorExit("%s", message);
+  if (sscanf(text, "%d", &v) != 1 || v < lo || v > hi) refuse(files, message);
   return v;
 }
 
-static FILE *openInput(const char *name, const char *message) {
-  FILE *f = fopen(name, "r");
-  if (!f) errorExit("%s", message);
+// The sequence files (-i, -b) may be gzip-compressed; the model file is read
+// as it is.
+static FILE *openInput(CommandFiles &files, const char *name, bool sequences, const char *message) {
+  Opened i;
+  i.f = sequences ? openBlockStream(name, &i.st) : fopen(name, "r");
+  if (!i.f) refuse(files, message);
+  if (!sequences && fstat(fileno(i.f), &i.st) != 0) i.st = {};
+  files.ins.push_back(i);
+  for (size_t k = 0; k < files.outs.size(); k++)
+    if (sameRegularFile(i.st, files.outs[k])) outputClash(files, k);
+  return i.f;
+}
+
+static FILE *openOutput(CommandFiles &files, const char *name, const char *message) {
+  FILE *f = createOutput(name);
+  if (!f) {
+    if (!message) outputFailure(files);
+    refuse(files, message);
+  }
+  files.outs.push_back(f);
+  files.outNames.push_back(name);
+  for (const Opened &i : files.ins)
+    if (sameRegularFile(i.st, f)) outputClash(files, files.outs.size() - 1);
   return f;
 }
 
-// The sequence files may be gzip-compressed.
-static FILE *openSequences(const char *name, const char *message) {
-  FILE *f = openBlockStream(name);
-  if (!f) errorExit("%s", message);
-  return f;
+// After the options: the streams of the record stay open, the others close.
+static void keepRecordFiles(CommandFiles &files) {
+  const Input *in = files.in;
+  for (const Opened &i : files.ins)
+    if (i.f != in->seqFile && i.f != in->bgSeqFile && i.f != in->bgFreqFile) fclose(i.f);
+  for (FILE *f : files.outs)
+    if (f != in->out && f != in->memeFile && f != in->sitesFile && f != in->htmlFile) fclose(f);
+  files.ins.clear();
+  files.outs.clear();
 }
 
 // --seed takes the whole value as a decimal number: unlike the "%d" options
 // there is no earlier rule to keep, and a seed of "12ab" is more likely a
 // slip than a 12.
-static int32_t seedValue(const char *text) {
+static int32_t seedValue(CommandFiles &files, const char *text) {
   char *end;
   errno = 0;
   long v = strtol(text, &end, 10);
   if (end == text || *end != '\0' || errno == ERANGE || v < 1 || v > 2147483646)
-    errorExit("Wrong random seed: --seed takes a whole number from 1 to 2147483646.");
+    refuse(files, "Wrong random seed: --seed takes a whole number from 1 to 2147483646.");
   return (int32_t)v;
 }
 
@@ -104,85 +214,86 @@ Input *parseInput(Input *in, int argc, char **argv) {
   argv[0] = const_cast<char *>("Tolvex");  // getopt's diagnostics name the program
   optind = 0;                             // full restart of getopt's scan
   opterr = 1;
+  CommandFiles files(in);
   int c;
   // '+': stop at the first argument that is not an option (no permutation).
   while ((c = getopt_long(argc, argv, "+i:w:t:f:b:s:r:n:o:g:c:e:l:y:", kLongOptions, nullptr)) !=
          -1) {
     switch (c) {
       case 'i':
-        in->seqFile = openSequences(optarg, "Can't open input sequence file.");
+        in->seqFile = openInput(files, optarg, true, "Can't open input sequence file.");
         in->seqFileName = optarg;
         break;
       case 'w':
-        in->width = intValue(optarg, 4, 25, "Wrong motif width input.");
+        in->width = intValue(files, optarg, 4, 25, "Wrong motif width input.");
         break;
       case 't':
-        in->topSeq = intValue(optarg, 1, 100, "Wrong top sequences.");
+        in->topSeq = intValue(files, optarg, 1, 100, "Wrong top sequences.");
         break;
       case 'c':
-        in->confirmSeq = intValue(optarg, 1, 2147483647, "Wrong confirm sequences.");
+        in->confirmSeq = intValue(files, optarg, 1, 2147483647, "Wrong confirm sequences.");
         break;
       case 'e': {
         double v;
         // Written as a negated range test so that not-a-number is refused.
         if (sscanf(optarg, "%lf", &v) != 1 || !(v >= 100.0 && v <= 6000.0))
-          errorExit("Wrong expected bases/site.");
+          refuse(files, "Wrong expected bases/site.");
         in->expBases = v;
         break;
       }
       case 'f':
-        in->bgFreqFile = openInput(optarg, "Can't open background frequency file.");
+        in->bgFreqFile = openInput(files, optarg, false, "Can't open background frequency file.");
         break;
       case 'b':
-        in->bgSeqFile = openSequences(optarg, "Can't open background sequence file.");
+        in->bgSeqFile = openInput(files, optarg, true, "Can't open background sequence file.");
         in->bgSeqFileName = optarg;
         break;
       case 's':
-        in->mtfCand = intValue(optarg, 1, 100, "Wrong top motif candidates.");
+        in->mtfCand = intValue(files, optarg, 1, 100, "Wrong top motif candidates.");
         break;
       case 'r':
-        in->reportNum = intValue(optarg, 1, 30, "Wrong top final motifs to report.");
+        in->reportNum = intValue(files, optarg, 1, 30, "Wrong top final motifs to report.");
         break;
       case 'n':
-        in->refineIter = intValue(optarg, 1, 100, "Wrong top motif candidates.");
+        in->refineIter = intValue(files, optarg, 1, 100, "Wrong top motif candidates.");
         break;
-      case 'o': {
-        FILE *f = fopen(optarg, "w");
-        if (!f) {
-          if (in->local) errorExit("Can't open output file.");
-          // Job mode: there is no stream for the message but standard error;
-          // the job then ends as after every error.
-          fprintf(stderr, "Can't open output file.\n");
-          endJob(in->out, in->jobID);
-        }
-        in->out = f;
+      case 'o':
+        in->out = openOutput(files, optarg, nullptr);
         break;
-      }
       case 'g':
-        in->quiet = intValue(optarg, 0, 1, "Wrong background run.");
+        in->quiet = intValue(files, optarg, 0, 1, "Wrong background run.");
         break;
       case 'l':
-        in->local = intValue(optarg, 0, 1, "Wrong input: local -l.");
+        in->local = intValue(files, optarg, 0, 1, "Wrong input: local -l.");
         break;
       case 'y':
         // The field holds 3 characters and the terminator: a longer value is
         // refused rather than cut.
-        intValue(optarg, 0, 49, "Wrong input: jobID -y.");
-        if (strlen(optarg) > 3) errorExit("Wrong input: jobID -y.");
+        intValue(files, optarg, 0, 49, "Wrong input: jobID -y.");
+        if (strlen(optarg) > 3) refuse(files, "Wrong input: jobID -y.");
         strcpy(in->jobID, optarg);
         break;
       case kOptMeme:
+        in->memeFile = openOutput(files, optarg, "Can't open MEME motif file.");
+        break;
       case kOptSites:
+        in->sitesFile = openOutput(files, optarg, "Can't open site table file.");
+        break;
       case kOptHtml:
+        in->htmlFile = openOutput(files, optarg, "Can't open HTML report file.");
+        break;
       case kOptLogos:
-        openExtraOutput(in, c, optarg);
+        if (!makeLogoDir(optarg)) refuse(files, "Can't open logo directory.");
+        in->logoDir = optarg;
         break;
       case kOptSeed:
-        idum = seedValue(optarg);  // replaces the clock's seed; nothing has been drawn yet
+        idum = seedValue(files, optarg);  // replaces the clock's seed; nothing has been drawn yet
         break;
       case kOptHelp:
+        settleOutputs(files);  // the options before it made them
         printHelp();
       case kOptVersion:
+        settleOutputs(files);
         printVersion();
       case kOptThreads:
         in->threads = threadsValue(optarg);
@@ -191,7 +302,9 @@ Input *parseInput(Input *in, int argc, char **argv) {
         break;  // unknown option or missing value: getopt has said so
     }
   }
+  if (!settleOutputs(files)) outputFailure(files);
   if (!in->seqFile) errorExit("No input sequence file specified.");
+  keepRecordFiles(files);
   in->scanCut = log(10.0 * in->width);
   return in;
 }

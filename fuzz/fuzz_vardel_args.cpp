@@ -15,6 +15,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "fuzz_argv.h"
 #include "options.h"
 
 static const char kInput[] = ">s\nACGT\n";
@@ -42,19 +43,8 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-  if (memchr(data, '/', size)) return 0;
-  std::vector<std::string> pieces(1, "Vardel");
-  std::string cur;
-  for (size_t i = 0; i < size; i++) {
-    if (data[i] == 0) {
-      pieces.push_back(cur);
-      cur.clear();
-    } else {
-      cur += (char)data[i];
-    }
-  }
-  if (size > 0) pieces.push_back(cur);
-  if (pieces.size() > 16) return 0;
+  std::vector<std::string> pieces;
+  if (!argsFromBytes(data, size, "Vardel", pieces)) return 0;
   std::vector<char *> argv;
   for (std::string &s : pieces) argv.push_back(&s[0]);
   argv.push_back(nullptr);

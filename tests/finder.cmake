@@ -9,9 +9,12 @@ add_executable(finder_tests
   unit/finder_extras_test.cpp
   unit/finder_packed_test.cpp
   unit/finder_scanfilter_test.cpp
+  unit/finder_fuzz_regressions_test.cpp
+  support/finder_fatal_throw.cpp
 )
 target_include_directories(finder_tests PRIVATE unit)
 target_link_libraries(finder_tests PRIVATE tolvexlib fatalthrow GTest::gtest_main)
+target_compile_definitions(finder_tests PRIVATE FUZZ_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/fixtures/fuzz")
 gtest_discover_tests(finder_tests TEST_PREFIX finder.)
 
 add_cli_table(tolvex_cases.py ${CLI_EXES})
@@ -20,3 +23,4 @@ add_cli_table(tolvex_cases.py ${CLI_EXES})
 add_test(NAME finder.fast_matches_reference
          COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/equivalence/fast_vs_reference.py
                  --fast $<TARGET_FILE:Tolvex> --ref $<TARGET_FILE:Tolvex-ref> --cases 80)
+add_cli_table(tolvex_hostile.py ${CLI_EXES})
