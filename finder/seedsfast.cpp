@@ -3,7 +3,6 @@
 #include "progress.h"
 
 #include <cstring>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -45,8 +44,17 @@ static TopWindows collectWindows(const Input *in, Seq *seqs) {
 // or whose reverse complement was an earlier seed is skipped.
 static std::vector<uint32_t> pickSeeds(const TopWindows &tw, int w) {
   std::vector<uint32_t> seeds;
-  std::unordered_set<uint64_t> seen;
-  seen.reserve(tw.words.size());
+  // An open-addressing set of the words seen (each with its reverse
+  // complement, as the smaller of the two); all ones marks a free slot, a
+  // value no word of 50 bits takes.
+  const uint64_t kFree = ~(uint64_t)0;
+  size_t cap = 16;
+  int shift = 60;  // the top bits of the product index the table
+  while (cap < 2 * tw.words.size()) {
+    cap *= 2;
+    shift--;
+  }
+  std::vector<uint64_t> seen(cap, kFree);
   for (size_t t = 0; t < tw.seqs.size(); t++) {
     int from = tw.first[t];
     int to = t + 1 < tw.seqs.size() ? tw.first[t + 1] : (int)tw.seqOfPair.size();
@@ -55,7 +63,13 @@ static std::vector<uint32_t> pickSeeds(const TopWindows &tw, int w) {
         uint32_t idx = (uint32_t)(2 * p + strand);
         uint64_t word = tw.words[idx];
         uint64_t rc = reverseComplementWord(word, w);
-        if (seen.insert(word < rc ? word : rc).second) seeds.push_back(idx);
+        uint64_t key = word < rc ? word : rc;
+        size_t h = (size_t)((key * 0x9E3779B97F4A7C15ULL) >> shift);
+        while (seen[h] != kFree && seen[h] != key) h = (h + 1) & (cap - 1);
+        if (seen[h] == kFree) {
+          seen[h] = key;
+          seeds.push_back(idx);
+        }
       }
   }
   return seeds;
