@@ -57,10 +57,5 @@ double motifInfoCached(Motif *m, const Input *in, LogCache &cache) {
   double l = 0;
   for (int i = 0; i < w; i++)
     for (int b = 0; b < 4; b++) l += m->cells[i][b].count * m->cells[i][b].logp;
-  double d = l - m->bgSum;
-  if (in->expBases == 0)
-    m->score = log((double)n) * d / n / w;
-  else
-    m->score = (d - log(in->expBases) * n) / w;
-  return m->score;
+  return storeScore(m, in, l);
 }

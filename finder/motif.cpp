@@ -175,6 +175,17 @@ double blkMtfScore(Column *cells, const Input *in, int width, int n) {
   return sum;
 }
 
+double storeScore(Motif *m, const Input *in, double l) {
+  int n = m->siteNum;
+  int w = in->width;
+  double d = l - m->bgSum;
+  if (in->expBases == 0)
+    m->score = log((double)n) * d / n / w;
+  else
+    m->score = (d - log(in->expBases) * n) / w;
+  return m->score;
+}
+
 double motifInfo(Motif *m, const Input *in) {
   int n = m->siteNum;
   int w = in->width;
@@ -182,13 +193,7 @@ double motifInfo(Motif *m, const Input *in) {
     m->score = 0;
     return 0;
   }
-  double l = blkMtfScore(m->cells, in, w, n);
-  double d = l - m->bgSum;
-  if (in->expBases == 0)
-    m->score = log((double)n) * d / n / w;
-  else
-    m->score = (d - log(in->expBases) * n) / w;
-  return m->score;
+  return storeScore(m, in, blkMtfScore(m->cells, in, w, n));
 }
 
 double seqMtfScore(const uint8_t *codes, int width, const Column *cells) {

@@ -62,6 +62,10 @@ void addAlign(Seq *seq, int pos, const uint8_t *codes, double bgScore, Motif *m)
 // of every column. The site list, logp and score are not touched.
 void addSegment(Motif *m, const uint8_t *codes, int width, double bgScore, int weight);
 
+// The score of a motif of siteNum > 0 sites whose log-likelihood under its
+// own columns is l: stored in score and returned.
+double storeScore(Motif *m, const Input *in, double l);
+
 // Evaluates the motif, stores the result in score and returns it. No sites:
 // 0 without recomputing logp.
 double motifInfo(Motif *m, const Input *in);

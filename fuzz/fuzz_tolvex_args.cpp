@@ -24,7 +24,6 @@
 #include "options.h"
 
 static const char kInput[] = ">s\nACGT\n";
-static char scratch[PATH_MAX];
 static struct stat inputFile;
 static bool inputOpened;
 
@@ -55,24 +54,8 @@ extern "C" int __wrap_open(const char *name, int flags, ...) {
   return fd;
 }
 
-static void clearDirectory() {
-  DIR *d = opendir(".");
-  if (!d) abort();
-  while (struct dirent *e = readdir(d))
-    if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0) remove(e->d_name);
-  closedir(d);
-}
-
-static void removeScratch() {
-  clearDirectory();
-  if (chdir("/") == 0) rmdir(scratch);
-}
-
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-  const char *tmp = getenv("TMPDIR");
-  snprintf(scratch, sizeof scratch, "%s/tolvex-args-XXXXXX", tmp && *tmp ? tmp : "/tmp");
-  if (!mkdtemp(scratch) || chdir(scratch) != 0) abort();
-  atexit(removeScratch);
+  enterScratchDirectory("tolvex-args");
   return 0;
 }
 

@@ -19,26 +19,9 @@
 #include "options.h"
 
 static const char kInput[] = ">s\nACGT\n";
-static char scratch[PATH_MAX];
-
-static void clearDirectory() {
-  DIR *d = opendir(".");
-  if (!d) abort();
-  while (struct dirent *e = readdir(d))
-    if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0) unlink(e->d_name);
-  closedir(d);
-}
-
-static void removeScratch() {
-  clearDirectory();
-  if (chdir("/") == 0) rmdir(scratch);
-}
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-  const char *tmp = getenv("TMPDIR");
-  snprintf(scratch, sizeof scratch, "%s/vardel-args-XXXXXX", tmp && *tmp ? tmp : "/tmp");
-  if (!mkdtemp(scratch) || chdir(scratch) != 0) abort();
-  atexit(removeScratch);
+  enterScratchDirectory("vardel-args");
   return 0;
 }
 
