@@ -10,6 +10,7 @@
 #include "bgfile.h"
 #include "encoding.h"
 #include "fatal_throw.h"
+#include "test_files.h"
 
 static const char kFormat[] = "Background frequency file doesn't have right format.";
 
@@ -91,13 +92,7 @@ TEST(BgFileHostile, InfiniteCellsOfTheWriterReadBack) {
   // whole model of them); the reader takes them back as they were.
   double bg[kMarkovCells];
   for (int i = 0; i < kMarkovCells; i++) bg[i] = i % 3 ? -0.5 : INFINITY;
-  char *buf = nullptr;
-  size_t len = 0;
-  FILE *f = open_memstream(&buf, &len);
-  printBg(f, bg);
-  fclose(f);
-  std::string text(buf, len);
-  free(buf);
+  std::string text = modelText(bg);
   double cells[kMarkovCells] = {};
   ASSERT_EQ(readModel(text, cells), "");
   for (int i = 0; i < kMarkovCells; i++) EXPECT_EQ(cells[i], bg[i]) << i;

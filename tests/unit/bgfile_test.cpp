@@ -6,17 +6,7 @@
 #include "bgfile.h"
 #include "encoding.h"
 #include "fatal_throw.h"
-
-static std::string written(const double *bg) {
-  char *buf = nullptr;
-  size_t len = 0;
-  FILE *f = open_memstream(&buf, &len);
-  printBg(f, bg);
-  fclose(f);
-  std::string s(buf, len);
-  free(buf);
-  return s;
-}
+#include "test_files.h"
 
 static FILE *textStream(const std::string &s) {
   FILE *f = tmpfile();
@@ -29,7 +19,7 @@ TEST(PrintBg, Layout) {
   double bg[kMarkovCells];
   for (int i = 0; i < kMarkovCells; i++) bg[i] = -0.001 * i;
   bg[0] = bg[1] = bg[2] = bg[3] = std::log(0.25);
-  std::string s = written(bg);
+  std::string s = modelText(bg);
   EXPECT_EQ(s.substr(0, 41), "-1.386294 -1.386294 -1.386294 -1.386294 \n");
   EXPECT_EQ(std::count(s.begin(), s.end(), '\n'), 85);
   // Line 3 holds cells 8..11; line 85 cells 336..339.
@@ -41,7 +31,7 @@ TEST(PrintBg, Layout) {
 TEST(ReadBgFreq, RoundTripAndLayouts) {
   double bg[kMarkovCells];
   for (int i = 0; i < kMarkovCells; i++) bg[i] = -std::fmod(i * 0.7311, 9.0) - 1e-7 * i;
-  std::string s = written(bg);
+  std::string s = modelText(bg);
   std::string oneLine = s, spaced = s;
   for (char &c : oneLine) if (c == '\n') c = ' ';
   std::string tabbed;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "blocksource.h"
+#include "test_files.h"
 
 // A gzip member of text (ISA-L's compressor, level 1 with a gzip wrapper).
 static std::string gzipMember(const std::string &text) {
@@ -47,17 +48,6 @@ static std::string someText(size_t n, uint64_t seed) {
   return s;
 }
 
-// A file holding the bytes, opened for reading (the name is gone already).
-static int fileWith(const std::string &bytes) {
-  FILE *f = tmpfile();
-  fwrite(bytes.data(), 1, bytes.size(), f);
-  fflush(f);
-  int fd = dup(fileno(f));
-  fclose(f);
-  lseek(fd, 0, SEEK_SET);
-  return fd;
-}
-
 // Reads fd to its end in blocks of cap bytes; false on an error.
 static bool readAll(int fd, size_t cap, std::string *out) {
   BlockSource s;
@@ -78,7 +68,7 @@ TEST(BlockSource, GzipMembersAndBlockSizesGiveThePlainText) {
   std::string gz = gzipMember(a) + gzipMember("") + gzipMember(b) + gzipMember(c);
   for (size_t cap : {2, 3, 7, 4096, 1 << 17, 1 << 20}) {
     std::string got;
-    int fd = fileWith(gz);
+    int fd = fdWith(gz);
     EXPECT_TRUE(readAll(fd, cap, &got)) << cap;
     close(fd);
     EXPECT_EQ(got, a + b + c) << cap;
@@ -91,7 +81,7 @@ TEST(BlockSource, PlainTextIsPassedThrough) {
                            std::string("\x8b\x1f"), someText(200000, 4)}) {
     for (size_t cap : {2, 5, 1 << 17}) {
       std::string got;
-      int fd = fileWith(text);
+      int fd = fdWith(text);
       EXPECT_TRUE(readAll(fd, cap, &got));
       close(fd);
       EXPECT_EQ(got, text);
@@ -120,7 +110,7 @@ TEST(BlockSource, EveryCutOfAGzipFileIsRefused) {
   std::string gz = gzipMember(someText(3000, 6));
   for (size_t n = 2; n < gz.size(); n++) {
     std::string got;
-    int fd = fileWith(gz.substr(0, n));
+    int fd = fdWith(gz.substr(0, n));
     errno = 0;
     EXPECT_FALSE(readAll(fd, 4096, &got)) << "cut at " << n << " of " << gz.size();
     EXPECT_EQ(errno, EIO);
@@ -144,7 +134,7 @@ TEST(BlockSource, DamagedGzipIsRefused) {
   bad.push_back(gz + std::string(8, '\0'));
   for (size_t k = 0; k < bad.size(); k++) {
     std::string got;
-    int fd = fileWith(bad[k]);
+    int fd = fdWith(bad[k]);
     EXPECT_FALSE(readAll(fd, 1 << 17, &got)) << k;
     close(fd);
   }
@@ -152,7 +142,7 @@ TEST(BlockSource, DamagedGzipIsRefused) {
   for (size_t at = 10; at + 8 < gz.size(); at += 97) {
     std::string flipped = gz, got;
     flipped[at] ^= 0x10;
-    int fd = fileWith(flipped);
+    int fd = fdWith(flipped);
     EXPECT_FALSE(readAll(fd, 1 << 17, &got)) << at;
     close(fd);
   }

@@ -9,6 +9,7 @@
 #include "encoding.h"
 #include "fatal_throw.h"
 #include "reader.h"
+#include "test_files.h"
 
 using namespace std::string_literals;
 
@@ -36,16 +37,6 @@ static void referenceCounts(const std::string &file, int64_t *counts5) {
       countLine5(buf.data(), n, counts5);
     }
   }
-}
-
-static int fdWith(const std::string &text) {
-  FILE *f = tmpfile();
-  fwrite(text.data(), 1, text.size(), f);
-  fflush(f);
-  int fd = dup(fileno(f));
-  fclose(f);
-  lseek(fd, 0, SEEK_SET);
-  return fd;
 }
 
 static std::string readerError(const std::string &text) {
