@@ -1,6 +1,5 @@
 #include "logcache.h"
 
-#include <algorithm>
 #include <cmath>
 
 static int rowFor(LogCache &c, int n) {
@@ -9,14 +8,10 @@ static int rowFor(LogCache &c, int n) {
   int r = c.nextRow;
   c.nextRow = (r + 1) % LogCache::kRows;
   c.rowN[r] = n;
-  size_t size = 4 * ((size_t)n + 1);
-  if (c.value[r].size() < size) {
-    c.value[r].resize(size);
-    c.mark[r].resize(size, 0);
-  }
   if (++c.lastStamp == 0) {  // wrapped: forget every row
     for (int t = 0; t < LogCache::kRows; t++) {
-      std::fill(c.mark[t].begin(), c.mark[t].end(), 0);
+      for (auto &base : c.entry[t])
+        for (LogCache::Entry &e : base) e.stamp = 0;
       if (t != r) c.rowN[t] = -1;
     }
     c.lastStamp = 1;
@@ -32,10 +27,7 @@ double motifInfoCached(Motif *m, const Input *in, LogCache &cache) {
     m->score = 0;
     return 0;
   }
-  if (n > LogCache::kMaxN) return motifInfo(m, in);
   int r = rowFor(cache, n);
-  double *value = cache.value[r].data();
-  uint32_t *mark = cache.mark[r].data();
   uint32_t stamp = cache.stamp[r];
   const double *pseudo = in->pseudo;
   double pseudoSum = in->pseudoSum;
@@ -43,16 +35,13 @@ double motifInfoCached(Motif *m, const Input *in, LogCache &cache) {
   for (int i = 0; i < w; i++)
     for (int b = 0; b < 4; b++) {
       int count = m->cells[i][b].count;
-      if (count < 0 || count > n) {  // not reached by a motif's own counts
-        m->cells[i][b].logp = log((count + pseudo[b]) / (n + pseudoSum));
-        continue;
+      LogCache::Entry &e = cache.entry[r][b][(unsigned)count % LogCache::kSlots];
+      if (e.stamp != stamp || e.count != count) {
+        e.value = log((count + pseudo[b]) / (n + pseudoSum));
+        e.count = count;
+        e.stamp = stamp;
       }
-      size_t k = 4 * (size_t)count + (size_t)b;
-      if (mark[k] != stamp) {
-        value[k] = log((count + pseudo[b]) / (n + pseudoSum));
-        mark[k] = stamp;
-      }
-      m->cells[i][b].logp = value[k];
+      m->cells[i][b].logp = e.value;
     }
   double l = 0;
   for (int i = 0; i < w; i++)

@@ -5,26 +5,30 @@
 // same doubles.
 #pragma once
 #include <cstdint>
-#include <vector>
 
 #include "motif.h"
 
-// The logarithms of a few recent site numbers, filled as they are asked for.
+// The logarithms of two recent site numbers, filled as they are asked for.
 // They depend on nothing but the site number, the count and the settings'
-// pseudocounts, so one cache can serve several motifs of a run. Site numbers
-// above kMaxN are not cached, to bound the memory (two rows of 16 * kMaxN
-// bytes at most).
+// pseudocounts, so one cache can serve several motifs of a run. A motif
+// holds only 4 x width counts at a time, so each row is a small
+// direct-mapped table per base, indexed by the count's low bits: a value
+// pushed out by another count is simply computed again. 32 KB a cache,
+// whatever the site numbers.
 struct LogCache {
   static constexpr int kRows = 2;
-  static constexpr int kMaxN = 1 << 14;
+  static constexpr int kSlots = 256;  // per base and row
+  struct Entry {
+    double value;
+    int32_t count;   // the count the value is for
+    uint32_t stamp;  // equal to the row's stamp while the entry is valid
+  };
   int rowN[kRows] = {-1, -1};  // site number of each row, -1 unused
-  std::vector<double> value[kRows];    // index 4 * count + base
-  // value holds the logarithm where mark equals the row's stamp; a row
-  // taken over gets a new stamp instead of being cleared.
-  std::vector<uint32_t> mark[kRows];
+  // A row taken over gets a new stamp instead of being cleared.
   uint32_t stamp[kRows] = {0, 0};
   uint32_t lastStamp = 0;
   int nextRow = 0;  // the row replaced next
+  Entry entry[kRows][4][kSlots] = {};
 };
 
 // motifInfo with the cache: the same logp, score and result bit for bit.

@@ -1,5 +1,6 @@
 #include "motif.h"
 
+#include <cassert>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -28,6 +29,7 @@ static constexpr int kNodeBlock = 4096;
 static constexpr int kNodeBlock = 4096;
 #endif
 static constexpr int kBatch = 256;
+static_assert(sizeof(void *) != 8 || sizeof(Align) == 32, "a site node takes 32 bytes");
 static Align *freeNodes = nullptr;
 static std::mutex freeNodesLock;
 
@@ -145,7 +147,8 @@ void addAlign(Seq *seq, int pos, const uint8_t *codes, double bgScore, Motif *m)
   Align *a = newNode();
   a->seq = seq;
   a->pos = pos;
-  a->codes = codes;
+  assert(siteCodes(a) == codes);
+  (void)codes;
   a->bgScore = bgScore;
   a->next = nullptr;
   if (!m->head)

@@ -15,14 +15,20 @@ struct Cell {
 // Column block: the four cells of one column, indexed by base code.
 typedef Cell Column[4];
 
-// One site: a window of a sequence, on either strand.
+// One site: a window of a sequence, on either strand. Its codes follow from
+// seq and pos (siteCodes): scanning keeps millions of sites, and 32 bytes a
+// node instead of 40 keeps a large run within its memory budget.
 struct Align {
   Seq *seq;               // the sequence it lies in (not owned)
   int pos;                // k + 1 for forward window k, -(k + 1) for reverse window k
-  const uint8_t *codes;   // its first code inside fwd or rev (not owned)
   double bgScore;         // the window's background log-likelihood
   Align *next;            // next site, null at the end
 };
+
+// The site's first code inside its sequence's fwd or rev (not owned).
+inline const uint8_t *siteCodes(const Align *a) {
+  return a->pos > 0 ? a->seq->fwd + (a->pos - 1) : a->seq->rev + ~a->pos;
+}
 
 // One candidate motif.
 struct Motif {
@@ -55,7 +61,8 @@ void clearMotif(Motif *m, const Input *in);
 // Frees a site node that no list holds any more (kept for reuse by addAlign).
 void releaseAlign(Align *a);
 
-// Appends a site to the list; the counts are not touched.
+// Appends a site to the list; the counts are not touched. codes must be the
+// window that seq and pos name.
 void addAlign(Seq *seq, int pos, const uint8_t *codes, double bgScore, Motif *m);
 
 // Counts a window in (weight +1) or out (-1): bgSum, siteNum and one cell

@@ -67,7 +67,7 @@ void printAlignment(const Align *head, const Input *in) {
   int site = 0;
   const Seq *prevSeq = nullptr;
   for (const Align *a = head; a; a = a->next) {
-    for (int j = 0; j < w; j++) letters[j] = kLetter[a->codes[j]];
+    for (int j = 0; j < w; j++) letters[j] = kLetter[siteCodes(a)[j]];
     site = a == head || a->seq != prevSeq ? 1 : site + 1;
     prevSeq = a->seq;
     if (a->pos > 0)

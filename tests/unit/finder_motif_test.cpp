@@ -24,6 +24,15 @@ static const uint8_t AAAA[4] = {0, 0, 0, 0};
 static const uint8_t ACGT[4] = {0, 1, 2, 3};
 static const uint8_t CCCC[4] = {1, 1, 1, 1};
 
+// A sequence record over given codes of both strands (no window scores).
+static Seq strands(uint8_t *fwd, uint8_t *rev, int len) {
+  Seq s{};
+  s.fwd = fwd;
+  s.rev = rev;
+  s.len = len;
+  return s;
+}
+
 TEST(Motif, FreshAndCleared) {
   Motif *m = made.make(6);
   EXPECT_EQ(m->score, -1000);
@@ -36,8 +45,9 @@ TEST(Motif, FreshAndCleared) {
   for (const char *s : {m->con, m->rcon, m->deg, m->rdeg}) EXPECT_EQ(s[6], '\0');
 
   Input in = evenInput(6);
-  const uint8_t six[6] = {0, 1, 2, 3, 0, 1};
-  addAlign(nullptr, 1, six, -3, m);
+  uint8_t six[6] = {0, 1, 2, 3, 0, 1};
+  Seq x = strands(six, six, 6);
+  addAlign(&x, 1, six, -3, m);
   addSegment(m, six, 6, -3, 1);
   motifInfo(m, &in);
   m->lastSiteNum = 7;
@@ -56,20 +66,28 @@ TEST(Motif, FreshAndCleared) {
 }
 
 TEST(Motif, AddAlignAppendsAtTheTail) {
+  uint8_t fwd[8] = {0, 0, 0, 0, 1, 1, 1, 1};
+  uint8_t rev[8] = {0, 0, 1, 2, 3, 0, 0, 0};
+  Seq x = strands(fwd, rev, 8);
   Motif *m = made.make(4);
-  addAlign(nullptr, 1, AAAA, -1, m);
+  addAlign(&x, 1, fwd, -1, m);
   EXPECT_EQ(m->head, m->tail);
   EXPECT_EQ(m->head->pos, 1);
-  addAlign(nullptr, -2, ACGT, -2, m);
-  addAlign(nullptr, 3, CCCC, -3, m);
-  addAlign(nullptr, -4, AAAA, -4, m);
+  addAlign(&x, -2, rev + 1, -2, m);
+  addAlign(&x, 5, fwd + 4, -3, m);
+  addAlign(&x, -4, rev + 3, -4, m);
   EXPECT_EQ(m->tail->pos, -4);
   EXPECT_EQ(m->tail->next, nullptr);
-  int want[4] = {1, -2, 3, -4};
+  int want[4] = {1, -2, 5, -4};
   int n = 0;
   for (Align *a = m->head; a; a = a->next) EXPECT_EQ(a->pos, want[n++]);
   EXPECT_EQ(n, 4);
-  EXPECT_EQ(m->head->next->codes, ACGT);
+  // Each site's codes are found again from its sequence and position.
+  EXPECT_EQ(siteCodes(m->head), fwd);
+  EXPECT_EQ(siteCodes(m->head->next), rev + 1);
+  EXPECT_EQ(memcmp(siteCodes(m->head->next), ACGT, 4), 0);
+  EXPECT_EQ(siteCodes(m->tail), rev + 3);
+  EXPECT_EQ(memcmp(siteCodes(m->head->next->next), CCCC, 4), 0);
   EXPECT_EQ(m->head->next->bgScore, -2);
   // The counts are not touched.
   EXPECT_EQ(m->siteNum, 0);
@@ -227,7 +245,8 @@ TEST(Motif, WindowScoreReadsLogpAsItStands) {
 
 // The cached evaluation against motifInfo, bit for bit, on one motif whose
 // sites come and go as in scanning and refinement, with and without
-// expBases, across site numbers below and above the cached range.
+// expBases, with counts far past the slots of a row (so that counts share
+// slots) and every base of a column used.
 TEST(Motif, CachedEvaluationIsBitForBit) {
   std::mt19937_64 rng(23);
   for (int trial = 0; trial < 2; trial++) {
@@ -255,7 +274,7 @@ TEST(Motif, CachedEvaluationIsBitForBit) {
       double bg = -10 + (double)(codes[0] + codes[3]) / 10;
       addSegment(a, codes.data(), 7, bg, weight);
       addSegment(b, codes.data(), 7, bg, weight);
-      if (step % 3 == 0 || a->siteNum > LogCache::kMaxN - 5) {
+      if (step % 3 == 0 || step > 39000) {
         double x = motifInfo(a, &in), y = motifInfoCached(b, &in, cache);
         ASSERT_EQ(std::memcmp(&x, &y, sizeof x), 0) << step;
         for (int i = 0; i < 7; i++)
@@ -263,7 +282,7 @@ TEST(Motif, CachedEvaluationIsBitForBit) {
         checked++;
       }
     }
-    EXPECT_GT(a->siteNum, LogCache::kMaxN);
+    EXPECT_GT(a->siteNum, 20 * LogCache::kSlots);
     EXPECT_GT(checked, 10000);
   }
 }
