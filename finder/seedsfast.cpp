@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "packed.h"
+#include "seedplanes.h"
 #include "threads.h"
 
 // Every window of the top sequences in site order: sequence by sequence, by
@@ -83,41 +84,87 @@ static int allowedMismatches(const Input *in) {
 }
 
 // What scoring a seed's motif needs without its site list: the counts,
-// siteNum and bgSum (summed in site order, as addSegment does).
+// siteNum and bgSum (summed in site order, as addSegment does). The counts
+// gather first in 16-bit lanes, one lane per column and base, four columns
+// to a vector: a site adds one table row per four columns.
+typedef uint16_t Lanes __attribute__((vector_size(32)));
+
 struct SeedSums {
   double bgSum;
   int n;
-  int counts[25][4];
+  int pending;       // sites in `lanes` not yet moved to counts
+  Lanes lanes[7];    // lane 4i + b of vector g: column 4g + i, base b
+  int counts[28][4];
 };
 
-// Scores the seeds seeds[from..to) together, a block of windows at a time,
-// so that the block stays in the core's cache while every seed of the group
-// is compared with it. Blocks are taken in order, so each seed's sites are
-// still added in site order.
-static void scoreSeeds(const TopWindows &tw, const std::vector<uint32_t> &seeds, int from, int to,
-                       const Input *in, int maxMis, std::vector<double> &scores) {
-  const int kWordBlock = 8192;
-  int w = in->width;
-  int nWords = (int)tw.words.size();
-  std::vector<SeedSums> sums((size_t)(to - from));
-  memset(sums.data(), 0, sizeof(SeedSums) * sums.size());
-  std::vector<uint32_t> hits(kWordBlock + 8);
-  const int weight = 1;
-  for (int b0 = 0; b0 < nWords; b0 += kWordBlock) {
-    int bn = nWords - b0 < kWordBlock ? nWords - b0 : kWordBlock;
-    const uint64_t *block = tw.words.data() + b0;
-    for (int s = from; s < to; s++) {
-      SeedSums &sum = sums[(size_t)(s - from)];
-      int n = collectMatches(tw.words[seeds[s]], block, bn, maxMis, hits.data());
-      for (int h = 0; h < n; h++) {
-        uint32_t idx = (uint32_t)b0 + hits[h];
-        sum.bgSum = weight * tw.bg[idx] + sum.bgSum;
-        uint64_t word = tw.words[idx];
-        for (int j = 0; j < w; j++) sum.counts[j][(word >> (2 * j)) & 3] += weight;
-      }
-      sum.n += n;
+// Row e: the lanes of four columns whose bases are the four 2-bit fields of e.
+struct OneHot {
+  Lanes row[256];
+  OneHot() {
+    for (int e = 0; e < 256; e++) {
+      Lanes v = {};
+      for (int i = 0; i < 4; i++) v[4 * i + ((e >> (2 * i)) & 3)] = 1;
+      row[e] = v;
     }
   }
+};
+static const OneHot kOneHot;
+
+static void moveLanes(SeedSums &sum) {
+  for (int g = 0; g < 7; g++)
+    for (int l = 0; l < 16; l++) sum.counts[4 * g + l / 4][l % 4] += sum.lanes[g][l];
+  memset(sum.lanes, 0, sizeof sum.lanes);
+  sum.pending = 0;
+}
+
+// Counts one site in: its background score after the earlier ones.
+static inline void addSite(SeedSums &sum, double &bgSum, uint64_t word, int groups, double bg) {
+  const int weight = 1;
+  bgSum = weight * bg + bgSum;
+  for (int g = 0; g < groups; g++) sum.lanes[g] += kOneHot.row[(word >> (8 * g)) & 255];
+  sum.n++;
+  if (++sum.pending == 65535) moveLanes(sum);  // before a lane can overflow
+}
+
+// Scores the seeds seeds[from..to) together, a block of chunks at a time,
+// so that the block's planes stay in the core's cache while every seed of
+// the group is compared with them. Blocks are taken in order, and within a
+// block the matches in increasing position, the forward window before the
+// reverse-complement one: each seed's sites are added in site order.
+static void scoreSeeds(const TopWindows &tw, const SeedPlanes &pl,
+                       const std::vector<uint32_t> &seeds, int from, int to, const Input *in,
+                       std::vector<double> &scores) {
+  const size_t kChunkBlock = 32;
+  int w = in->width;
+  std::vector<SeedSums> sums((size_t)(to - from));
+  memset(sums.data(), 0, sizeof(SeedSums) * sums.size());
+  std::vector<uint64_t> fwd(4 * kChunkBlock), rev(4 * kChunkBlock);
+  int groups = (w + 3) / 4;
+  size_t firstSeq = 0;  // the sequence holding the block's first position
+  for (size_t c0 = 0; c0 < pl.chunks; c0 += kChunkBlock) {
+    size_t c1 = c0 + kChunkBlock < pl.chunks ? c0 + kChunkBlock : pl.chunks;
+    while (pl.start[firstSeq + 1] <= 256 * c0) firstSeq++;
+    for (int s = from; s < to; s++) {
+      SeedSums &sum = sums[(size_t)(s - from)];
+      double bgSum = sum.bgSum;
+      seedMatchMasks(pl, tw.words[seeds[s]], c0, c1, fwd.data(), rev.data());
+      size_t t = firstSeq;
+      for (size_t i = 0; i < 4 * (c1 - c0); i++) {
+        uint64_t f = fwd[i], r = rev[i];
+        for (uint64_t any = f | r; any; any &= any - 1) {
+          int b = __builtin_ctzll(any);
+          size_t pos = 64 * (4 * c0 + i) + (size_t)b;
+          while (pl.start[t + 1] <= pos) t++;
+          uint32_t pair = (uint32_t)(tw.first[t] + (pos - pl.start[t]));
+          if ((f >> b) & 1) addSite(sum, bgSum, tw.words[2 * pair], groups, tw.bg[2 * pair]);
+          if ((r >> b) & 1)
+            addSite(sum, bgSum, tw.words[2 * pair + 1], groups, tw.bg[2 * pair + 1]);
+        }
+      }
+      sum.bgSum = bgSum;
+    }
+  }
+  for (SeedSums &sum : sums) moveLanes(sum);
   std::vector<Column> cols((size_t)w);
   for (int s = from; s < to; s++) {
     const SeedSums &sum = sums[(size_t)(s - from)];
@@ -163,6 +210,8 @@ void findCandidateMtfFast(const Input *in, Seq *seqs, Motif **motifs, int thread
   TopWindows tw = collectWindows(in, seqs);
   std::vector<uint32_t> seeds = pickSeeds(tw, w);
   int nSeeds = (int)seeds.size();
+  SeedPlanes planes;
+  buildSeedPlanes(planes, tw.seqs, w, maxMis);
 
   std::vector<double> scores((size_t)nSeeds);
   const int chunk = 64;
@@ -173,7 +222,7 @@ void findCandidateMtfFast(const Input *in, Seq *seqs, Motif **motifs, int thread
       nChunks, threads,
       [&](int c) {
         int end = (c + 1) * chunk < nSeeds ? (c + 1) * chunk : nSeeds;
-        scoreSeeds(tw, seeds, c * chunk, end, in, maxMis, scores);
+        scoreSeeds(tw, planes, seeds, c * chunk, end, in, scores);
       },
       &progress);
   endProgress(progress);

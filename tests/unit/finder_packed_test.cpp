@@ -5,6 +5,7 @@
 
 #include "finder_search.h"
 #include "packed.h"
+#include "seedplanes.h"
 #include "seeds.h"
 #include "seedsfast.h"
 #include "threads.h"
@@ -74,6 +75,61 @@ TEST(Packed, CollectMatchesAgreesWithTheScalarLoop) {
         EXPECT_EQ(slow, want);
       }
     }
+}
+
+// The bit planes against the packed count, window by window: sequences of
+// every length around the width (none, shorter, exactly one window, several
+// chunks), seeds near some window, every allowance, both kernels.
+TEST(Packed, SeedPlanesAgreeWithThePackedCount) {
+  std::mt19937_64 rng(19);
+  for (int w : {4, 5, 10, 13, 16, 25}) {
+    std::vector<std::vector<uint8_t>> fwd, rev;
+    for (int len : {0, w - 1, w, 3 * w + 1, 300, 1, 700}) {
+      fwd.push_back(randomCodes(rng, len));
+      std::vector<uint8_t> r((size_t)len);
+      for (int j = 0; j < len; j++) r[(size_t)j] = 3 - fwd.back()[(size_t)(len - 1 - j)];
+      rev.push_back(r);
+    }
+    std::vector<Seq> recs(fwd.size());
+    std::vector<Seq *> seqs;
+    for (size_t t = 0; t < recs.size(); t++) {
+      recs[t].fwd = fwd[t].data();
+      recs[t].rev = rev[t].data();
+      recs[t].len = (int)fwd[t].size();
+      seqs.push_back(&recs[t]);
+    }
+    for (int maxMis = 0; maxMis <= w; maxMis += (maxMis < 4 ? 1 : 5)) {
+      SeedPlanes pl;
+      buildSeedPlanes(pl, seqs, w, maxMis);
+      for (int trial = 0; trial < 6; trial++) {
+        std::vector<uint8_t> seed(fwd[4].begin() + trial, fwd[4].begin() + trial + w);
+        for (int k = trial % 3; k > 0; k--) seed[rng() % w] = (uint8_t)(rng() & 3);
+        uint64_t s = packWindow(seed.data(), w);
+        std::vector<uint64_t> f(4 * pl.chunks), r(4 * pl.chunks), pf(f), pr(r);
+        seedMatchMasks(pl, s, 0, pl.chunks, f.data(), r.data());
+        seedMatchMasksPlain(pl, s, 0, pl.chunks, pf.data(), pr.data());
+        EXPECT_EQ(f, pf);
+        EXPECT_EQ(r, pr);
+        int matches = 0;
+        for (size_t pos = 0; pos < 256 * pl.chunks; pos++) {
+          size_t t = 0;
+          while (t < seqs.size() && pl.start[t + 1] <= pos) t++;
+          int k = t < seqs.size() ? (int)(pos - pl.start[t]) : -1;
+          bool inside = k >= 0 && k < windowCount(seqs[t]->len, w);
+          for (int strand = 0; strand < 2; strand++) {
+            bool want = inside && wordMismatches(s, packWindow((strand ? rev : fwd)[t].data() + k, w)) <= maxMis;
+            bool got = ((strand ? r : f)[pos / 64] >> (pos % 64)) & 1;
+            ASSERT_EQ(got, want) << "w " << w << " maxMis " << maxMis << " pos " << pos;
+            matches += want;
+          }
+        }
+        // An unchanged seed finds its own window.
+        if (trial % 3 == 0) {
+          EXPECT_GT(matches, 0);
+        }
+      }
+    }
+  }
 }
 
 // Random worlds, each seeded both ways: slot for slot the same score (bit
