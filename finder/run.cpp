@@ -52,16 +52,15 @@ void runSearch(Input *in, bool reference) {
   else
     findCandidateMtfFast(in, seqs, motifs, threads);
   progress(in, false, "Scan all inputs using candidate motifs.\n");
+  // Five refinement passes, whatever -n says; the fast path refines each
+  // candidate right after scanning it.
   if (reference)
     scanning(seqs, in, motifs);
   else
-    scanningFast(seqs, in, bglog, motifs, threads);
+    scanAndRefineFast(seqs, in, bglog, motifs, 5, threads);
   progress(in, false, "Refine candidate motifs.\n");
-  // Five passes, whatever -n says.
   if (reference)
     for (int pass = 0; pass < 5; pass++) refine(in, motifs);
-  else
-    refineFast(in, motifs, 5, threads);
   progress(in, false, "Print results.\n");
   bestResults(motifs, in, seqs, 1);
   writeExtraOutputs(in, selectBest(motifs, in), seqs, bglog);

@@ -285,30 +285,37 @@ static void scanGroup(const std::vector<Motif *> &group, const std::vector<Seq *
   }
 }
 
-void scanningFast(Seq *seqs, const Input *in, const double *bglog, Motif **motifs, int threads) {
+void scanAndRefineFast(Seq *seqs, const Input *in, const double *bglog, Motif **motifs,
+                       int passes, int threads) {
   std::vector<Seq *> scanned;
   Seq *q = seqs;
   for (int p = 0; p < in->topSeq; p++) q = q->next;
   for (int p = in->topSeq; p < in->confirmSeq; p++, q = q->next) scanned.push_back(q);
-  if (scanned.empty()) return;
-  std::vector<Motif *> active;
-  for (int i = 0; i < in->mtfCand; i++)
-    if (motifs[i]->seeded && motifs[i]->score != 0) active.push_back(motifs[i]);
-  // As many groups as threads, the candidates dealt out in turn.
-  int nGroups = threads < (int)active.size() ? threads : (int)active.size();
-  std::vector<std::vector<Motif *>> groups((size_t)nGroups);
-  for (size_t i = 0; i < active.size(); i++) groups[i % (size_t)nGroups].push_back(active[i]);
+  // As many groups as threads, the candidates to scan dealt out in turn;
+  // the candidates only refined come after, one a task. Unseeded slots are
+  // left alone.
+  std::vector<Motif *> scan, refineOnly;
+  for (int i = 0; i < in->mtfCand; i++) {
+    Motif *m = motifs[i];
+    if (!m->seeded) continue;
+    (!scanned.empty() && m->score != 0 ? scan : refineOnly).push_back(m);
+  }
+  int nGroups = threads < (int)scan.size() ? threads : (int)scan.size();
+  std::vector<std::vector<Motif *>> tasks((size_t)nGroups);
+  for (size_t i = 0; i < scan.size(); i++) tasks[i % (size_t)nGroups].push_back(scan[i]);
+  for (Motif *m : refineOnly) tasks.push_back({m});
   double bgBound = backgroundBound(bglog, in);
   Progress progress;
-  startProgress(progress, "Scanning", (uint64_t)nGroups, !in->quiet && in->local);
+  startProgress(progress, "Scanning", (uint64_t)tasks.size(), !in->quiet && in->local);
   parallelFor(
-      nGroups, threads, [&](int g) { scanGroup(groups[g], scanned, in, bgBound); }, &progress);
+      (int)tasks.size(), threads,
+      [&](int t) {
+        if (t < nGroups) scanGroup(tasks[(size_t)t], scanned, in, bgBound);
+        for (Motif *m : tasks[(size_t)t]) {
+          LogCache cache;
+          for (int p = 0; p < passes; p++) refineMotif(in, m, &cache);
+        }
+      },
+      &progress);
   endProgress(progress);
-}
-
-void refineFast(const Input *in, Motif **motifs, int passes, int threads) {
-  parallelFor(in->mtfCand, threads, [&](int i) {
-    LogCache cache;
-    for (int p = 0; p < passes; p++) refineMotif(in, motifs[i], &cache);
-  });
 }
