@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-static int rowFor(LogCache &c, int n) {
+static int rowFor(LogCache &c, int n, const Input *in) {
   for (int r = 0; r < LogCache::kRows; r++)
     if (c.rowN[r] == n) return r;
   int r = c.nextRow;
@@ -17,22 +17,17 @@ static int rowFor(LogCache &c, int n) {
     c.lastStamp = 1;
   }
   c.stamp[r] = c.lastStamp;
+  c.rowLog[r] = in->expBases == 0 ? log((double)n) : log(in->expBases);
   return r;
 }
 
-double motifInfoCached(Motif *m, const Input *in, LogCache &cache) {
+// logp of every cell of m from the row for its siteNum (> 0).
+static void fillLogp(Motif *m, const Input *in, LogCache &cache, int r) {
   int n = m->siteNum;
-  int w = in->width;
-  if (n == 0) {
-    m->score = 0;
-    return 0;
-  }
-  int r = rowFor(cache, n);
   uint32_t stamp = cache.stamp[r];
   const double *pseudo = in->pseudo;
   double pseudoSum = in->pseudoSum;
-  // As blkMtfScore: logp of every cell, then the sum in the same order.
-  for (int i = 0; i < w; i++)
+  for (int i = 0; i < in->width; i++)
     for (int b = 0; b < 4; b++) {
       int count = m->cells[i][b].count;
       LogCache::Entry &e = cache.entry[r][b][(unsigned)count % LogCache::kSlots];
@@ -43,8 +38,39 @@ double motifInfoCached(Motif *m, const Input *in, LogCache &cache) {
       }
       m->cells[i][b].logp = e.value;
     }
+}
+
+double motifInfoCached(Motif *m, const Input *in, LogCache &cache) {
+  if (m->siteNum == 0) {
+    m->score = 0;
+    return 0;
+  }
+  int r = rowFor(cache, m->siteNum, in);
+  fillLogp(m, in, cache, r);
+  // As blkMtfScore: the sum in the same order.
   double l = 0;
-  for (int i = 0; i < w; i++)
+  for (int i = 0; i < in->width; i++)
     for (int b = 0; b < 4; b++) l += m->cells[i][b].count * m->cells[i][b].logp;
-  return storeScore(m, in, l);
+  return storeScoreWith(m, in, l, cache.rowLog[r]);
+}
+
+void motifInfoCachedPair(Motif *a, LogCache &ca, Motif *b, LogCache &cb, const Input *in,
+                         double *fa, double *fb) {
+  if (a->siteNum == 0 || b->siteNum == 0) {
+    *fa = motifInfoCached(a, in, ca);
+    *fb = motifInfoCached(b, in, cb);
+    return;
+  }
+  int ra = rowFor(ca, a->siteNum, in), rb = rowFor(cb, b->siteNum, in);
+  fillLogp(a, in, ca, ra);
+  fillLogp(b, in, cb, rb);
+  // Two sums, each in blkMtfScore's order, side by side.
+  double la = 0, lb = 0;
+  for (int i = 0; i < in->width; i++)
+    for (int c = 0; c < 4; c++) {
+      la += a->cells[i][c].count * a->cells[i][c].logp;
+      lb += b->cells[i][c].count * b->cells[i][c].logp;
+    }
+  *fa = storeScoreWith(a, in, la, ca.rowLog[ra]);
+  *fb = storeScoreWith(b, in, lb, cb.rowLog[rb]);
 }

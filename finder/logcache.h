@@ -24,6 +24,7 @@ struct LogCache {
     uint32_t stamp;  // equal to the row's stamp while the entry is valid
   };
   int rowN[kRows] = {-1, -1};  // site number of each row, -1 unused
+  double rowLog[kRows] = {0, 0};  // the score's logarithm for that site number
   // A row taken over gets a new stamp instead of being cleared.
   uint32_t stamp[kRows] = {0, 0};
   uint32_t lastStamp = 0;
@@ -33,3 +34,8 @@ struct LogCache {
 
 // motifInfo with the cache: the same logp, score and result bit for bit.
 double motifInfoCached(Motif *m, const Input *in, LogCache &cache);
+
+// Both motifs evaluated as motifInfoCached does, each through its own
+// cache, their sums side by side.
+void motifInfoCachedPair(Motif *a, LogCache &ca, Motif *b, LogCache &cb, const Input *in,
+                         double *fa, double *fb);

@@ -179,13 +179,17 @@ double blkMtfScore(Column *cells, const Input *in, int width, int n) {
 }
 
 double storeScore(Motif *m, const Input *in, double l) {
+  return storeScoreWith(m, in, l, in->expBases == 0 ? log((double)m->siteNum) : log(in->expBases));
+}
+
+double storeScoreWith(Motif *m, const Input *in, double l, double logFactor) {
   int n = m->siteNum;
   int w = in->width;
   double d = l - m->bgSum;
   if (in->expBases == 0)
-    m->score = log((double)n) * d / n / w;
+    m->score = logFactor * d / n / w;
   else
-    m->score = (d - log(in->expBases) * n) / w;
+    m->score = (d - logFactor * n) / w;
   return m->score;
 }
 

@@ -73,6 +73,10 @@ void addSegment(Motif *m, const uint8_t *codes, int width, double bgScore, int w
 // own columns is l: stored in score and returned.
 double storeScore(Motif *m, const Input *in, double l);
 
+// storeScore given its logarithm: log((double)siteNum) without expBases,
+// log(expBases) with it.
+double storeScoreWith(Motif *m, const Input *in, double l, double logFactor);
+
 // Evaluates the motif, stores the result in score and returns it. No sites:
 // 0 without recomputing logp.
 double motifInfo(Motif *m, const Input *in);

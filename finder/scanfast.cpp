@@ -7,6 +7,7 @@
 
 #include "logcache.h"
 #include "packed.h"
+#include "refinefast.h"
 #include "scanfilter.h"
 #include "scan.h"
 #include "threads.h"
@@ -311,10 +312,9 @@ void scanAndRefineFast(Seq *seqs, const Input *in, const double *bglog, Motif **
       (int)tasks.size(), threads,
       [&](int t) {
         if (t < nGroups) scanGroup(tasks[(size_t)t], scanned, in, bgBound);
-        for (Motif *m : tasks[(size_t)t]) {
-          LogCache cache;
-          for (int p = 0; p < passes; p++) refineMotif(in, m, &cache);
-        }
+        const std::vector<Motif *> &group = tasks[(size_t)t];
+        for (size_t i = 0; i < group.size(); i += 2)
+          refinePair(in, group[i], i + 1 < group.size() ? group[i + 1] : nullptr, passes);
       },
       &progress);
   endProgress(progress);

@@ -2,8 +2,10 @@
 
 #include <cmath>
 #include <cstring>
+#include <random>
 
 #include "finder_search.h"
+#include "refinefast.h"
 #include "scan.h"
 
 // A candidate built by hand in slot `slot` from windows of the world's
@@ -259,4 +261,50 @@ TEST(Refine, LastSiteStaysWithoutExpectedBases) {
   EXPECT_EQ(m->siteNum, 1);
   EXPECT_NE(m->head, nullptr);
   EXPECT_EQ(m->head, m->tail);
+}
+
+// Two candidates refined side by side against each refined on its own, on
+// random motifs with and without expBases, for one to five passes: the same
+// sites in the same order, and the same score, logp, counts and bgSum bit
+// for bit. A third candidate is refined with no partner.
+TEST(RefinePair, SameAsEachRefinedOnItsOwn) {
+  std::mt19937_64 rng(41);
+  for (int trial = 0; trial < 60; trial++) {
+    std::string text;
+    for (int s = 0; s < 4; s++) {
+      text += ">s\n";
+      for (int k = 0; k < 40; k++) text += "ACGT"[rng() % (trial % 2 ? 2 : 4)];
+      text += "\n";
+    }
+    World a(text, 5, 1, 3), b(text, 5, 1, 3);
+    int passes = 1 + trial % 5;
+    if (trial % 3 == 0) a.in.expBases = b.in.expBases = 300;
+    for (int slot = 0; slot < 3; slot++) {
+      std::vector<std::pair<int, int>> at;
+      for (int n = 1 + (int)(rng() % 12); n > 0; n--) {
+        int k = (int)(rng() % 36);
+        at.push_back({(int)(rng() % 4), rng() % 2 ? k + 1 : -(k + 1)});
+      }
+      build(a, slot, at);
+      build(b, slot, at);
+    }
+    for (int slot = 0; slot < 3; slot++)
+      for (int p = 0; p < passes; p++) refineMotif(&a.in, a.slots[slot]);
+    refinePair(&b.in, b.slots[0], b.slots[1], passes);
+    refinePair(&b.in, b.slots[2], nullptr, passes);
+    for (int slot = 0; slot < 3; slot++) {
+      Motif *x = a.slots[slot], *y = b.slots[slot];
+      ASSERT_EQ(sites(x, 5), sites(y, 5)) << trial;
+      EXPECT_EQ(std::memcmp(&x->score, &y->score, sizeof x->score), 0) << trial;
+      EXPECT_EQ(std::memcmp(&x->bgSum, &y->bgSum, sizeof x->bgSum), 0);
+      EXPECT_EQ(x->siteNum, y->siteNum);
+      EXPECT_EQ(x->lastSiteNum, y->lastSiteNum);
+      EXPECT_EQ(x->tail == nullptr, y->tail == nullptr);
+      for (int i = 0; i < 5; i++)
+        for (int c = 0; c < 4; c++) {
+          EXPECT_EQ(x->cells[i][c].count, y->cells[i][c].count);
+          EXPECT_EQ(std::memcmp(&x->cells[i][c].logp, &y->cells[i][c].logp, sizeof(double)), 0);
+        }
+    }
+  }
 }
