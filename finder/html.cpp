@@ -101,8 +101,9 @@ static void siteMap(std::string &s, const Motif *m, int width, int longest) {
            "<line x1=\"0\" y1=\"14\" x2=\"%.3f\" y2=\"14\" stroke=\"#888888\"/>",
         kMapWidth + 2, seq->len * scale);
     for (; a && a->seq == seq; a = a->next) {
-      bool fwd = a->pos > 0;
-      int start = fwd ? a->pos : a->pos + seq->len - width + 2;
+      int pos = sitePos(a);
+      bool fwd = pos > 0;
+      int start = fwd ? pos : pos + seq->len - width + 2;
       add(s, "<rect class=\"site %s\" x=\"%.3f\" y=\"%d\" width=\"%.3f\" height=\"10\" fill=\"%s\">"
              "<title>%s %c %d</title></rect>",
           fwd ? "fwd" : "rev", (start - 1) * scale, fwd ? 3 : 15, siteW, fwd ? "#255c99" : "#d62839",

@@ -146,9 +146,9 @@ void clearMotif(Motif *m, const Input *in) {
 void addAlign(Seq *seq, int pos, const uint8_t *codes, double bgScore, Motif *m) {
   Align *a = newNode();
   a->seq = seq;
-  a->pos = pos;
-  assert(siteCodes(a) == codes);
-  (void)codes;
+  a->codes = codes;
+  assert(sitePos(a) == pos);
+  (void)pos;
   a->bgScore = bgScore;
   a->next = nullptr;
   if (!m->head)

@@ -15,19 +15,25 @@ struct Cell {
 // Column block: the four cells of one column, indexed by base code.
 typedef Cell Column[4];
 
-// One site: a window of a sequence, on either strand. Its codes follow from
-// seq and pos (siteCodes): scanning keeps millions of sites, and 32 bytes a
-// node instead of 40 keeps a large run within its memory budget.
+// One site: a window of a sequence, on either strand. Its position follows
+// from its codes (sitePos): scanning keeps millions of sites, and 32 bytes a
+// node instead of 40 keeps a large run within its memory budget, while
+// refinement, which walks every site again and again, still finds the codes
+// in the node itself.
 struct Align {
   Seq *seq;               // the sequence it lies in (not owned)
-  int pos;                // k + 1 for forward window k, -(k + 1) for reverse window k
+  const uint8_t *codes;   // its first code inside fwd or rev (not owned)
   double bgScore;         // the window's background log-likelihood
   Align *next;            // next site, null at the end
 };
 
-// The site's first code inside its sequence's fwd or rev (not owned).
-inline const uint8_t *siteCodes(const Align *a) {
-  return a->pos > 0 ? a->seq->fwd + (a->pos - 1) : a->seq->rev + ~a->pos;
+// The site's signed position: k + 1 for forward window k, -(k + 1) for
+// reverse-complement window k.
+inline int sitePos(const Align *a) {
+  uintptr_t c = reinterpret_cast<uintptr_t>(a->codes);
+  uintptr_t f = reinterpret_cast<uintptr_t>(a->seq->fwd);
+  if (c >= f && c - f < (uintptr_t)a->seq->len) return (int)(c - f) + 1;
+  return -(int)(c - reinterpret_cast<uintptr_t>(a->seq->rev)) - 1;
 }
 
 // One candidate motif.
@@ -62,7 +68,7 @@ void clearMotif(Motif *m, const Input *in);
 void releaseAlign(Align *a);
 
 // Appends a site to the list; the counts are not touched. codes must be the
-// window that seq and pos name.
+// window that seq and pos name (the node keeps codes, pos follows from it).
 void addAlign(Seq *seq, int pos, const uint8_t *codes, double bgScore, Motif *m);
 
 // Counts a window in (weight +1) or out (-1): bgSum, siteNum and one cell

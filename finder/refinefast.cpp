@@ -34,7 +34,7 @@ bool next(Refining &r, int w) {
       r.inPass = false;
       continue;
     }
-    addSegment(m, siteCodes(r.cur), w, r.cur->bgScore, -1);
+    addSegment(m, r.cur->codes, w, r.cur->bgScore, -1);
     r.atStart = false;
     return true;
   }
@@ -61,7 +61,7 @@ void apply(Refining &r, int w, double f) {
     releaseAlign(cur);
     r.cur = after;
   } else {
-    addSegment(m, siteCodes(cur), w, cur->bgScore, +1);
+    addSegment(m, cur->codes, w, cur->bgScore, +1);
     r.prev = cur;
     r.cur = cur->next;
   }

@@ -67,15 +67,16 @@ void printAlignment(const Align *head, const Input *in) {
   int site = 0;
   const Seq *prevSeq = nullptr;
   for (const Align *a = head; a; a = a->next) {
-    for (int j = 0; j < w; j++) letters[j] = kLetter[siteCodes(a)[j]];
+    for (int j = 0; j < w; j++) letters[j] = kLetter[a->codes[j]];
     site = a == head || a->seq != prevSeq ? 1 : site + 1;
     prevSeq = a->seq;
-    if (a->pos > 0)
-      fprintf(in->out, "%s\tLen %d\tSite #%d\tf %d\n%s\n", a->seq->name, a->seq->len, site, a->pos,
+    int pos = sitePos(a);
+    if (pos > 0)
+      fprintf(in->out, "%s\tLen %d\tSite #%d\tf %d\n%s\n", a->seq->name, a->seq->len, site, pos,
               letters.data());
     else
       fprintf(in->out, "%s\tLen %d\tSite #%d\tr %d\n%s\n", a->seq->name, a->seq->len, site,
-              a->pos + a->seq->len - w + 2, letters.data());
+              pos + a->seq->len - w + 2, letters.data());
   }
 }
 

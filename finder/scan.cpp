@@ -53,7 +53,7 @@ void refineMotif(const Input *in, Motif *m, LogCache *cache) {
   Align *prev = nullptr;
   Align *cur = m->head;
   while (cur) {
-    addSegment(m, siteCodes(cur), w, cur->bgScore, -1);
+    addSegment(m, cur->codes, w, cur->bgScore, -1);
     double f = evaluate(m, in, cache);
     if (f > best) {
       best = f;
@@ -66,7 +66,7 @@ void refineMotif(const Input *in, Motif *m, LogCache *cache) {
       releaseAlign(cur);
       cur = next;
     } else {
-      addSegment(m, siteCodes(cur), w, cur->bgScore, +1);
+      addSegment(m, cur->codes, w, cur->bgScore, +1);
       prev = cur;
       cur = cur->next;
     }

@@ -5,7 +5,7 @@
 static const char kLetter[4] = {'A', 'C', 'G', 'T'};
 
 double siteLlr(const Align *a, const Motif *m, int width) {
-  return seqMtfScore(siteCodes(a), width, m->cells) - a->bgScore;
+  return seqMtfScore(a->codes, width, m->cells) - a->bgScore;
 }
 
 // A header line's name as one table cell.
@@ -24,9 +24,10 @@ void writeSites(FILE *f, const Input *in, const std::vector<Motif *> &reported) 
   for (size_t r = 0; r < reported.size(); r++) {
     const Motif *m = reported[r];
     for (const Align *a = m->head; a; a = a->next) {
-      for (int j = 0; j < w; j++) letters[j] = kLetter[siteCodes(a)[j]];
-      bool fwd = a->pos > 0;
-      int start = fwd ? a->pos : a->pos + a->seq->len - w + 2;
+      for (int j = 0; j < w; j++) letters[j] = kLetter[a->codes[j]];
+      int pos = sitePos(a);
+      bool fwd = pos > 0;
+      int start = fwd ? pos : pos + a->seq->len - w + 2;
       fprintf(f, "%zu\t%s\t%s\t%d\t%c\t%d\t%s\t%.6f\n", r + 1, m->con, cell(a->seq->name).c_str(),
               a->seq->len, fwd ? '+' : '-', start, letters.c_str(), siteLlr(a, m, w));
     }

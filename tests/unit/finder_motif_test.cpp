@@ -72,22 +72,22 @@ TEST(Motif, AddAlignAppendsAtTheTail) {
   Motif *m = made.make(4);
   addAlign(&x, 1, fwd, -1, m);
   EXPECT_EQ(m->head, m->tail);
-  EXPECT_EQ(m->head->pos, 1);
+  EXPECT_EQ(sitePos(m->head), 1);
   addAlign(&x, -2, rev + 1, -2, m);
   addAlign(&x, 5, fwd + 4, -3, m);
   addAlign(&x, -4, rev + 3, -4, m);
-  EXPECT_EQ(m->tail->pos, -4);
+  EXPECT_EQ(sitePos(m->tail), -4);
   EXPECT_EQ(m->tail->next, nullptr);
   int want[4] = {1, -2, 5, -4};
   int n = 0;
-  for (Align *a = m->head; a; a = a->next) EXPECT_EQ(a->pos, want[n++]);
+  for (Align *a = m->head; a; a = a->next) EXPECT_EQ(sitePos(a), want[n++]);
   EXPECT_EQ(n, 4);
-  // Each site's codes are found again from its sequence and position.
-  EXPECT_EQ(siteCodes(m->head), fwd);
-  EXPECT_EQ(siteCodes(m->head->next), rev + 1);
-  EXPECT_EQ(memcmp(siteCodes(m->head->next), ACGT, 4), 0);
-  EXPECT_EQ(siteCodes(m->tail), rev + 3);
-  EXPECT_EQ(memcmp(siteCodes(m->head->next->next), CCCC, 4), 0);
+  // Each site keeps its codes; its position is found again from them.
+  EXPECT_EQ(m->head->codes, fwd);
+  EXPECT_EQ(m->head->next->codes, rev + 1);
+  EXPECT_EQ(memcmp(m->head->next->codes, ACGT, 4), 0);
+  EXPECT_EQ(m->tail->codes, rev + 3);
+  EXPECT_EQ(memcmp(m->head->next->next->codes, CCCC, 4), 0);
   EXPECT_EQ(m->head->next->bgScore, -2);
   // The counts are not touched.
   EXPECT_EQ(m->siteNum, 0);

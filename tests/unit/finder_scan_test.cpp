@@ -111,7 +111,7 @@ TEST(Scanning, CutOffIsStrict) {
   w.in.scanCut = std::nextafter(t, -INFINITY);  // just below: tried and kept
   scanning(w.head, &w.in, w.slots.data());
   EXPECT_EQ(m->siteNum, 3);
-  EXPECT_EQ(m->tail->pos, 1);
+  EXPECT_EQ(sitePos(m->tail), 1);
 }
 
 TEST(Scanning, EqualEvaluationIsUndone) {

@@ -62,6 +62,6 @@ struct World {
 // The sites of a motif as (pos, letters) pairs.
 inline std::vector<std::pair<int, std::string>> sites(const Motif *m, int w) {
   std::vector<std::pair<int, std::string>> v;
-  for (const Align *a = m->head; a; a = a->next) v.push_back({a->pos, letters(siteCodes(a), w)});
+  for (const Align *a = m->head; a; a = a->next) v.push_back({sitePos(a), letters(a->codes, w)});
   return v;
 }

@@ -86,7 +86,7 @@ TEST(EnumerateSeed, EachWordAndItsReverseComplementOnce) {
   EXPECT_EQ(w.seeded(), 5);
   std::map<std::string, std::vector<std::pair<int, std::string>>> bySeed;
   for (Motif *m : w.slots)
-    if (m->seeded) bySeed[letters(siteCodes(m->head), 4)] = sites(m, 4);
+    if (m->seeded) bySeed[letters(m->head->codes, 4)] = sites(m, 4);
   using S = std::vector<std::pair<int, std::string>>;
   // Site order: by window start, forward before reverse at each start.
   EXPECT_EQ(bySeed["AAAA"], (S{{1, "AAAA"}, {-5, "AAAA"}, {9, "AAAA"}}));
@@ -142,12 +142,12 @@ TEST(EnumerateSeed, SitesOfAllTopSequencesInListOrder) {
   findCandidateMtf(&w.in, w.head, w.slots.data(), &w.scratch);
   Motif *acgt = nullptr;
   for (Motif *m : w.slots)
-    if (m->seeded && letters(siteCodes(m->head), 4) == "ACGT") acgt = m;
+    if (m->seeded && letters(m->head->codes, 4) == "ACGT") acgt = m;
   ASSERT_NE(acgt, nullptr);
   // a: ACGT at forward 0 and, as a palindrome, reverse 2; b: forward 2 and
   // reverse 0. The third sequence is not a top sequence.
   std::vector<std::pair<const Seq *, int>> got;
-  for (Align *a = acgt->head; a; a = a->next) got.push_back({a->seq, a->pos});
+  for (Align *a = acgt->head; a; a = a->next) got.push_back({a->seq, sitePos(a)});
   EXPECT_EQ(got, (std::vector<std::pair<const Seq *, int>>{
                      {w.seq(0), 1}, {w.seq(0), -3}, {w.seq(1), -1}, {w.seq(1), 3}}));
   EXPECT_EQ(acgt->siteNum, 4);
