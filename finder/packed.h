@@ -15,12 +15,3 @@ inline int wordMismatches(uint64_t a, uint64_t b) {
   uint64_t x = a ^ b;
   return __builtin_popcountll((x | x >> 1) & 0x5555555555555555ULL);
 }
-
-// Writes to out, in increasing order, the index of every word of
-// words[0..n) that differs from seed in at most maxMis bases, and returns
-// how many it wrote. out must have room for n + 8 entries. Uses AVX2 when
-// the processor has it.
-int collectMatches(uint64_t seed, const uint64_t *words, int n, int maxMis, uint32_t *out);
-
-// The same without the AVX2 path (the reference for its tests).
-int collectMatchesScalar(uint64_t seed, const uint64_t *words, int n, int maxMis, uint32_t *out);

@@ -13,12 +13,15 @@
 // Every window of the top sequences in site order: sequence by sequence, by
 // increasing start, the forward window before the reverse-complement one.
 // Index 2p is the forward window of pair p, 2p + 1 its reverse partner.
+struct Window {
+  uint64_t word;  // packed codes
+  double bg;      // background log-likelihood
+};
+
 struct TopWindows {
-  std::vector<Seq *> seqs;           // the top sequences
-  std::vector<int> first;            // pair index of each top sequence's window 0
-  std::vector<int> seqOfPair;        // top-sequence index of each pair
-  std::vector<uint64_t> words;       // packed windows
-  std::vector<double> bg;            // their background log-likelihoods
+  std::vector<Seq *> seqs;   // the top sequences
+  std::vector<size_t> first;  // pair index of each top sequence's window 0, then the total
+  std::vector<Window> win;   // a site's word and score side by side: one cache line
 };
 
 static TopWindows collectWindows(const Input *in, Seq *seqs) {
@@ -27,16 +30,14 @@ static TopWindows collectWindows(const Input *in, Seq *seqs) {
   Seq *q = seqs;
   for (int t = 0; t < in->topSeq; t++, q = q->next) {
     tw.seqs.push_back(q);
-    tw.first.push_back((int)tw.seqOfPair.size());
+    tw.first.push_back(tw.win.size() / 2);
     int nWin = windowCount(q->len, w);
     for (int k = 0; k < nWin; k++) {
-      tw.seqOfPair.push_back(t);
-      tw.words.push_back(packWindow(q->fwd + k, w));
-      tw.bg.push_back(q->fwdBg[k]);
-      tw.words.push_back(packWindow(q->rev + k, w));
-      tw.bg.push_back(q->revBg[k]);
+      tw.win.push_back({packWindow(q->fwd + k, w), q->fwdBg[k]});
+      tw.win.push_back({packWindow(q->rev + k, w), q->revBg[k]});
     }
   }
+  tw.first.push_back(tw.win.size() / 2);
   return tw;
 }
 
@@ -51,18 +52,16 @@ static std::vector<uint32_t> pickSeeds(const TopWindows &tw, int w) {
   const uint64_t kFree = ~(uint64_t)0;
   size_t cap = 16;
   int shift = 60;  // the top bits of the product index the table
-  while (cap < 2 * tw.words.size()) {
+  while (cap < 2 * tw.win.size()) {
     cap *= 2;
     shift--;
   }
   std::vector<uint64_t> seen(cap, kFree);
   for (size_t t = 0; t < tw.seqs.size(); t++) {
-    int from = tw.first[t];
-    int to = t + 1 < tw.seqs.size() ? tw.first[t + 1] : (int)tw.seqOfPair.size();
     for (int strand = 0; strand < 2; strand++)
-      for (int p = from; p < to; p++) {
-        uint32_t idx = (uint32_t)(2 * p + strand);
-        uint64_t word = tw.words[idx];
+      for (size_t p = tw.first[t]; p < tw.first[t + 1]; p++) {
+        uint32_t idx = (uint32_t)(2 * p + (size_t)strand);
+        uint64_t word = tw.win[idx].word;
         uint64_t rc = reverseComplementWord(word, w);
         uint64_t key = word < rc ? word : rc;
         size_t h = (size_t)((key * 0x9E3779B97F4A7C15ULL) >> shift);
@@ -126,41 +125,83 @@ static inline void addSite(SeedSums &sum, double &bgSum, uint64_t word, int grou
   if (++sum.pending == 65535) moveLanes(sum);  // before a lane can overflow
 }
 
+// Bit i of x moved to bit 2i.
+static inline uint64_t spreadBits(uint32_t x) {
+  uint64_t v = x;
+  v = (v | v << 16) & 0x0000FFFF0000FFFFULL;
+  v = (v | v << 8) & 0x00FF00FF00FF00FFULL;
+  v = (v | v << 4) & 0x0F0F0F0F0F0F0F0FULL;
+  v = (v | v << 2) & 0x3333333333333333ULL;
+  v = (v | v << 1) & 0x5555555555555555ULL;
+  return v;
+}
+
+// Chunks compared with a seed at a time, and the match masks they fill.
+static const size_t kChunkBlock = 16;
+
+struct MatchMasks {
+  std::vector<uint64_t> fwd = std::vector<uint64_t>(4 * kChunkBlock);
+  std::vector<uint64_t> rev = std::vector<uint64_t>(4 * kChunkBlock);
+};
+
+// Calls site(t, k, idx) for every window of chunks [c0, c1) that matches
+// the seed, in site order: by position, the forward window (idx even)
+// before the reverse-complement one. t is the top sequence, found from
+// *seq on (the sequence holding chunk c0's first position), k the window's
+// start in it.
+template <class Site>
+static void walkMatches(const SeedPlanes &pl, const TopWindows &tw, uint64_t seed, size_t c0,
+                        size_t c1, size_t seq, MatchMasks &mm, Site site) {
+  seedMatchMasks(pl, seed, c0, c1, mm.fwd.data(), mm.rev.data());
+  size_t t = seq;
+  for (size_t i = 0; i < 4 * (c1 - c0); i++) {
+    uint64_t f = mm.fwd[i], r = mm.rev[i];
+    if (!(f | r)) continue;
+    // Both strands' bits interleaved, forward first: the set bits in order
+    // are the sites in order, with no branch on the strand.
+    for (int half = 0; half < 2; half++) {
+      uint64_t both = spreadBits((uint32_t)(f >> (32 * half))) |
+                      spreadBits((uint32_t)(r >> (32 * half))) << 1;
+      size_t base = 64 * (4 * c0 + i) + 32 * (size_t)half;
+      for (; both; both &= both - 1) {
+        int b = __builtin_ctzll(both);
+        size_t pos = base + (size_t)(b >> 1);
+        while (pl.start[t + 1] <= pos) t++;
+        size_t k = pos - pl.start[t];
+        site(t, k, 2 * (tw.first[t] + k) + (size_t)(b & 1));
+      }
+    }
+  }
+}
+
+// The sequence holding the first position of chunk c, from seq on.
+static size_t seqOfChunk(const SeedPlanes &pl, size_t c, size_t seq) {
+  while (pl.start[seq + 1] <= 256 * c) seq++;
+  return seq;
+}
+
 // Scores the seeds seeds[from..to) together, a block of chunks at a time,
-// so that the block's planes stay in the core's cache while every seed of
-// the group is compared with them. Blocks are taken in order, and within a
-// block the matches in increasing position, the forward window before the
-// reverse-complement one: each seed's sites are added in site order.
+// so that the block's planes and windows stay in the core's cache while
+// every seed of the group is compared with them. Blocks are taken in order,
+// so each seed's sites are added in site order.
 static void scoreSeeds(const TopWindows &tw, const SeedPlanes &pl,
                        const std::vector<uint32_t> &seeds, int from, int to, const Input *in,
                        std::vector<double> &scores) {
-  const size_t kChunkBlock = 32;
   int w = in->width;
   std::vector<SeedSums> sums((size_t)(to - from));
   memset(sums.data(), 0, sizeof(SeedSums) * sums.size());
-  std::vector<uint64_t> fwd(4 * kChunkBlock), rev(4 * kChunkBlock);
+  MatchMasks mm;
   int groups = (w + 3) / 4;
-  size_t firstSeq = 0;  // the sequence holding the block's first position
+  size_t seq = 0;
   for (size_t c0 = 0; c0 < pl.chunks; c0 += kChunkBlock) {
     size_t c1 = c0 + kChunkBlock < pl.chunks ? c0 + kChunkBlock : pl.chunks;
-    while (pl.start[firstSeq + 1] <= 256 * c0) firstSeq++;
+    seq = seqOfChunk(pl, c0, seq);
     for (int s = from; s < to; s++) {
       SeedSums &sum = sums[(size_t)(s - from)];
       double bgSum = sum.bgSum;
-      seedMatchMasks(pl, tw.words[seeds[s]], c0, c1, fwd.data(), rev.data());
-      size_t t = firstSeq;
-      for (size_t i = 0; i < 4 * (c1 - c0); i++) {
-        uint64_t f = fwd[i], r = rev[i];
-        for (uint64_t any = f | r; any; any &= any - 1) {
-          int b = __builtin_ctzll(any);
-          size_t pos = 64 * (4 * c0 + i) + (size_t)b;
-          while (pl.start[t + 1] <= pos) t++;
-          uint32_t pair = (uint32_t)(tw.first[t] + (pos - pl.start[t]));
-          if ((f >> b) & 1) addSite(sum, bgSum, tw.words[2 * pair], groups, tw.bg[2 * pair]);
-          if ((r >> b) & 1)
-            addSite(sum, bgSum, tw.words[2 * pair + 1], groups, tw.bg[2 * pair + 1]);
-        }
-      }
+      walkMatches(pl, tw, tw.win[seeds[s]].word, c0, c1, seq, mm, [&](size_t, size_t, size_t idx) {
+        addSite(sum, bgSum, tw.win[idx].word, groups, tw.win[idx].bg);
+      });
       sum.bgSum = bgSum;
     }
   }
@@ -181,24 +222,23 @@ static void scoreSeeds(const TopWindows &tw, const SeedPlanes &pl,
 
 // Fills a candidate slot with the motif of a seed: its sites in site order,
 // counted in, then evaluated, exactly as the seed stage builds it.
-static void buildSeedMotif(const TopWindows &tw, uint32_t seedIdx, const Input *in, int maxMis,
-                           Motif *m) {
+static void buildSeedMotif(const TopWindows &tw, const SeedPlanes &pl, uint32_t seedIdx,
+                           const Input *in, Motif *m) {
   int w = in->width;
-  std::vector<uint32_t> hits(tw.words.size() + 8);
-  int n = collectMatches(tw.words[seedIdx], tw.words.data(), (int)tw.words.size(), maxMis,
-                         hits.data());
   clearMotif(m, in);
-  for (int h = 0; h < n; h++) {
-    uint32_t idx = hits[h];
-    int p = (int)(idx / 2);
-    int t = tw.seqOfPair[p];
-    Seq *q = tw.seqs[t];
-    int k = p - tw.first[t];
-    bool fwd = (idx & 1) == 0;
-    const uint8_t *codes = (fwd ? q->fwd : q->rev) + k;
-    double bg = tw.bg[idx];
-    addAlign(q, fwd ? k + 1 : -(k + 1), codes, bg, m);
-    addSegment(m, codes, w, bg, +1);
+  MatchMasks mm;
+  size_t seq = 0;
+  for (size_t c0 = 0; c0 < pl.chunks; c0 += kChunkBlock) {
+    size_t c1 = c0 + kChunkBlock < pl.chunks ? c0 + kChunkBlock : pl.chunks;
+    seq = seqOfChunk(pl, c0, seq);
+    walkMatches(pl, tw, tw.win[seedIdx].word, c0, c1, seq, mm, [&](size_t t, size_t k, size_t idx) {
+      Seq *q = tw.seqs[t];
+      bool fwd = (idx & 1) == 0;
+      const uint8_t *codes = (fwd ? q->fwd : q->rev) + k;
+      double bg = tw.win[idx].bg;
+      addAlign(q, fwd ? (int)k + 1 : -((int)k + 1), codes, bg, m);
+      addSegment(m, codes, w, bg, +1);
+    });
   }
   motifInfo(m, in);
   m->seeded = 1;
@@ -214,7 +254,7 @@ void findCandidateMtfFast(const Input *in, Seq *seqs, Motif **motifs, int thread
   buildSeedPlanes(planes, tw.seqs, w, maxMis);
 
   std::vector<double> scores((size_t)nSeeds);
-  const int chunk = 64;
+  const int chunk = 256;
   int nChunks = (nSeeds + chunk - 1) / chunk;
   Progress progress;
   startProgress(progress, "Finding candidate motifs", (uint64_t)nChunks, !in->quiet && in->local);
@@ -249,7 +289,7 @@ void findCandidateMtfFast(const Input *in, Seq *seqs, Motif **motifs, int thread
   // The slots stay fresh where no seed reached them; the others get their
   // motif with its site list, each built once.
   parallelFor(n, threads, [&](int i) {
-    if (arr[i].seed >= 0) buildSeedMotif(tw, seeds[arr[i].seed], in, maxMis, motifs[i]);
+    if (arr[i].seed >= 0) buildSeedMotif(tw, planes, seeds[arr[i].seed], in, motifs[i]);
   });
   for (Seq *q : tw.seqs) {
     int nWin = windowCount(q->len, w);

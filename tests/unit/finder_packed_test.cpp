@@ -49,34 +49,6 @@ TEST(Packed, MismatchesAgreeWithMatch) {
     }
 }
 
-// The dispatched (AVX2 where present) collection against the plain loop,
-// over lengths that are not multiples of the vector step.
-TEST(Packed, CollectMatchesAgreesWithTheScalarLoop) {
-  std::mt19937_64 rng(5);
-  for (int w : {4, 7, 10, 16, 25})
-    for (int n : {0, 1, 7, 8, 9, 31, 100, 1001}) {
-      std::vector<uint8_t> seed = randomCodes(rng, w);
-      uint64_t s = packWindow(seed.data(), w);
-      std::vector<uint64_t> words((size_t)n);
-      for (uint64_t &x : words) {
-        std::vector<uint8_t> c = seed;
-        for (int k = (int)(rng() % (w + 1)); k > 0; k--) c[rng() % w] = (uint8_t)(rng() & 3);
-        x = packWindow(c.data(), w);
-      }
-      for (int maxMis = 0; maxMis <= w; maxMis += 3) {
-        std::vector<uint32_t> fast((size_t)n + 8), slow((size_t)n + 8), want;
-        for (int i = 0; i < n; i++)
-          if (wordMismatches(s, words[i]) <= maxMis) want.push_back((uint32_t)i);
-        int nf = collectMatches(s, words.data(), n, maxMis, fast.data());
-        int ns = collectMatchesScalar(s, words.data(), n, maxMis, slow.data());
-        fast.resize((size_t)nf);
-        slow.resize((size_t)ns);
-        EXPECT_EQ(fast, want) << "w " << w << " n " << n << " maxMis " << maxMis;
-        EXPECT_EQ(slow, want);
-      }
-    }
-}
-
 // The bit planes against the packed count, window by window: sequences of
 // every length around the width (none, shorter, exactly one window, several
 // chunks), seeds near some window, every allowance, both kernels.
