@@ -3,6 +3,7 @@
 #include "progress.h"
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "logcache.h"
@@ -130,17 +131,35 @@ static bool skipRejected(const GroupTables &gt, const Seq *q, int w, double lim,
 // windows; the windows it lets through go straight to the exact test.
 // The 32-window test over the full blocks of 32 windows from p on, both
 // strands: moves p to the first window it lets through and returns true,
-// or returns false when none is left. A reverse-complement window at p and
-// the windows after the last full block are let through: the caller's
-// exact test decides them.
+// or returns false when none is left. A reverse-complement window at p is
+// let through: the caller's exact test decides it. The last windows of a
+// sequence, fewer than 32, are tested from padded copies of their codes
+// and limits.
 static bool skipQuantized(const GroupTables &gt, const Seq *q, int w, ScanPos &p,
                           const int8_t *fLim, const int8_t *rLim) {
   int nWin = windowCount(q->len, w);
   if (p.s == 1) return true;
   int k = p.k;
-  for (; k + 32 <= nWin; k += 32) {
-    uint32_t f = quantMayPass(gt.quant, q->fwd + k, fLim + k);
-    uint32_t r = quantMayPass(gt.quant, q->rev + k, rLim + k);
+  for (; k < nWin; k += 32) {
+    uint32_t f, r;
+    if (k + 32 <= nWin) {
+      f = quantMayPass(gt.quant, q->fwd + k, fLim + k);
+      r = quantMayPass(gt.quant, q->rev + k, rLim + k);
+    } else {
+      // Padding limits of 127 let nothing through: the sums are at most 0.
+      int n = nWin - k;
+      uint8_t fc[64] = {}, rc[64] = {};
+      int8_t fl[32], rl[32];
+      memcpy(fc, q->fwd + k, (size_t)(n + w - 1));
+      memcpy(rc, q->rev + k, (size_t)(n + w - 1));
+      for (int i = 0; i < 32; i++) {
+        fl[i] = i < n ? fLim[k + i] : 127;
+        rl[i] = i < n ? rLim[k + i] : 127;
+      }
+      uint32_t mask = (1u << n) - 1;
+      f = quantMayPass(gt.quant, fc, fl) & mask;
+      r = quantMayPass(gt.quant, rc, rl) & mask;
+    }
     uint32_t any = f | r;
     if (any) {
       int i = __builtin_ctz(any);
