@@ -8,32 +8,38 @@ bool quantFilterAvailable() {
   return avx2;
 }
 
-void buildQuantTables(const Column *cells, int width, double errorBound, QuantTables &qt) {
+// Sixteen entries a pair, four at a time: the first column's four logp plus
+// one of the second column's. Each entry rounds up to a whole step (the
+// ceiling), at least -128 (a higher bound still, and what -inf becomes).
+__attribute__((target("avx2"))) void buildQuantTables(const Column *cells, int width,
+                                                      double errorBound, QuantTables &qt) {
   qt.width = width;
   qt.pairs = (width + 1) / 2;
   qt.perStep = 64.0 / width;
   // One step is width / 64 >= 1/16 nats; the rounding errors are many
   // orders below it.
   qt.ok = errorBound < width / 64.0 / 4;
+  const __m256d per = _mm256_set1_pd(qt.perStep), low = _mm256_set1_pd(-128.0),
+                high = _mm256_set1_pd(127.0);
+  __m256d bad = _mm256_setzero_pd();
   for (int j = 0; j < qt.pairs; j++) {
     int c0 = 2 * j;
     bool two = c0 + 1 < width;
-    for (int e = 0; e < 16; e++) {
-      double s = cells[c0][e & 3].logp + (two ? cells[c0 + 1][e >> 2].logp : 0.0);
-      double x = s * qt.perStep;
-      int v;
-      if (x <= -128) {
-        v = -128;  // a higher bound still (and -inf)
-      } else if (x <= 127) {
-        v = (int)x;  // toward zero: the ceiling of a negative x
-        if (v < x) v++;
-      } else {
-        qt.ok = false;  // not a number, or a positive log
-        v = 0;
-      }
-      qt.tab[j][e] = (int8_t)v;
+    __m256d first = _mm256_setr_pd(cells[c0][0].logp, cells[c0][1].logp, cells[c0][2].logp,
+                                   cells[c0][3].logp);
+    __m128i rows[4];
+    for (int b = 0; b < 4; b++) {
+      __m256d x = _mm256_add_pd(first, _mm256_set1_pd(two ? cells[c0 + 1][b].logp : 0.0));
+      x = _mm256_mul_pd(x, per);
+      // Not a number, or a positive log: the tables cannot be used.
+      bad = _mm256_or_pd(bad, _mm256_cmp_pd(x, high, _CMP_NLE_UQ));
+      x = _mm256_max_pd(_mm256_ceil_pd(x), low);
+      rows[b] = _mm256_cvttpd_epi32(x);
     }
+    __m128i packed = _mm_packs_epi16(_mm_packs_epi32(rows[0], rows[1]), _mm_packs_epi32(rows[2], rows[3]));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(qt.tab[j]), packed);
   }
+  if (_mm256_movemask_pd(bad)) qt.ok = false;
 }
 
 __attribute__((target("avx2"))) uint32_t quantMayPass(const QuantTables &qt, const uint8_t *codes,

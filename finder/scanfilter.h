@@ -22,7 +22,7 @@ bool quantFilterAvailable();
 // The tables of the motif's current logp. errorBound bounds the difference
 // between a window's exact log-likelihood ratio and its value from the
 // sums of the columns' logp; the tables are marked unusable when it is not
-// well below one step.
+// well below one step. Needs AVX2.
 void buildQuantTables(const Column *cells, int width, double errorBound, QuantTables &qt);
 
 // The limits of n windows with background log-likelihoods bg[0..n), in
