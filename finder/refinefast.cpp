@@ -34,6 +34,9 @@ bool next(Refining &r, int w) {
       r.inPass = false;
       continue;
     }
+    // The sites' codes lie all over the sequences: ask for the next site's
+    // while this one is worked on.
+    if (r.cur->next) __builtin_prefetch(r.cur->next->codes);
     addSegment(m, r.cur->codes, w, r.cur->bgScore, -1);
     r.atStart = false;
     return true;
