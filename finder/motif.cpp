@@ -96,9 +96,19 @@ static char *newString(int width) {
   return s;
 }
 
+// Zeroed memory in whole cache lines of its own: the candidates are scanned
+// and refined on several threads, and a motif's score and counts, written at
+// every evaluation, must not share a line with another thread's motif.
+static void *lineAlloc(size_t size) {
+  size_t whole = (size + 63) / 64 * 64;
+  void *p = aligned_alloc(64, whole);
+  if (!p) errorExit("Out of memory.");
+  memset(p, 0, whole);
+  return p;
+}
+
 void initMotif(Motif **slot, int width) {
-  Motif *m = static_cast<Motif *>(calloc(1, sizeof(Motif)));
-  if (!m) errorExit("Out of memory.");
+  Motif *m = static_cast<Motif *>(lineAlloc(sizeof(Motif)));
   m->head = m->tail = nullptr;
   m->score = -1000;
   m->con = newString(width);
@@ -106,8 +116,7 @@ void initMotif(Motif **slot, int width) {
   m->deg = newString(width);
   m->rdeg = newString(width);
   // Zeroed, so that a slot no seed ever reaches holds defined columns.
-  m->cells = static_cast<Column *>(calloc((size_t)width, sizeof(Column)));
-  if (!m->cells) errorExit("Out of memory.");
+  m->cells = static_cast<Column *>(lineAlloc((size_t)width * sizeof(Column)));
   *slot = m;
 }
 
