@@ -33,8 +33,9 @@ void wholeBgScore(Seq *seqs, const double *bglog, const Input *in) {
 
 // Window sums of one strand: out[i] = ((0 + term[i]) + term[i + 1]) + ...,
 // the order seqBgScore adds them in. Windows are done in blocks, column by
-// column, so the independent sums proceed side by side.
-static void strandBgScores(const uint8_t *codes, int len, int w, int order, const double *bglog,
+// column, so the independent sums proceed side by side (four at a time
+// with AVX2, where the processor has it).
+__attribute__((target_clones("avx2", "default"))) static void strandBgScores(const uint8_t *codes, int len, int w, int order, const double *bglog,
                            std::vector<double> &term, double *out) {
   int nWin = windowCount(len, w);
   if (order < 0 || order > 3) {
@@ -42,11 +43,14 @@ static void strandBgScores(const uint8_t *codes, int len, int w, int order, cons
     return;
   }
   term.resize((size_t)len);
+  // The context of position p, its last min(p, order) codes as a base-4
+  // number, carried from one position to the next.
+  int mask = (1 << (2 * order)) - 1;
+  int context = 0;
   for (int p = 0; p < len; p++) {
     int m = p < order ? p : order;
-    int cell = 0;
-    for (int t = m; t >= 1; t--) cell = 4 * cell + codes[p - t];
-    term[p] = bglog[kBlockStart[m] + 4 * cell + codes[p]];
+    term[p] = bglog[kBlockStart[m] + 4 * context + codes[p]];
+    context = (4 * context + codes[p]) & mask;
   }
   const int block = 512;
   for (int from = 0; from < nWin; from += block) {
