@@ -15,7 +15,7 @@ int mystrlen(char *line) {
 }
 
 // Draw order A, T, G, C, each threshold strict.
-static uint8_t drawBase() {
+uint8_t drawBase() {
   double x = drand();
   if (x < 0.25) return 0;
   if (x < 0.5) return 3;

@@ -37,6 +37,10 @@ int mystrlen(char *line);
 // reverse-complement pass that follows sees the same base.
 void seqatoi(char *text, uint8_t *codes, int64_t n, int strand);
 
+// The code of a base drawn for a replaced letter: one drand value, A below
+// 0.25, then T, G and C by quarters.
+uint8_t drawBase();
+
 // Five-letter encoding: other characters get code 4. strand 0 asks for the
 // reverse complement, any other value for the forward strand. Text unchanged.
 void seqatoi5(const char *text, uint8_t *codes, int64_t n, int strand);

@@ -4,75 +4,15 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
 
 #include "bgfile.h"
 #include "encoding.h"
+#include "fastaread.h"
 #include "fatal.h"
 #include "markov.h"
 
 Seq *seqs = nullptr;
 double bglog[340];
-
-template <typename T>
-static T *allocZeroed(size_t n) {
-  T *p = static_cast<T *>(calloc(n ? n : 1, sizeof(T)));
-  if (!p) errorExit("Out of memory.");
-  return p;
-}
-
-void createSeq(int isInput, Seq **head, int64_t *counts, const std::string &header,
-               std::string &text, Input *in, Seq **tail) {
-  int64_t n = (int64_t)text.size();
-  if (!isInput) {
-    // Background text is only counted; one scratch array serves every record.
-    static std::vector<uint8_t> scratch;
-    scratch.resize((size_t)n);
-    seqatoi(&text[0], scratch.data(), n, 1);
-    countSeq(scratch.data(), n, counts);
-    seqatoi(&text[0], scratch.data(), n, 2);
-    countSeq(scratch.data(), n, counts);
-    return;
-  }
-  if (n > INT_MAX) errorExit("Input sequence too long.");
-  int len = (int)n;
-  int nWin = windowCount(len, in->width);
-  // One allocation a record: the record, both strands' window scores (16
-  // bytes a base), both strands' codes (2 bytes a base), the seed flags of a
-  // top sequence and the name. The record and the doubles keep their
-  // alignment at the front. (One block also means nothing to undo when an
-  // allocation fails.)
-  static_assert(sizeof(Seq) % alignof(double) == 0, "window scores follow the record");
-  // The flags are made for the first sequences by the -t value as given; the
-  // count is clipped only after the whole file is read.
-  bool top = in->seqNum < in->topSeq;
-  size_t bgBytes = 2 * (size_t)nWin * sizeof(double);
-  size_t codeBytes = 2 * (size_t)n;
-  size_t flagBytes = top ? 2 * (size_t)nWin : 0;
-  char *block = allocZeroed<char>(sizeof(Seq) + bgBytes + codeBytes + flagBytes + header.size() + 1);
-  Seq *s = reinterpret_cast<Seq *>(block);
-  s->fwdBg = reinterpret_cast<double *>(block + sizeof(Seq));
-  s->revBg = s->fwdBg + nWin;
-  s->fwd = reinterpret_cast<uint8_t *>(block + sizeof(Seq) + bgBytes);
-  s->rev = s->fwd + n;
-  if (top) {
-    s->fwdUsed = s->fwd + codeBytes;
-    s->revUsed = s->fwdUsed + nWin;
-  }
-  s->name = block + sizeof(Seq) + bgBytes + codeBytes + flagBytes;
-  memcpy(s->name, header.data(), header.size());
-  s->len = len;
-  in->seqNum++;
-  seqatoi(&text[0], s->fwd, n, 1);
-  countSeq(s->fwd, n, counts);
-  seqatoi(&text[0], s->rev, n, 2);
-  countSeq(s->rev, n, counts);
-  if (*tail)
-    (*tail)->next = s;
-  else
-    *head = s;
-  *tail = s;
-}
 
 void freeSeqs(Seq *head) {
   while (head) {
@@ -82,64 +22,15 @@ void freeSeqs(Seq *head) {
   }
 }
 
-// getline's buffer, freed also when a fatal error returns by throwing.
-struct LineBuffer {
-  char *line = nullptr;
-  size_t cap = 0;
-  LineBuffer() = default;
-  LineBuffer(const LineBuffer &) = delete;
-  LineBuffer &operator=(const LineBuffer &) = delete;
-  ~LineBuffer() { free(line); }
-};
-
-static const char kByteOrderMark[] = "\xef\xbb\xbf";
-
-// The name of the file being read, for its messages.
-static const char *fileName(int isInput, const Input *in) {
-  const char *name = isInput ? in->seqFileName : in->bgSeqFileName;
-  return name ? name : "";
-}
-
-void readSeqFile(FILE *f, int isInput, Seq **head, int64_t *counts, Input *in) {
+void readSeqFile(FILE *f, int isInput, Seq **head, int64_t *counts, Input *in, int threads) {
   memset(counts, 0, sizeof(int64_t) * kMarkovCells);
-  Seq *tail = nullptr;
-  if (isInput)
-    for (tail = *head; tail && tail->next;) tail = tail->next;
-  bool seenHeader = false;
-  std::string header, text;
-  LineBuffer buf;
-  bool first = true;
-  // Lines end at '\n'; each is read whole, whatever its length. The trim
-  // stops at a NUL byte, which ends the text of its line.
-  while (getline(&buf.line, &buf.cap, f) != -1) {
-    char *line = buf.line;
-    // A byte-order mark would turn the first header into text before the
-    // first header, and the first record (the strongest) would be lost
-    // without a word.
-    if (first && strncmp(line, kByteOrderMark, 3) == 0)
-      errorExit("%s sequence file %s begins with a byte-order mark.",
-                isInput ? "Input" : "Background", fileName(isInput, in));
-    first = false;
-    int len = mystrlen(line);
-    if (len == 0) continue;
-    if (line[0] == '>') {
-      if (seenHeader)
-        createSeq(isInput, head, counts, header, text, in, &tail);
-      else
-        seenHeader = true;
-      header.assign(line, (size_t)len);
-      text.clear();
-    } else {
-      text.append(line, (size_t)len);
-    }
+  if (isInput) {
+    Seq *tail = *head;
+    while (tail && tail->next) tail = tail->next;
+    readInputRecords(f, head, &tail, counts, in, threads);
+  } else {
+    countBackground(f, counts, in);
   }
-  // A failed read (a directory, an I/O error) is not the end of the input.
-  if (ferror(f))
-    errorExit("Can't read %s sequence file %s.", isInput ? "input" : "background",
-              fileName(isInput, in));
-  // Text with no header at all names no sequence of the input; a background
-  // file's text counts all the same.
-  if (!text.empty() && (seenHeader || !isInput)) createSeq(isInput, head, counts, header, text, in, &tail);
   fclose(f);
 }
 
@@ -177,12 +68,12 @@ static bool anyBase(const Seq *s) {
   return false;
 }
 
-void readInputFiles(Input *in, double *bglog, Seq **head) {
+void readInputFiles(Input *in, double *bglog, Seq **head, int threads) {
   int64_t counts[kMarkovCells];
   // Each stream is closed by its reader; its field is cleared when the read
   // is done, so a field still set after a fatal error that returns (tests,
   // fuzzing) is a stream still open.
-  readSeqFile(in->seqFile, 1, head, counts, in);
+  readSeqFile(in->seqFile, 1, head, counts, in, threads);
   in->seqFile = nullptr;
   if (!anyBase(*head)) errorExit("No sequences in input sequence file.");
   if (in->topSeq > in->seqNum) in->topSeq = in->seqNum;
@@ -199,7 +90,7 @@ void readInputFiles(Input *in, double *bglog, Seq **head) {
     in->bgFreqFile = nullptr;
     if (!usableModel(bglog)) errorExit("%s", kBgFormatMessage);
   } else if (in->bgSeqFile) {
-    readSeqFile(in->bgSeqFile, 0, nullptr, counts, in);
+    readSeqFile(in->bgSeqFile, 0, nullptr, counts, in, 1);
     in->bgSeqFile = nullptr;
     if (counts[0] + counts[1] + counts[2] + counts[3] == 0)
       errorExit("No bases in background sequence file.");

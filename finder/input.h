@@ -3,7 +3,6 @@
 #pragma once
 #include <cstdint>
 #include <cstdio>
-#include <string>
 
 #include "options.h"
 
@@ -26,30 +25,27 @@ extern Seq *seqs;
 // Background log-probabilities (Markov table of 340 cells, zero-filled).
 extern double bglog[340];
 
-// Reads the input file into *head, settles topSeq and confirmSeq, obtains
-// bglog (model file, background sequences or the input itself), sets the
-// pseudocounts and minMatch and writes the threshold line to in->out.
-// An input without a base, a background sequence file without a base, or a
-// model with a cell that is not a number or minus infinity ends the run
-// through errorExit. Each stream's field is cleared once its
-// reader has closed it.
-void readInputFiles(Input *in, double *bglog, Seq **head);
+// Reads the input file into *head (its records built on up to `threads`
+// threads), settles topSeq and confirmSeq, obtains bglog (model file,
+// background sequences or the input itself), sets the pseudocounts and
+// minMatch and writes the threshold line to in->out. An input without a
+// base, a background sequence file without a base, or a model with a cell
+// that is not a number or minus infinity ends the run through errorExit.
+// Each stream's field is cleared once its reader has closed it.
+void readInputFiles(Input *in, double *bglog, Seq **head, int threads);
 
-// Reads a FASTA stream to its end: zeroes counts, then hands every record to
-// createSeq (isInput 1: builds records; 0: background, counted only) and
-// closes the stream. Text before the first header is dropped when a header
-// follows; at the end without any header it is dropped for the input file
-// and counted for a background file. A failed read, or a file that begins
-// with a UTF-8 byte-order mark, ends the run through errorExit, naming the
-// file (in->seqFileName or in->bgSeqFileName).
-void readSeqFile(FILE *f, int isInput, Seq **head, int64_t *counts, Input *in);
-
-// Encodes and counts one record (forward, then reverse complement; letters
-// other than ACGT are replaced in text first). For the input file appends a
-// Seq at *tail (used flags while seqNum < topSeq, window arrays sized for
-// in->width) and counts it in seqNum.
-void createSeq(int isInput, Seq **head, int64_t *counts, const std::string &header,
-               std::string &text, Input *in, Seq **tail);
+// Reads a FASTA stream to its end: zeroes counts, then for the input file
+// (isInput 1) appends a Seq for every record at the end of *head and counts
+// both strands; for a background file (0) only counts them. Closes the
+// stream. Lines end at '\n', stop at a NUL and are trimmed by mystrlen's
+// rule; blank lines are skipped. Text before the first header is dropped
+// when a header follows; at the end without any header it is dropped for the
+// input file and counted for a background file. Letters other than ACGT
+// draw their bases in file order. A failed read, or a file that begins with
+// a UTF-8 byte-order mark, ends the run through errorExit, naming the file
+// (in->seqFileName or in->bgSeqFileName); so does an input record over
+// INT_MAX bases or out of memory.
+void readSeqFile(FILE *f, int isInput, Seq **head, int64_t *counts, Input *in, int threads);
 
 // Frees every record of a list (the run itself never does; tests and fuzzers
 // do).

@@ -38,7 +38,7 @@ static void progress(const Input *in, bool jobToo, const char *message) {
 void runSearch(Input *in, bool reference) {
   int threads = in->threads > 0 ? in->threads : cpuCount();
   progress(in, true, "Read input.\n");
-  readInputFiles(in, bglog, &seqs);
+  readInputFiles(in, bglog, &seqs, threads);
   if (reference)
     wholeBgScore(seqs, bglog, in);
   else

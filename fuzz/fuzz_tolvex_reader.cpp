@@ -1,9 +1,11 @@
-// Tolvex's FASTA reader on arbitrary bytes, through readInputFiles: as the
-// input file (-i) or as the background sequence file (-b, with a small fixed
-// input). The first byte picks the path, the width and the -t value. The
-// records read must be those of a plain line-by-line reading of the same
-// bytes (names, lengths, both strands agreeing), or the run must stop with
-// the message such a reading predicts.
+// Tolvex's FASTA reader on arbitrary bytes, through readInputFiles on three
+// threads: as the input file (-i) or as the background sequence file (-b,
+// with a small fixed input). The first byte picks the path, the width and
+// the -t value. The records read must be those of a plain line-by-line
+// reading of the same bytes (names, forward codes with the bases drawn in
+// file order, both strands agreeing) and the background model the one made
+// from that reading's counts, or the run must stop with the message such a
+// reading predicts.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -15,41 +17,9 @@
 #include "encoding.h"
 #include "fatal_throw.h"
 #include "input.h"
+#include "markov.h"
 #include "options.h"
-
-struct Record {
-  std::string name;
-  size_t len;
-};
-
-// Lines end at '\n', a NUL ends the text of its line, the end of a line is
-// trimmed; text before the first header is dropped, a header at the end
-// makes no record, and (input file) text without any header is dropped.
-static std::vector<Record> referenceRead(const std::string &bytes, bool isInput, size_t *bases) {
-  std::vector<Record> recs;
-  bool seen = false;
-  std::string header;
-  size_t text = 0, at = 0;
-  *bases = 0;
-  while (at < bytes.size()) {
-    size_t nl = bytes.find('\n', at);
-    size_t end = nl == std::string::npos ? bytes.size() : nl;
-    std::string line = bytes.substr(at, end - at).c_str();
-    at = end + 1;
-    while (!line.empty() && isTrimByte((unsigned char)line.back())) line.pop_back();
-    if (line.empty()) continue;
-    if (line[0] == '>') {
-      if (seen) recs.push_back({header, text}), *bases += text;
-      seen = true;
-      header = line;
-      text = 0;
-    } else {
-      text += line.size();
-    }
-  }
-  if (text > 0 && (seen || !isInput)) recs.push_back({header, text}), *bases += text;
-  return recs;
-}
+#include "plain_fasta.h"
 
 static const char kFixedInput[] = ">fixed\nACGTTGCAAC\n";
 static FILE *sink;
@@ -95,28 +65,41 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   input.out = sink;
   input.seqFileName = "in.fa";
   input.bgSeqFileName = "bg.fa";
-  idum = 1;  // the same random bases every run
+  idum = 1;  // the same random bases every run, and for the plain reading
   std::vector<char> inBuf, bgBuf;
   input.seqFile = memoryStream(inBuf, background ? std::string(kFixedInput) : bytes);
   if (background) input.bgSeqFile = memoryStream(bgBuf, bytes);
 
-  size_t bases;
-  std::vector<Record> want = referenceRead(background ? std::string(kFixedInput) : bytes, true, &bases);
+  std::vector<PlainRecord> want = plainRead(background ? std::string(kFixedInput) : bytes, true);
+  std::vector<PlainRecord> bgWant = plainRead(bytes, false);
+  size_t bases = 0, bgBases = 0;
+  for (const PlainRecord &r : want) bases += r.text.size();
+  for (const PlainRecord &r : bgWant) bgBases += r.text.size();
   std::string wantError;
   if (bytes.compare(0, 3, "\xef\xbb\xbf") == 0)
     wantError = background ? "Background sequence file bg.fa begins with a byte-order mark."
                            : "Input sequence file in.fa begins with a byte-order mark.";
   else if (bases == 0)
     wantError = "No sequences in input sequence file.";
-  else if (background) {
-    size_t bgBases;
-    referenceRead(bytes, false, &bgBases);
-    if (bgBases == 0) wantError = "No bases in background sequence file.";
+  else if (background && bgBases == 0)
+    wantError = "No bases in background sequence file.";
+  // The same draws, serially: the input's records, then the background's.
+  int64_t counts[kMarkovCells] = {};
+  std::vector<std::vector<uint8_t>> wantFwd = plainEncode(want, counts);
+  if (background) {
+    memset(counts, 0, sizeof counts);
+    plainEncode(bgWant, counts);
   }
+  double wantBg[kMarkovCells] = {};
+  int wantOrder = -1;
+  calcSeqLog(wantBg, counts, &wantOrder);
+  int32_t wantIdum = idum;
+  idum = 1;
+  memset(bglog, 0, sizeof bglog);  // blocks above the order are left as they are
 
   std::string gotError;
   try {
-    readInputFiles(&input, bglog, &seqs);
+    readInputFiles(&input, bglog, &seqs, 3);
   } catch (const FatalError &e) {
     gotError = e.what();
   }
@@ -124,16 +107,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (wantError.empty() || wantError[0] == 'N') {
     size_t k = 0;
     for (Seq *s = seqs; s; s = s->next, k++) {
-      if (k >= want.size() || s->name != want[k].name || (size_t)s->len != want[k].len) abort();
+      if (k >= want.size() || s->name != want[k].name || (size_t)s->len != want[k].text.size()) abort();
       if ((s->fwdUsed != nullptr) != ((int)k < topSeq)) abort();
+      if (std::vector<uint8_t>(s->fwd, s->fwd + s->len) != wantFwd[k]) abort();
       for (int j = 0; j < s->len; j++)
-        if (s->fwd[j] > 3 || s->rev[s->len - 1 - j] != 3 - s->fwd[j]) abort();
+        if (s->rev[s->len - 1 - j] != 3 - s->fwd[j]) abort();
     }
     if (k != want.size() || input.seqNum != (int)k) abort();
   }
   if (wantError.empty()) {
     if (!(input.topSeq <= input.confirmSeq && input.confirmSeq <= input.seqNum)) abort();
-    if (input.bgOrder < 0 || input.bgOrder > 3 || input.minMatch < 0) abort();
+    if (input.bgOrder != wantOrder || input.minMatch < 0) abort();
+    if (memcmp(bglog, wantBg, sizeof wantBg) != 0 || idum != wantIdum) abort();
   }
   resetRun();
   return 0;

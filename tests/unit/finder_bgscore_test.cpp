@@ -86,7 +86,7 @@ TEST(WholeBgScore, EveryWindowOfBothStrands) {
   Seq *&head = seqs.head;
   int64_t counts[340];
   in.topSeq = 0;
-  readSeqFile(textStream(">a\nGTACCAGTTG\n>b\nACGT\n>c\nACG\n"), 1, &head, counts, &in);
+  readSeqFile(textStream(">a\nGTACCAGTTG\n>b\nACGT\n>c\nACG\n"), 1, &head, counts, &in, 1);
   wholeBgScore(head, t.data(), &in);
   auto v = seqList(head);
   ASSERT_EQ(v.size(), 3u);

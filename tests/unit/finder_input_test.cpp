@@ -17,7 +17,7 @@ struct Read {
   int64_t counts[kMarkovCells];
   explicit Read(const std::string &text, int topSeq = 5) {
     in.topSeq = topSeq;
-    readSeqFile(textStream(text), 1, &head, counts, &in);
+    readSeqFile(textStream(text), 1, &head, counts, &in, 1);
   }
   std::vector<Seq *> list() { return seqList(head); }
 };
@@ -106,11 +106,11 @@ TEST(ReadSeqFile, LongLinesAreReadWhole) {
 TEST(ReadSeqFile, BackgroundTextWithoutHeaderIsCounted) {
   Input in = defaultInput();
   int64_t counts[kMarkovCells];
-  readSeqFile(textStream("ACGT\nAA\n"), 0, nullptr, counts, &in);
+  readSeqFile(textStream("ACGT\nAA\n"), 0, nullptr, counts, &in, 1);
   EXPECT_EQ(counts[0] + counts[1] + counts[2] + counts[3], 12);
   EXPECT_EQ(in.seqNum, 0);
   // Text before a first header is dropped there too.
-  readSeqFile(textStream("ACGT\n>x\nAA\n"), 0, nullptr, counts, &in);
+  readSeqFile(textStream("ACGT\n>x\nAA\n"), 0, nullptr, counts, &in, 1);
   EXPECT_EQ(counts[0] + counts[1] + counts[2] + counts[3], 4);
 }
 
@@ -123,7 +123,7 @@ TEST(ReadSeqFile, ReadErrorNamesTheFile) {
   FILE *dir = fopen(".", "r");
   ASSERT_NE(dir, nullptr);
   try {
-    readSeqFile(dir, 1, &head, counts, &in);
+    readSeqFile(dir, 1, &head, counts, &in, 1);
     FAIL() << "no error";
   } catch (const FatalError &e) {
     EXPECT_STREQ(e.what(), "Can't read input sequence file ..");
@@ -153,7 +153,7 @@ struct InputRun {
     if (model) in.bgFreqFile = textStream(*model);
     if (bgSeqs) in.bgSeqFile = textStream(*bgSeqs);
     try {
-      readInputFiles(&in, bg, &head);
+      readInputFiles(&in, bg, &head, 1);
     } catch (const FatalError &e) {
       error = e.what();
     }

@@ -26,7 +26,7 @@ struct World {
     in.mtfCand = cand;
     in.scanCut = std::log(10.0 * w);
     int64_t counts[340];
-    readSeqFile(textStream(text), 1, &head, counts, &in);
+    readSeqFile(textStream(text), 1, &head, counts, &in, 1);
     if (in.topSeq > in.seqNum) in.topSeq = in.seqNum;
     in.confirmSeq = in.seqNum;
     in.bgOrder = 3;

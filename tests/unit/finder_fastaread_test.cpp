@@ -1,0 +1,324 @@
+// The fast reader against the plain one: codes, draws, counts and failures,
+// on one thread and on several.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "encoding.h"
+#include "fastaread.h"
+#include "fatal_throw.h"
+#include "finder_testutil.h"
+#include "input.h"
+#include "plain_fasta.h"
+#include "strands.h"
+
+// Text of n characters drawn from an alphabet (engine output mapped by hand).
+static std::string randomText(std::mt19937_64 &g, size_t n, const std::string &alphabet) {
+  std::string s(n, ' ');
+  for (char &c : s) c = alphabet[g() % alphabet.size()];
+  return s;
+}
+
+static std::vector<uint8_t> randomCodes(std::mt19937_64 &g, size_t n) {
+  std::vector<uint8_t> c(n);
+  // Runs of one base now and then, the case the two count tables are for.
+  for (size_t i = 0; i < n; i++) c[i] = (uint8_t)(i > 0 && g() % 4 == 0 ? c[i - 1] : g() % 4);
+  return c;
+}
+
+TEST(Strands, EncodeForwardIsTheBaseTable) {
+  std::string all(256, '\0');
+  for (int b = 0; b < 256; b++) all[b] = (char)b;
+  std::vector<uint8_t> codes(256);
+  EXPECT_FALSE(encodeForward(all.data(), codes.data(), 256));
+  for (int b = 0; b < 256; b++) {
+    EXPECT_EQ(codes[b], kBaseCode.code[b]) << b;
+    uint8_t one;
+    EXPECT_EQ(encodeForward(&all[b], &one, 1), kBaseCode.code[b] < 4) << b;
+  }
+  // One other letter anywhere in texts around the vector widths.
+  std::mt19937_64 g(1);
+  for (int n = 1; n <= 70; n++) {
+    std::string text = randomText(g, (size_t)n, "ACGTacgt");
+    codes.assign((size_t)n, 9);
+    EXPECT_TRUE(encodeForward(text.data(), codes.data(), n)) << n;
+    for (int at = 0; at < n; at++) {
+      std::string t = text;
+      t[at] = 'N';
+      EXPECT_FALSE(encodeForward(t.data(), codes.data(), n)) << n << " " << at;
+    }
+  }
+}
+
+TEST(Strands, ReverseComplement) {
+  std::mt19937_64 g(2);
+  for (int n = 0; n <= 40; n++) {
+    std::vector<uint8_t> fwd = randomCodes(g, (size_t)n), rev((size_t)n + 1, 9);
+    reverseComplement(fwd.data(), rev.data(), n);
+    for (int j = 0; j < n; j++) EXPECT_EQ(rev[j], 3 - fwd[n - 1 - j]) << n << " " << j;
+    EXPECT_EQ(rev[n], 9) << n;
+  }
+}
+
+TEST(Strands, BothStrandsFromTheForwardOne) {
+  std::mt19937_64 g(3);
+  int64_t want[kMarkovCells] = {}, got[kMarkovCells] = {};
+  ForwardWords w{};
+  for (int rec = 0; rec < 400; rec++) {
+    size_t n = rec < 41 ? (size_t)rec : g() % (rec % 10 == 0 ? 3000 : 60);
+    std::vector<uint8_t> fwd = randomCodes(g, n), rev(n);
+    reverseComplement(fwd.data(), rev.data(), (int64_t)n);
+    countSeq(fwd.data(), (int64_t)n, want);
+    countSeq(rev.data(), (int64_t)n, want);
+    // Fed in pieces of random lengths, as a background file's lines come.
+    int64_t before = 0;
+    unsigned last = g() % 256;  // whatever the record before left
+    for (size_t at = 0; at < n;) {
+      size_t piece = 1 + g() % (rec % 2 ? 7 : n);
+      if (piece > n - at) piece = n - at;
+      countForward(fwd.data() + at, (int64_t)piece, before, &last, &w);
+      before = before + (int64_t)piece < 3 ? before + (int64_t)piece : 3;
+      at += piece;
+    }
+  }
+  addBothStrands(w, got);
+  for (int c = 0; c < kMarkovCells; c++) EXPECT_EQ(got[c], want[c]) << c;
+}
+
+TEST(Strands, DrawOthersDrawsLikeSeqatoi) {
+  std::mt19937_64 g(4);
+  for (int round = 0; round < 50; round++) {
+    std::string text = randomText(g, g() % 300, round % 2 ? "ACGTN" : "ACGTacgtNnRY -*\x01\xe9");
+    int64_t n = (int64_t)text.size();
+    std::vector<uint8_t> want((size_t)n), got((size_t)n);
+    idum = 1000 + round;
+    std::string copy = text;
+    seqatoi(&copy[0], want.data(), n, 1);
+    int32_t wantIdum = idum;
+    idum = 1000 + round;
+    if (!encodeForward(text.data(), got.data(), n)) drawOthers(got.data(), n);
+    EXPECT_EQ(got, want) << round;
+    EXPECT_EQ(idum, wantIdum) << round;
+  }
+}
+
+// A FASTA file with everything a line-by-line reading must get right: other
+// letters, lower case, lines of several lengths, CR LF, blank lines, empty
+// records, stray text, trailing control and high bytes, NULs.
+static std::string messyFasta(std::mt19937_64 &g, int records) {
+  std::string s = g() % 2 ? "stray text\nACGT\n" : "";
+  for (int r = 0; r < records; r++) {
+    s += ">rec " + std::to_string(r) + (g() % 3 == 0 ? " \t\r" : "") + "\n";
+    std::string text = randomText(g, g() % 700, g() % 4 ? "ACGT" : "ACGTacgtNNnRY ");
+    size_t width = g() % 2 ? 60 : 1 + g() % 200;
+    for (size_t at = 0; at < text.size(); at += width) {
+      s += text.substr(at, width);
+      switch (g() % 12) {
+        case 0: s += "\r"; break;
+        case 1: s += "\x7f\xe9"; break;
+        case 2: s += std::string("\0AC", 3); break;  // a NUL ends the line's text
+        default: break;
+      }
+      s += g() % 15 ? "\n" : "\n\n";
+    }
+  }
+  if (g() % 2) s += ">header at the end\n";
+  if (g() % 2 && !s.empty() && s.back() == '\n') s.pop_back();
+  return s;
+}
+
+// Reads bytes as the input file on `threads` threads and compares with the
+// plain reading from the same random state.
+static void expectLikePlain(const std::string &bytes, int threads, int topSeq, const std::string &what) {
+  int64_t want[kMarkovCells] = {};
+  idum = 77;
+  std::vector<PlainRecord> recs = plainRead(bytes, true);
+  std::vector<std::vector<uint8_t>> wantFwd = plainEncode(recs, want);
+  int32_t wantIdum = idum;
+
+  idum = 77;
+  Input in = defaultInput();
+  in.topSeq = topSeq;
+  SeqOwner seqs;
+  int64_t got[kMarkovCells];
+  readSeqFile(textStream(bytes), 1, &seqs.head, got, &in, threads);
+  std::vector<Seq *> v = seqList(seqs.head);
+  ASSERT_EQ(v.size(), recs.size()) << what;
+  EXPECT_EQ(in.seqNum, (int)recs.size()) << what;
+  for (size_t k = 0; k < v.size(); k++) {
+    Seq *s = v[k];
+    ASSERT_EQ(s->name, recs[k].name) << what << " record " << k;
+    ASSERT_EQ((size_t)s->len, recs[k].text.size()) << what << " record " << k;
+    ASSERT_EQ(std::vector<uint8_t>(s->fwd, s->fwd + s->len), wantFwd[k]) << what << " record " << k;
+    for (int j = 0; j < s->len; j++) ASSERT_EQ(s->rev[j], 3 - s->fwd[s->len - 1 - j]) << what;
+    ASSERT_EQ(s->fwdUsed != nullptr, (int)k < topSeq) << what << " record " << k;
+    ASSERT_EQ(s->revUsed != nullptr, (int)k < topSeq) << what << " record " << k;
+  }
+  EXPECT_EQ(idum, wantIdum) << what;
+  for (int c = 0; c < kMarkovCells; c++) ASSERT_EQ(got[c], want[c]) << what << " cell " << c;
+}
+
+TEST(FastRead, RecordsDrawsAndCountsLikeAPlainReading) {
+  std::mt19937_64 g(5);
+  for (int file = 0; file < 40; file++) {
+    std::string bytes = messyFasta(g, 1 + (int)(g() % 150));
+    for (int threads : {1, 2, 3, 8})
+      expectLikePlain(bytes, threads, (int)(g() % 20), "file " + std::to_string(file) + " threads " +
+                                                           std::to_string(threads));
+  }
+}
+
+TEST(FastRead, OtherLettersInEveryRecordDrawInFileOrder) {
+  // Many records with N's spread over many chunks: the draws must still go
+  // to the records in file order, whatever the threads.
+  std::mt19937_64 g(6);
+  std::string bytes;
+  for (int r = 0; r < 3000; r++) bytes += ">r" + std::to_string(r) + "\n" + randomText(g, 20 + g() % 80, "ACGTN") + "\n";
+  for (int threads : {1, 4, 15}) expectLikePlain(bytes, threads, 5, "threads " + std::to_string(threads));
+}
+
+TEST(FastRead, UsedFlagsCountOnFromAnExistingList) {
+  Input in = defaultInput();
+  in.topSeq = 3;
+  SeqOwner seqs;
+  int64_t counts[kMarkovCells];
+  readSeqFile(textStream(">a\nACGTACGTACGT\n>b\nACGTACGTACGT\n"), 1, &seqs.head, counts, &in, 4);
+  readSeqFile(textStream(">c\nACGTACGTACGT\n>d\nACGTACGTACGT\n"), 1, &seqs.head, counts, &in, 4);
+  std::vector<Seq *> v = seqList(seqs.head);
+  ASSERT_EQ(v.size(), 4u);
+  EXPECT_STREQ(v[2]->name, ">c");
+  EXPECT_NE(v[2]->fwdUsed, nullptr);
+  EXPECT_EQ(v[3]->fwdUsed, nullptr);
+  EXPECT_EQ(in.seqNum, 4);
+}
+
+// Records of the given lengths, each a run of A's.
+struct Records {
+  std::vector<std::string> names, texts;
+  std::vector<RecordText> recs;
+  explicit Records(const std::vector<size_t> &lens) {
+    for (size_t k = 0; k < lens.size(); k++) {
+      names.push_back(">r" + std::to_string(k));
+      texts.push_back(std::string(lens[k], 'A'));
+    }
+    for (size_t k = 0; k < lens.size(); k++)
+      recs.push_back({names[k].data(), names[k].size(), texts[k].data(), texts[k].size()});
+  }
+};
+
+TEST(FastRead, FirstFailingRecordInFileOrderIsReported) {
+  // Over 1000 bases is too long, a block over 5000 bytes (600 bases) fails
+  // to allocate: whichever comes first in the file is the message.
+  const size_t ok = 10, mem = 600, lng = 2000;
+  RecordLimits limits;
+  limits.maxLen = 1000;
+  limits.maxBlock = 5000;
+  std::vector<size_t> manyThenLong(300, ok);
+  manyThenLong[211] = lng;
+  manyThenLong[290] = mem;
+  struct {
+    std::vector<size_t> lens;
+    const char *message;
+  } cases[] = {
+      {{ok, ok, lng, ok, mem}, "Input sequence too long."},
+      {{ok, mem, ok, lng}, "Out of memory."},
+      {{mem}, "Out of memory."},
+      {{lng, lng, mem}, "Input sequence too long."},
+      {manyThenLong, "Input sequence too long."},
+  };
+  for (auto &c : cases)
+    for (int threads : {1, 3, 8}) {
+      Records r(c.lens);
+      Input in = defaultInput();
+      SeqOwner seqs;
+      Seq *tail = nullptr;
+      int64_t counts[kMarkovCells] = {};
+      std::string error;
+      try {
+        buildSeqs(r.recs.data(), r.recs.size(), &in, threads, counts, &seqs.head, &tail, limits);
+      } catch (const FatalError &e) {
+        error = e.what();
+      }
+      EXPECT_EQ(error, c.message) << c.lens.size() << " records, threads " << threads;
+      EXPECT_EQ(seqs.head, nullptr);  // nothing kept (and nothing leaked)
+      EXPECT_EQ(in.seqNum, 0);
+    }
+}
+
+// A stream that hands over its text, then fails.
+struct FailingSource {
+  std::string text;
+  size_t at = 0;
+};
+static ssize_t failingRead(void *cookie, char *buf, size_t size) {
+  FailingSource *s = static_cast<FailingSource *>(cookie);
+  if (s->at == s->text.size()) {
+    errno = EIO;
+    return -1;
+  }
+  size_t n = std::min(size, s->text.size() - s->at);
+  memcpy(buf, s->text.data() + s->at, n);
+  s->at += n;
+  return (ssize_t)n;
+}
+static FILE *failingStream(FailingSource *src) {
+  cookie_io_functions_t io = {failingRead, nullptr, nullptr, nullptr};
+  return fopencookie(src, "r", io);
+}
+
+TEST(FastRead, ReadFailingAfterSomeRecords) {
+  for (int isInput : {1, 0}) {
+    FailingSource src{">a\nACGT\n>b\nAC", 0};
+    FILE *f = failingStream(&src);
+    Input in = defaultInput();
+    in.seqFileName = "in.fa";
+    in.bgSeqFileName = "bg.fa";
+    SeqOwner seqs;
+    int64_t counts[kMarkovCells];
+    std::string error;
+    try {
+      readSeqFile(f, isInput, isInput ? &seqs.head : nullptr, counts, &in, 4);
+    } catch (const FatalError &e) {
+      error = e.what();
+    }
+    fclose(f);
+    EXPECT_EQ(error, isInput ? "Can't read input sequence file in.fa." : "Can't read background sequence file bg.fa.");
+  }
+}
+
+TEST(FastRead, BackgroundCountedBlockByBlockLikeAPlainReading) {
+  // About 10 MB: lines cross the reading blocks, and one line is longer
+  // than a block; the draws go on from where the input left idum.
+  std::mt19937_64 g(7);
+  std::string bytes = "dropped text\n";
+  for (int r = 0; bytes.size() < (9u << 20); r++) {
+    bytes += ">bg" + std::to_string(r) + "\n";
+    size_t len = r == 5 ? (5u << 20) : g() % 20000;
+    std::string text = randomText(g, len, g() % 3 ? "ACGT" : "ACGTNacgt");
+    for (size_t at = 0; at < text.size(); at += 80) bytes += text.substr(at, 80) + (g() % 9 ? "\n" : "\r\n\n");
+  }
+  for (const std::string &file : {bytes, std::string("ACGTN\nNNAC\n\n>a\n")}) {
+    int64_t want[kMarkovCells] = {}, got[kMarkovCells];
+    idum = 99;
+    plainEncode(plainRead(file, false), want);
+    int32_t wantIdum = idum;
+    idum = 99;
+    Input in = defaultInput();
+    readSeqFile(textStream(file), 0, nullptr, got, &in, 1);
+    EXPECT_EQ(idum, wantIdum);
+    for (int c = 0; c < kMarkovCells; c++) ASSERT_EQ(got[c], want[c]) << c;
+  }
+  // Without any header the text is one record.
+  int64_t want[kMarkovCells] = {}, got[kMarkovCells];
+  idum = 5;
+  plainEncode({{"", "ACGTNNACGTTT"}}, want);
+  idum = 5;
+  Input in = defaultInput();
+  readSeqFile(textStream("ACGTN\nNAC\r\n\nGTTT"), 0, nullptr, got, &in, 1);
+  for (int c = 0; c < kMarkovCells; c++) ASSERT_EQ(got[c], want[c]) << c;
+}
