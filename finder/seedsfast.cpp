@@ -154,21 +154,29 @@ static void walkMatches(const SeedPlanes &pl, const TopWindows &tw, uint64_t see
                         size_t c1, size_t seq, MatchMasks &mm, Site site) {
   seedMatchMasks(pl, seed, c0, c1, mm.fwd.data(), mm.rev.data());
   size_t t = seq;
-  for (size_t i = 0; i < 4 * (c1 - c0); i++) {
-    uint64_t f = mm.fwd[i], r = mm.rev[i];
-    if (!(f | r)) continue;
-    // Both strands' bits interleaved, forward first: the set bits in order
-    // are the sites in order, with no branch on the strand.
-    for (int half = 0; half < 2; half++) {
-      uint64_t both = spreadBits((uint32_t)(f >> (32 * half))) |
-                      spreadBits((uint32_t)(r >> (32 * half))) << 1;
-      size_t base = 64 * (4 * c0 + i) + 32 * (size_t)half;
-      for (; both; both &= both - 1) {
-        int b = __builtin_ctzll(both);
-        size_t pos = base + (size_t)(b >> 1);
-        while (pl.start[t + 1] <= pos) t++;
-        size_t k = pos - pl.start[t];
-        site(t, k, 2 * (tw.first[t] + k) + (size_t)(b & 1));
+  size_t words = 4 * (c1 - c0);
+  for (size_t w0 = 0; w0 < words; w0 += 64) {
+    // Matches are sparse: first a bit for each word that holds any, with no
+    // branch, then only those words.
+    size_t wn = words - w0 < 64 ? words - w0 : 64;
+    uint64_t busy = 0;
+    for (size_t j = 0; j < wn; j++) busy |= (uint64_t)((mm.fwd[w0 + j] | mm.rev[w0 + j]) != 0) << j;
+    for (; busy; busy &= busy - 1) {
+      size_t i = w0 + (size_t)__builtin_ctzll(busy);
+      uint64_t f = mm.fwd[i], r = mm.rev[i];
+      // Both strands' bits interleaved, forward first: the set bits in
+      // order are the sites in order, with no branch on the strand.
+      for (int half = 0; half < 2; half++) {
+        uint64_t both = spreadBits((uint32_t)(f >> (32 * half))) |
+                        spreadBits((uint32_t)(r >> (32 * half))) << 1;
+        size_t base = 64 * (4 * c0 + i) + 32 * (size_t)half;
+        for (; both; both &= both - 1) {
+          int b = __builtin_ctzll(both);
+          size_t pos = base + (size_t)(b >> 1);
+          while (pl.start[t + 1] <= pos) t++;
+          size_t k = pos - pl.start[t];
+          site(t, k, 2 * (tw.first[t] + k) + (size_t)(b & 1));
+        }
       }
     }
   }
