@@ -125,17 +125,6 @@ static inline void addSite(SeedSums &sum, double &bgSum, uint64_t word, int grou
   if (++sum.pending == 65535) moveLanes(sum);  // before a lane can overflow
 }
 
-// Bit i of x moved to bit 2i.
-static inline uint64_t spreadBits(uint32_t x) {
-  uint64_t v = x;
-  v = (v | v << 16) & 0x0000FFFF0000FFFFULL;
-  v = (v | v << 8) & 0x00FF00FF00FF00FFULL;
-  v = (v | v << 4) & 0x0F0F0F0F0F0F0F0FULL;
-  v = (v | v << 2) & 0x3333333333333333ULL;
-  v = (v | v << 1) & 0x5555555555555555ULL;
-  return v;
-}
-
 // Chunks compared with a seed at a time, and the match masks they fill.
 static const size_t kChunkBlock = 16;
 
@@ -164,19 +153,18 @@ static void walkMatches(const SeedPlanes &pl, const TopWindows &tw, uint64_t see
     for (; busy; busy &= busy - 1) {
       size_t i = w0 + (size_t)__builtin_ctzll(busy);
       uint64_t f = mm.fwd[i], r = mm.rev[i];
-      // Both strands' bits interleaved, forward first: the set bits in
-      // order are the sites in order, with no branch on the strand.
-      for (int half = 0; half < 2; half++) {
-        uint64_t both = spreadBits((uint32_t)(f >> (32 * half))) |
-                        spreadBits((uint32_t)(r >> (32 * half))) << 1;
-        size_t base = 64 * (4 * c0 + i) + 32 * (size_t)half;
-        for (; both; both &= both - 1) {
-          int b = __builtin_ctzll(both);
-          size_t pos = base + (size_t)(b >> 1);
-          while (pl.start[t + 1] <= pos) t++;
-          size_t k = pos - pl.start[t];
-          site(t, k, 2 * (tw.first[t] + k) + (size_t)(b & 1));
-        }
+      size_t base = 64 * (4 * c0 + i);
+      for (uint64_t any = f | r; any; any &= any - 1) {
+        int b = __builtin_ctzll(any);
+        size_t pos = base + (size_t)b;
+        while (pl.start[t + 1] <= pos) t++;
+        size_t k = pos - pl.start[t];
+        // The forward window, the reverse-complement one or both, in that
+        // order, chosen without a branch on the strand.
+        size_t fwdIdx = 2 * (tw.first[t] + k);
+        unsigned fb = (unsigned)(f >> b) & 1, rb = (unsigned)(r >> b) & 1;
+        size_t from = fwdIdx + (1 - fb);
+        for (size_t idx = from; idx < from + fb + rb; idx++) site(t, k, idx);
       }
     }
   }
