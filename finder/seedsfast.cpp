@@ -109,20 +109,11 @@ struct OneHot {
 };
 static const OneHot kOneHot;
 
-static void moveLanes(SeedSums &sum) {
-  for (int g = 0; g < 7; g++)
-    for (int l = 0; l < 16; l++) sum.counts[4 * g + l / 4][l % 4] += sum.lanes[g][l];
-  memset(sum.lanes, 0, sizeof sum.lanes);
-  sum.pending = 0;
-}
-
-// Counts one site in: its background score after the earlier ones.
-static inline void addSite(SeedSums &sum, double &bgSum, uint64_t word, int groups, double bg) {
-  const int weight = 1;
-  bgSum = weight * bg + bgSum;
-  for (int g = 0; g < groups; g++) sum.lanes[g] += kOneHot.row[(word >> (8 * g)) & 255];
-  sum.n++;
-  if (++sum.pending == 65535) moveLanes(sum);  // before a lane can overflow
+// Adds G lane vectors to a seed's counts.
+template <int G>
+static void moveLanes(const Lanes *lanes, SeedSums &sum) {
+  for (int g = 0; g < G; g++)
+    for (int l = 0; l < 16; l++) sum.counts[4 * g + l / 4][l % 4] += lanes[g][l];
 }
 
 // Chunks compared with a seed at a time, and the match masks they fill.
@@ -180,6 +171,7 @@ static size_t seqOfChunk(const SeedPlanes &pl, size_t c, size_t seq) {
 // so that the block's planes and windows stay in the core's cache while
 // every seed of the group is compared with them. Blocks are taken in order,
 // so each seed's sites are added in site order.
+template <int G>
 static void scoreSeeds(const TopWindows &tw, const SeedPlanes &pl,
                        const std::vector<uint32_t> &seeds, int from, int to, const Input *in,
                        std::vector<double> &scores) {
@@ -187,21 +179,37 @@ static void scoreSeeds(const TopWindows &tw, const SeedPlanes &pl,
   std::vector<SeedSums> sums((size_t)(to - from));
   memset(sums.data(), 0, sizeof(SeedSums) * sums.size());
   MatchMasks mm;
-  int groups = (w + 3) / 4;
   size_t seq = 0;
   for (size_t c0 = 0; c0 < pl.chunks; c0 += kChunkBlock) {
     size_t c1 = c0 + kChunkBlock < pl.chunks ? c0 + kChunkBlock : pl.chunks;
     seq = seqOfChunk(pl, c0, seq);
     for (int s = from; s < to; s++) {
       SeedSums &sum = sums[(size_t)(s - from)];
+      // The running sums of this seed in registers while its matches are
+      // walked.
       double bgSum = sum.bgSum;
+      int n = sum.n, pending = sum.pending;
+      Lanes lanes[G];
+      for (int g = 0; g < G; g++) lanes[g] = sum.lanes[g];
       walkMatches(pl, tw, tw.win[seeds[s]].word, c0, c1, seq, mm, [&](size_t, size_t, size_t idx) {
-        addSite(sum, bgSum, tw.win[idx].word, groups, tw.win[idx].bg);
+        const int weight = 1;
+        bgSum = weight * tw.win[idx].bg + bgSum;
+        uint64_t word = tw.win[idx].word;
+        for (int g = 0; g < G; g++) lanes[g] += kOneHot.row[(word >> (8 * g)) & 255];
+        n++;
+        if (++pending == 65535) {  // before a lane can overflow
+          moveLanes<G>(lanes, sum);
+          for (int g = 0; g < G; g++) lanes[g] = Lanes{};
+          pending = 0;
+        }
       });
       sum.bgSum = bgSum;
+      sum.n = n;
+      sum.pending = pending;
+      for (int g = 0; g < G; g++) sum.lanes[g] = lanes[g];
     }
   }
-  for (SeedSums &sum : sums) moveLanes(sum);
+  for (SeedSums &sum : sums) moveLanes<G>(sum.lanes, sum);
   std::vector<Column> cols((size_t)w);
   for (int s = from; s < to; s++) {
     const SeedSums &sum = sums[(size_t)(s - from)];
@@ -214,6 +222,16 @@ static void scoreSeeds(const TopWindows &tw, const SeedPlanes &pl,
     m.siteNum = sum.n;
     scores[s] = motifInfo(&m, in);
   }
+}
+
+typedef void (*ScoreFn)(const TopWindows &, const SeedPlanes &, const std::vector<uint32_t> &,
+                        int, int, const Input *, std::vector<double> &);
+
+// The scorer for a width: one lane vector per four columns.
+static ScoreFn scorerFor(int width) {
+  static const ScoreFn fns[7] = {scoreSeeds<1>, scoreSeeds<2>, scoreSeeds<3>, scoreSeeds<4>,
+                                 scoreSeeds<5>, scoreSeeds<6>, scoreSeeds<7>};
+  return fns[(width + 3) / 4 - 1];
 }
 
 // Fills a candidate slot with the motif of a seed: its sites in site order,
@@ -240,16 +258,22 @@ static void buildSeedMotif(const TopWindows &tw, const SeedPlanes &pl, uint32_t 
   m->seeded = 1;
 }
 
-void findCandidateMtfFast(const Input *in, Seq *seqs, Motif **motifs, int threads) {
-  int w = in->width;
-  int maxMis = allowedMismatches(in);
-  TopWindows tw = collectWindows(in, seqs);
-  std::vector<uint32_t> seeds = pickSeeds(tw, w);
-  int nSeeds = (int)seeds.size();
+// The top windows, the seeds among them and every seed's score.
+struct SeedStage {
+  TopWindows tw;
+  std::vector<uint32_t> seeds;
   SeedPlanes planes;
-  buildSeedPlanes(planes, tw.seqs, w, maxMis);
+  std::vector<double> scores;
+};
 
-  std::vector<double> scores((size_t)nSeeds);
+static void scoreEverySeed(const Input *in, Seq *seqs, int threads, SeedStage &st) {
+  int w = in->width;
+  st.tw = collectWindows(in, seqs);
+  st.seeds = pickSeeds(st.tw, w);
+  buildSeedPlanes(st.planes, st.tw.seqs, w, allowedMismatches(in));
+  int nSeeds = (int)st.seeds.size();
+  st.scores.assign((size_t)nSeeds, 0.0);
+  ScoreFn score = scorerFor(w);
   const int chunk = 256;
   int nChunks = (nSeeds + chunk - 1) / chunk;
   Progress progress;
@@ -258,10 +282,34 @@ void findCandidateMtfFast(const Input *in, Seq *seqs, Motif **motifs, int thread
       nChunks, threads,
       [&](int c) {
         int end = (c + 1) * chunk < nSeeds ? (c + 1) * chunk : nSeeds;
-        scoreSeeds(tw, planes, seeds, c * chunk, end, in, scores);
+        score(st.tw, st.planes, st.seeds, c * chunk, end, in, st.scores);
       },
       &progress);
   endProgress(progress);
+}
+
+std::vector<SeedScore> seedScoresFast(const Input *in, Seq *seqs, int threads) {
+  SeedStage st;
+  scoreEverySeed(in, seqs, threads, st);
+  std::vector<SeedScore> out;
+  for (size_t s = 0; s < st.seeds.size(); s++) {
+    size_t pair = st.seeds[s] / 2;
+    size_t t = 0;
+    while (st.tw.first[t + 1] <= pair) t++;
+    out.push_back({(int)t, (int)(st.seeds[s] & 1), (int)(pair - st.tw.first[t]), st.scores[s]});
+  }
+  return out;
+}
+
+void findCandidateMtfFast(const Input *in, Seq *seqs, Motif **motifs, int threads) {
+  int w = in->width;
+  SeedStage st;
+  scoreEverySeed(in, seqs, threads, st);
+  const TopWindows &tw = st.tw;
+  const std::vector<uint32_t> &seeds = st.seeds;
+  const SeedPlanes &planes = st.planes;
+  const std::vector<double> &scores = st.scores;
+  int nSeeds = (int)seeds.size();
 
   // The candidate array's decisions, in seed order, on scores alone: a seed
   // enters only above the worst and moves up past every strictly lower score.

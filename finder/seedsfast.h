@@ -1,6 +1,8 @@
 // The seed stage on packed windows and every core. Same candidate array as
 // findCandidateMtf (seeds.h), slot for slot and bit for bit.
 #pragma once
+#include <vector>
+
 #include "input.h"
 #include "motif.h"
 #include "options.h"
@@ -13,3 +15,16 @@
 // that stay get their site lists. Leaves every used flag of the top
 // sequences set, as the one-seed-at-a-time rule does.
 void findCandidateMtfFast(const Input *in, Seq *seqs, Motif **motifs, int threads);
+
+// A seed and the score its motif gets: the top sequence (by list index),
+// the strand (0 forward, 1 reverse complement) and the start of its window.
+struct SeedScore {
+  int seq;
+  int strand;
+  int start;
+  double score;
+};
+
+// Every seed of the stage in enumeration order with its score, as the
+// stage computes them from counts alone (for the tests).
+std::vector<SeedScore> seedScoresFast(const Input *in, Seq *seqs, int threads);

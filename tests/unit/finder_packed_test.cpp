@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -106,6 +108,31 @@ TEST(Packed, SeedPlanesAgreeWithThePackedCount) {
 
 // Random worlds, each seeded both ways: slot for slot the same score (bit
 // for bit), the same sites in the same order, the same slots left fresh.
+// The candidate arrays and used flags of a world seeded one seed at a time
+// and of one seeded by the fast stage, slot for slot.
+static void expectSameSeedStage(World &ref, World &fast, int nseq, int cand, int w, int trial) {
+  for (int i = 0; i < cand; i++) {
+    const Motif *a = ref.slots[i], *b = fast.slots[i];
+    ASSERT_EQ(a->seeded, b->seeded) << trial << " slot " << i;
+    EXPECT_EQ(a->score, b->score) << trial << " slot " << i;
+    EXPECT_EQ(a->bgSum, b->bgSum);
+    EXPECT_EQ(a->siteNum, b->siteNum);
+    EXPECT_EQ(sites(a, w), sites(b, w));
+    for (int j = 0; j < w; j++)
+      for (int c = 0; c < 4; c++) {
+        EXPECT_EQ(a->cells[j][c].count, b->cells[j][c].count);
+        EXPECT_EQ(a->cells[j][c].logp, b->cells[j][c].logp);
+      }
+  }
+  for (int s = 0; s < nseq; s++) {
+    int nWin = windowCount(ref.seq(s)->len, w);
+    for (int k = 0; k < nWin; k++) {
+      EXPECT_EQ(ref.seq(s)->fwdUsed[k], fast.seq(s)->fwdUsed[k]);
+      EXPECT_EQ(ref.seq(s)->revUsed[k], fast.seq(s)->revUsed[k]);
+    }
+  }
+}
+
 TEST(SeedStageFast, SameCandidateArrayAsOneSeedAtATime) {
   std::mt19937_64 rng(3);
   for (int trial = 0; trial < 40; trial++) {
@@ -127,27 +154,43 @@ TEST(SeedStageFast, SameCandidateArrayAsOneSeedAtATime) {
     if (trial % 5 == 0) ref.in.expBases = fast.in.expBases = 500;
     findCandidateMtf(&ref.in, ref.head, ref.slots.data(), &ref.scratch);
     findCandidateMtfFast(&fast.in, fast.head, fast.slots.data(), 1 + trial % 4);
-    for (int i = 0; i < cand; i++) {
-      const Motif *a = ref.slots[i], *b = fast.slots[i];
-      ASSERT_EQ(a->seeded, b->seeded) << trial << " slot " << i;
-      EXPECT_EQ(a->score, b->score) << trial << " slot " << i;
-      EXPECT_EQ(a->bgSum, b->bgSum);
-      EXPECT_EQ(a->siteNum, b->siteNum);
-      EXPECT_EQ(sites(a, w), sites(b, w));
-      for (int j = 0; j < w; j++)
-        for (int c = 0; c < 4; c++) {
-          EXPECT_EQ(a->cells[j][c].count, b->cells[j][c].count);
-          EXPECT_EQ(a->cells[j][c].logp, b->cells[j][c].logp);
-        }
-    }
-    for (int s = 0; s < nseq; s++) {
-      int nWin = windowCount(ref.seq(s)->len, w);
-      for (int k = 0; k < nWin; k++) {
-        EXPECT_EQ(ref.seq(s)->fwdUsed[k], fast.seq(s)->fwdUsed[k]);
-        EXPECT_EQ(ref.seq(s)->revUsed[k], fast.seq(s)->revUsed[k]);
+    expectSameSeedStage(ref, fast, nseq, cand, w, trial);
+  }
+}
+
+// Every seed's score as the fast stage counts it against its motif built
+// site by site, with a seed that has more sites than a 16-bit lane holds
+// (the poly-A word of three long, mostly A sequences matches about 166 000
+// windows).
+TEST(SeedStageFast, ScoresFromCountsPastTheLaneRange) {
+  std::mt19937_64 rng(8);
+  std::string text;
+  for (int s = 0; s < 3; s++) {
+    text += ">a\n";
+    for (int i = 0; i < 60000; i++) text += rng() % 50 ? 'A' : "CGT"[rng() % 3];
+    text += "\n";
+  }
+  World w(text, 4, 3, 5);
+  int maxMis = w.in.width - w.in.minMatch;
+  if (maxMis < 0) maxMis = 0;
+  Motif *m = w.extra.make(4);
+  int most = 0;
+  for (const SeedScore &sc : seedScoresFast(&w.in, w.head, 3)) {
+    Seq *seed = w.seq(sc.seq);
+    const uint8_t *codes = (sc.strand ? seed->rev : seed->fwd) + sc.start;
+    clearMotif(m, &w.in);
+    for (int t = 0; t < 3; t++) {
+      Seq *q = w.seq(t);
+      for (int k = 0; k < windowCount(q->len, 4); k++) {
+        if (match(codes, q->fwd + k, 4, maxMis)) addSegment(m, q->fwd + k, 4, q->fwdBg[k], 1);
+        if (match(codes, q->rev + k, 4, maxMis)) addSegment(m, q->rev + k, 4, q->revBg[k], 1);
       }
     }
+    double want = motifInfo(m, &w.in);
+    ASSERT_EQ(std::memcmp(&want, &sc.score, sizeof want), 0) << sc.seq << " " << sc.start;
+    most = std::max(most, m->siteNum);
   }
+  EXPECT_GT(most, 2 * 65535);
 }
 
 // Enough windows for the fast stage's blocks of windows to split one seed's
