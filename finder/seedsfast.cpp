@@ -27,14 +27,27 @@ struct TopWindows {
 static TopWindows collectWindows(const Input *in, Seq *seqs) {
   TopWindows tw;
   int w = in->width;
+  size_t total = 0;
   Seq *q = seqs;
   for (int t = 0; t < in->topSeq; t++, q = q->next) {
     tw.seqs.push_back(q);
+    total += 2 * (size_t)windowCount(q->len, w);
+  }
+  tw.win.reserve(total);
+  uint64_t top = 2 * (uint64_t)(w - 1);
+  for (Seq *s : tw.seqs) {
     tw.first.push_back(tw.win.size() / 2);
-    int nWin = windowCount(q->len, w);
+    int nWin = windowCount(s->len, w);
+    // Each window's word from the one before: shifted down a base, the new
+    // last base on top.
+    uint64_t fw = nWin ? packWindow(s->fwd, w) : 0, rw = nWin ? packWindow(s->rev, w) : 0;
     for (int k = 0; k < nWin; k++) {
-      tw.win.push_back({packWindow(q->fwd + k, w), q->fwdBg[k]});
-      tw.win.push_back({packWindow(q->rev + k, w), q->revBg[k]});
+      if (k) {
+        fw = fw >> 2 | (uint64_t)s->fwd[k + w - 1] << top;
+        rw = rw >> 2 | (uint64_t)s->rev[k + w - 1] << top;
+      }
+      tw.win.push_back({fw, s->fwdBg[k]});
+      tw.win.push_back({rw, s->revBg[k]});
     }
   }
   tw.first.push_back(tw.win.size() / 2);
@@ -44,33 +57,39 @@ static TopWindows collectWindows(const Input *in, Seq *seqs) {
 // The seeds in enumeration order, as window indices: each top sequence's
 // forward windows, then its reverse-complement windows; a window whose word
 // or whose reverse complement was an earlier seed is skipped.
-static std::vector<uint32_t> pickSeeds(const TopWindows &tw, int w) {
+static std::vector<uint32_t> pickSeeds(const TopWindows &tw) {
   std::vector<uint32_t> seeds;
   // An open-addressing set of the words seen (each with its reverse
   // complement, as the smaller of the two); all ones marks a free slot, a
-  // value no word of 50 bits takes.
+  // value no word of 50 bits takes. At most one word a forward window goes
+  // in, so the table stays at most half full.
   const uint64_t kFree = ~(uint64_t)0;
   size_t cap = 16;
   int shift = 60;  // the top bits of the product index the table
-  while (cap < 2 * tw.win.size()) {
+  while (cap < tw.win.size()) {
     cap *= 2;
     shift--;
   }
   std::vector<uint64_t> seen(cap, kFree);
   for (size_t t = 0; t < tw.seqs.size(); t++) {
-    for (int strand = 0; strand < 2; strand++)
-      for (size_t p = tw.first[t]; p < tw.first[t + 1]; p++) {
-        uint32_t idx = (uint32_t)(2 * p + (size_t)strand);
-        uint64_t word = tw.win[idx].word;
-        uint64_t rc = reverseComplementWord(word, w);
-        uint64_t key = word < rc ? word : rc;
-        size_t h = (size_t)((key * 0x9E3779B97F4A7C15ULL) >> shift);
-        while (seen[h] != kFree && seen[h] != key) h = (h + 1) & (cap - 1);
-        if (seen[h] == kFree) {
-          seen[h] = key;
-          seeds.push_back(idx);
-        }
+    // A window's reverse complement is its mirror, the reverse-complement
+    // window at the other end of the sequence. So each reverse-complement
+    // window's word, or its reverse complement, is a forward window of the
+    // same sequence, enumerated before it: none of them is ever a seed, and
+    // only the forward windows need looking at.
+    size_t from = tw.first[t], to = tw.first[t + 1];
+    for (size_t p = from; p < to; p++) {
+      uint32_t idx = (uint32_t)(2 * p);
+      uint64_t word = tw.win[idx].word;
+      uint64_t rc = tw.win[2 * (from + (to - 1 - p)) + 1].word;
+      uint64_t key = word < rc ? word : rc;
+      size_t h = (size_t)((key * 0x9E3779B97F4A7C15ULL) >> shift);
+      while (seen[h] != kFree && seen[h] != key) h = (h + 1) & (cap - 1);
+      if (seen[h] == kFree) {
+        seen[h] = key;
+        seeds.push_back(idx);
       }
+    }
   }
   return seeds;
 }
@@ -269,7 +288,7 @@ struct SeedStage {
 static void scoreEverySeed(const Input *in, Seq *seqs, int threads, SeedStage &st) {
   int w = in->width;
   st.tw = collectWindows(in, seqs);
-  st.seeds = pickSeeds(st.tw, w);
+  st.seeds = pickSeeds(st.tw);
   buildSeedPlanes(st.planes, st.tw.seqs, w, allowedMismatches(in));
   int nSeeds = (int)st.seeds.size();
   st.scores.assign((size_t)nSeeds, 0.0);
