@@ -1,5 +1,5 @@
-// The seed stage on packed windows and every core. Same candidate array as
-// findCandidateMtf (seeds.h), slot for slot and bit for bit.
+// The seed stage on bit planes of the top windows and every core. Same
+// candidate array as findCandidateMtf (seeds.h), slot for slot and bit for bit.
 #pragma once
 #include <vector>
 
