@@ -1,6 +1,9 @@
 #include "run.h"
 
 #include <cstdlib>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <unistd.h>
 
 #include "bgscore.h"
@@ -37,6 +40,12 @@ static void progress(const Input *in, bool jobToo, const char *message) {
 
 void runSearch(Input *in, bool reference) {
   int threads = in->threads > 0 ? in->threads : cpuCount();
+#ifdef __GLIBC__
+  // The records are made on every thread at once. Each growth of a heap
+  // holds off every page fault of the process while it lasts, so the heaps
+  // grow in large steps (only the pages used count as memory).
+  mallopt(M_TOP_PAD, 64 << 20);
+#endif
   progress(in, true, "Read input.\n");
   readInputFiles(in, bglog, &seqs, threads);
   if (reference)
