@@ -45,16 +45,16 @@ void scanning(Seq *seqs, const Input *in, Motif **motifs) {
   endProgress(progress);
 }
 
-void refineMotif(const Input *in, Motif *m, LogCache *cache) {
+void refineMotif(const Input *in, Motif *m) {
   int w = in->width;
   if (!m->seeded || m->siteNum == m->lastSiteNum) return;
   m->lastSiteNum = m->siteNum;
-  double best = evaluate(m, in, cache);
+  double best = motifInfo(m, in);
   Align *prev = nullptr;
   Align *cur = m->head;
   while (cur) {
     addSegment(m, cur->codes, w, cur->bgScore, -1);
-    double f = evaluate(m, in, cache);
+    double f = motifInfo(m, in);
     if (f > best) {
       best = f;
       Align *next = cur->next;

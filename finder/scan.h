@@ -22,9 +22,8 @@ int tryWindow(Motif *m, const Input *in, Seq *q, int pos, const uint8_t *codes, 
 // terminal (local mode, no -g 1).
 void scanning(Seq *seqs, const Input *in, Motif **motifs);
 
-// One refinement pass on one candidate (see refine), evaluating through the
-// cache when one is given.
-void refineMotif(const Input *in, Motif *m, LogCache *cache = nullptr);
+// One refinement pass on one candidate (see refine).
+void refineMotif(const Input *in, Motif *m);
 
 // One refinement pass: every candidate whose siteNum changed since its last
 // pass drops, in list order, each site whose removal raises the score.

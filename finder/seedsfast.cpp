@@ -146,7 +146,7 @@ struct MatchMasks {
 // Calls site(t, k, idx) for every window of chunks [c0, c1) that matches
 // the seed, in site order: by position, the forward window (idx even)
 // before the reverse-complement one. t is the top sequence, found from
-// *seq on (the sequence holding chunk c0's first position), k the window's
+// seq on (the sequence holding chunk c0's first position), k the window's
 // start in it.
 template <class Site>
 static void walkMatches(const SeedPlanes &pl, const TopWindows &tw, uint64_t seed, size_t c0,
