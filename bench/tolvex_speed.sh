@@ -7,10 +7,16 @@
 #   (m) peak memory of the fast build on 100000 sequences of 500 bases
 # For each: wall time and peak memory of the reference, of the fast build on
 # one thread and on every core, the ratios, and whether the reports agree.
+# The fast build's times are medians of five runs (one thread and every core
+# taking turns), the reference's one run.
+#   scaling: (a) and (b) on 1, 2, 4, 8 and every core
+#   (k) the machine's all-core capacity: one one-thread run of (a) on each
+#       CPU at once, against one alone
 #   bench/tolvex_speed.sh [--quick] [REF_LIMIT_SECONDS]     (from the project root)
-# --quick runs only (a) and (b), the cases with targets.
+# --quick runs only (a) and (b), the cases with targets, their scaling and (k).
 # A reference run over the limit (default 900 s) is stopped and shown as such.
 set -euo pipefail
+export LC_ALL=C  # a decimal point in $EPOCHREALTIME
 cd "$(dirname "$0")/.."
 quick=no
 if [ "${1:-}" = "--quick" ]; then quick=yes; shift; fi
@@ -25,41 +31,111 @@ gen b 10000 500 102
 gen d 100 1000 103
 gen m 100000 500 104
 cores=$(nproc)
+reps=5
 echo "cores (affinity): $cores; load average at start: $(cut -d' ' -f1-3 /proc/loadavg)"
 
-# measure OUT CMD...: wall seconds and peak kB into $wall, $mem; "-" on timeout.
-measure() {
+# once OUT CMD...: one run's wall seconds (timed to the microsecond;
+# /usr/bin/time's own figure has 10 ms steps, a seventh of an all-core run)
+# and peak kB into $wall, $mem; "-" for both on a timeout or a failure.
+once() {
   local out=$1; shift
-  local tf; tf=$(mktemp)
-  if timeout "$limit" /usr/bin/time -f "%e %M" -o "$tf" "$@" -o "$out" -g 1 > /dev/null 2>&1; then
-    read -r wall mem < "$tf"
+  local tf t0 t1; tf=$(mktemp)
+  t0=$EPOCHREALTIME
+  if timeout "$limit" /usr/bin/time -f "%M" -o "$tf" "$@" -o "$out" -g 1 > /dev/null 2>&1; then
+    t1=$EPOCHREALTIME
+    wall=$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.3f", b - a }')
+    read -r mem < "$tf"
   else
     wall="-"; mem="-"
   fi
   rm -f "$tf"
 }
+median() { printf "%s\n" "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+maxOf() { printf "%s\n" "$@" | sort -n | tail -1; }
 report() { grep -v '^Total time' "$1" 2>/dev/null || true; }
 
 printf "%-14s %9s %8s | %9s %8s | %9s %8s | %8s %8s  %s\n" case ref_s ref_MB fast1_s fast1_MB \
   fastN_s fastN_MB ref/f1 f1/fN same
-row() {  # row LABEL ARGS...
+# row LABEL ARGS...: the reference once, then the fast build on one thread
+# and on every core taking turns, $reps runs each; medians, largest peaks.
+row() {
   local label=$1; shift
   local o=bench/data/out/$label
-  measure "$o.ref" ./build/Tolvex-ref "$@"; local rw=$wall rm=$mem
-  measure "$o.f1" ./build/Tolvex --threads 1 "$@"; local w1=$wall m1=$mem
-  measure "$o.fn" ./build/Tolvex --threads "$cores" "$@"; local wn=$wall mn=$mem
+  once "$o.ref" ./build/Tolvex-ref "$@"; local rw=$wall rm=$mem
+  local w1s=() m1s=() wns=() mns=() r
+  for ((r = 0; r < reps; r++)); do
+    once "$o.f1" ./build/Tolvex --threads 1 "$@"; w1s+=("$wall"); m1s+=("$mem")
+    once "$o.fn" ./build/Tolvex --threads "$cores" "$@"; wns+=("$wall"); mns+=("$mem")
+  done
+  local w1 m1 wn mn
+  w1=$(median "${w1s[@]}"); m1=$(maxOf "${m1s[@]}"); wn=$(median "${wns[@]}"); mn=$(maxOf "${mns[@]}")
   local same=yes
   [ "$(report "$o.f1")" = "$(report "$o.fn")" ] || same=NO
   if [ "$rw" = "-" ]; then same="$same (1 vs $cores threads only; reference over ${limit}s)"
   elif [ "$(report "$o.ref")" != "$(report "$o.f1")" ]; then same=NO; fi
   awk -v l="$label" -v rw="$rw" -v rm="$rm" -v w1="$w1" -v m1="$m1" -v wn="$wn" -v mn="$mn" \
       -v s="$same" 'function mb(k) { return k == "-" ? "-" : sprintf("%.1f", k / 1024) }
-    function ratio(a, b) { return (a == "-" || b == "-") ? "-" : sprintf("%.1f", a / (b > 0.005 ? b : 0.005)) }
+    function ratio(a, b) { return (a == "-" || b == "-") ? "-" : sprintf("%.1f", a / (b > 0.001 ? b : 0.001)) }
     BEGIN { printf "%-14s %9s %8s | %9s %8s | %9s %8s | %8s %8s  %s\n", l, rw, mb(rm), w1, mb(m1),
             wn, mb(mn), ratio(rw, w1), ratio(w1, wn), s }'
 }
+
+# scaling LABEL ARGS...: the fast build on 1, 2, 4, 8 and every core, the
+# thread counts taking turns; median times and their ratios to one thread.
+scaling() {
+  local label=$1; shift
+  local counts=(1) t r
+  for t in 2 4 8; do [ "$t" -lt "$cores" ] && counts+=("$t"); done
+  [ "$cores" -gt 1 ] && counts+=("$cores")
+  declare -A times=()
+  for ((r = 0; r < reps; r++)); do
+    for t in "${counts[@]}"; do
+      once "bench/data/out/s_$label" ./build/Tolvex --threads "$t" "$@"
+      times[$t]="${times[$t]:-} $wall"
+    done
+  done
+  local line="scaling $label (threads: s, ratio):"
+  local base; base=$(median ${times[1]})
+  for t in "${counts[@]}"; do
+    local m; m=$(median ${times[$t]})
+    line="$line  $t: $m, $(awk -v a="$base" -v b="$m" 'BEGIN { printf "%.1f", a / b }')x"
+  done
+  echo "$line"
+}
+
+# capacity: $cores one-thread runs of (a) at once, against one alone. Each
+# at its own pace, the sum of alone/each is the work the CPUs do together in
+# one-CPU units (the later ones run with fewer neighbours, so it errs high);
+# at the pace of the slowest, as a fixed split of the work would go, it is
+# $cores * alone / slowest. No all-core ratio on this machine passes the
+# first.
+capacity() {
+  local alones=() r i
+  for ((r = 0; r < reps; r++)); do
+    once bench/data/out/k.alone ./build/Tolvex --threads 1 -i bench/data/a.fa -t 20
+    alones+=("$wall")
+  done
+  local alone; alone=$(median "${alones[@]}")
+  local tk; tk=$(mktemp -d)
+  for ((i = 0; i < cores; i++)); do
+    ( t0=$EPOCHREALTIME
+      ./build/Tolvex --threads 1 -i bench/data/a.fa -t 20 -o "$tk/$i.out" -g 1 > /dev/null 2>&1
+      t1=$EPOCHREALTIME
+      awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.3f\n", b - a }' > "$tk/$i.s" ) &
+  done
+  wait
+  cat "$tk"/*.s | sort -n | awk -v alone="$alone" -v n="$cores" '
+    { v[NR] = $1; sum += alone / $1 }
+    END { printf "(k) %d one-thread runs of (a) at once: %.2f to %.2f s each, %.2f s alone: the CPUs together do %.1f runs%s worth each at its own pace, %.1f at the slowest%ss\n",
+          n, v[1], v[NR], alone, sum, "\047", n * alone / v[NR], "\047" }'
+  rm -rf "$tk"
+}
+
 row a -i bench/data/a.fa -t 20
 row b -i bench/data/b.fa -t 50
+scaling a -i bench/data/a.fa -t 20
+scaling b -i bench/data/b.fa -t 50
+capacity
 if [ "$quick" = yes ]; then
   echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
   exit 0
@@ -68,7 +144,7 @@ for w in 6 10 16 25; do row "c_w$w" -i bench/data/a.fa -t 20 -w "$w"; done
 for t in 5 10 20 50 100; do row "d_t$t" -i bench/data/d.fa -t "$t"; done
 
 # Memory: the fast build alone (peak resident set against the input's bases).
-measure bench/data/out/m.fn ./build/Tolvex -i bench/data/m.fa
+once bench/data/out/m.fn ./build/Tolvex -i bench/data/m.fa
 awk -v w="$wall" -v m="$mem" 'BEGIN { printf "(m) 100000 x 500 bases, %d threads: %s s, peak %.1f MB = %.2f bytes a base\n",
   '"$cores"', w, m / 1024, m * 1024 / 5e7 }'
 echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
