@@ -76,7 +76,7 @@ void splitRecords(char *buf, size_t size, bool keepLast, MappedArray<RecordText>
   if (keepLast && rec.len > 0) keep();
 }
 
-enum Made : uint8_t { kDone, kDrawsPending, kTooLong, kNoMemory };
+enum Made : uint8_t { kDone, kDrawsPending };
 
 // Reverse strand and counts of a record whose forward codes are all bases.
 static void finishSeq(Seq *s, ForwardWords *w) {
@@ -85,22 +85,25 @@ static void finishSeq(Seq *s, ForwardWords *w) {
   countForward(s->fwd, s->len, 0, &last, w);
 }
 
-// One record in one block: the record, both strands' window scores (16
-// bytes a base), both strands' codes (2 bytes a base), the seed flags of a
-// top sequence and the name. The record and the doubles keep their
-// alignment at the front. Nothing here ends the run: it runs on workers.
-static Made createSeq(const RecordText &r, bool top, int width, const RecordLimits &limits,
-                      Seq **made, ForwardWords *w) {
+// One record's block: the record, both strands' window scores (16 bytes a
+// base), both strands' codes (2 bytes a base), the seed flags of a top
+// sequence and the name; whole multiples of 16 bytes, so that the next
+// block's record and doubles keep their alignment.
+static size_t blockBytes(const RecordText &r, bool top, int width) {
+  size_t nWin = (size_t)windowCount((int)r.len, width);
+  size_t bytes = sizeof(Seq) + 2 * nWin * sizeof(double) + 2 * r.len + (top ? 2 * nWin : 0) +
+                 r.nameLen + 1;
+  return (bytes + 15) / 16 * 16;
+}
+
+// Lays the record out in its zeroed block. Runs on workers.
+static Made createSeq(const RecordText &r, bool top, int width, char *block, ForwardWords *w) {
   static_assert(sizeof(Seq) % alignof(double) == 0, "window scores follow the record");
-  if (r.len > (uint64_t)limits.maxLen) return kTooLong;
   int len = (int)r.len;
   int nWin = windowCount(len, width);
   size_t bgBytes = 2 * (size_t)nWin * sizeof(double);
   size_t codeBytes = 2 * r.len;
   size_t flagBytes = top ? 2 * (size_t)nWin : 0;
-  size_t bytes = sizeof(Seq) + bgBytes + codeBytes + flagBytes + r.nameLen + 1;
-  char *block = bytes <= limits.maxBlock ? static_cast<char *>(calloc(bytes, 1)) : nullptr;
-  if (!block) return kNoMemory;
   Seq *s = reinterpret_cast<Seq *>(block);
   s->fwdBg = reinterpret_cast<double *>(block + sizeof(Seq));
   s->revBg = s->fwdBg + nWin;
@@ -113,14 +116,67 @@ static Made createSeq(const RecordText &r, bool top, int width, const RecordLimi
   s->name = block + sizeof(Seq) + bgBytes + codeBytes + flagBytes;
   memcpy(s->name, r.name, r.nameLen);
   s->len = len;
-  *made = s;
   if (!encodeForward(r.text, s->fwd, len)) return kDrawsPending;
   finishSeq(s, w);
   return kDone;
 }
 
+// The records of every reading, one mapping a reading, kept until
+// freeSeqs. One mapping instead of an allocation per record; on 2 MB
+// pages where the system has them, so that the first touches of the
+// records' memory (on one thread a tenth of a run on many short records)
+// are 512 times fewer.
+namespace {
+struct Mapping {
+  void *base;
+  size_t bytes;
+};
+std::vector<Mapping> recordMappings;
+}  // namespace
+
+static char *mapRecords(size_t bytes) {
+  const size_t kHuge = (size_t)2 << 20;
+  if (bytes == 0) return nullptr;
+  if (bytes > SIZE_MAX - 2 * kHuge) errorExit("Out of memory.");
+  size_t whole = (bytes + kHuge - 1) / kHuge * kHuge;
+  // Mapped a huge page longer, the start moved up to a huge-page boundary
+  // and the ends given back.
+  char *raw = static_cast<char *>(mmap(nullptr, whole + kHuge, PROT_READ | PROT_WRITE,
+                                       MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+  if (raw == MAP_FAILED) errorExit("Out of memory.");
+  char *base = reinterpret_cast<char *>(((uintptr_t)raw + kHuge - 1) & ~(uintptr_t)(kHuge - 1));
+  if (base > raw) munmap(raw, (size_t)(base - raw));
+  munmap(base + whole, (size_t)(raw + kHuge - base));
+#ifdef MADV_HUGEPAGE
+  madvise(base, whole, MADV_HUGEPAGE);  // only a hint: small pages do as well
+#endif
+  recordMappings.push_back({base, whole});
+  return base;
+}
+
+static bool inMapping(const Mapping &m, const Seq *s) {
+  const char *p = reinterpret_cast<const char *>(s), *base = static_cast<const char *>(m.base);
+  return p >= base && p < base + m.bytes;
+}
+
+void freeSeqs(Seq *head) {
+  // A reading's records follow one another in the list.
+  while (head) {
+    size_t i = 0;
+    while (i < recordMappings.size() && !inMapping(recordMappings[i], head)) i++;
+    if (i == recordMappings.size()) {  // made elsewhere: not ours to free
+      head = head->next;
+      continue;
+    }
+    Mapping m = recordMappings[i];
+    while (head && inMapping(m, head)) head = head->next;
+    munmap(m.base, m.bytes);
+    recordMappings.erase(recordMappings.begin() + (std::ptrdiff_t)i);
+  }
+}
+
 // Chunks of consecutive records, several a thread and of about equal cost (a
-// record costs its bases and an allocation), so that uneven records still
+// record costs its bases and a little more), so that uneven records still
 // spread evenly; at most 256. Chunk c holds the records bounds[c] ..
 // bounds[c + 1] - 1.
 static std::vector<size_t> chunkBounds(const RecordText *recs, size_t n, int threads) {
@@ -151,17 +207,28 @@ struct Built {
 
 void buildSeqs(const RecordText *recs, size_t n, Input *in, int threads, int64_t *counts,
                Seq **head, Seq **tail, const RecordLimits &limits) {
-  MappedArray<Built> built;
-  reserveMore(&built, n);
-  built.size = n;
-  Built *b = built.data;
-  for (size_t k = 0; k < n; k++) b[k] = {nullptr, kDone};
-  std::vector<size_t> bounds = chunkBounds(recs, n, threads);
-  int chunks = (int)bounds.size() - 1;
   // The flags go to the first sequences by the -t value as given; it is
   // clipped only after the whole file is read.
   int64_t before = in->seqNum, topSeq = in->topSeq;
   int width = in->width;
+  auto isTop = [&](size_t k) { return before + (int64_t)k < topSeq; };
+  // Each record's place, and the first failure in file order: a serial
+  // reading would have stopped there.
+  std::vector<size_t> at(n + 1, 0);
+  for (size_t k = 0; k < n; k++) {
+    if (recs[k].len > (uint64_t)limits.maxLen) errorExit("Input sequence too long.");
+    size_t bytes = blockBytes(recs[k], isTop(k), width);
+    if (bytes > limits.maxBlock) errorExit("Out of memory.");
+    at[k + 1] = at[k] + bytes;
+  }
+  char *blocks = mapRecords(at[n]);
+  MappedArray<Built> built;
+  reserveMore(&built, n);
+  built.size = n;
+  Built *b = built.data;
+  for (size_t k = 0; k < n; k++) b[k] = {reinterpret_cast<Seq *>(blocks + at[k]), kDone};
+  std::vector<size_t> bounds = chunkBounds(recs, n, threads);
+  int chunks = (int)bounds.size() - 1;
   // Each chunk counts into a table of its own, added to the total when the
   // chunk is done (integer sums: the order they come in does not matter).
   ForwardWords all{};
@@ -170,19 +237,13 @@ void buildSeqs(const RecordText *recs, size_t n, Input *in, int threads, int64_t
     ForwardWords w{};
     for (size_t k = bounds[c]; k < bounds[c + 1]; k++)
       if (!afterDraws)
-        b[k].state = createSeq(recs[k], before + (int64_t)k < topSeq, width, limits, &b[k].seq, &w);
+        b[k].state = createSeq(recs[k], isTop(k), width, blocks + at[k], &w);
       else if (b[k].state == kDrawsPending)
         finishSeq(b[k].seq, &w);
     std::lock_guard<std::mutex> lock(adding);
     addWords(&all, w);
   };
   parallelFor(chunks, threads, [&](int c) { runChunk(c, false); });
-  // A serial reading would have stopped at the first failure.
-  for (size_t k = 0; k < n; k++) {
-    if (b[k].state != kTooLong && b[k].state != kNoMemory) continue;
-    for (size_t j = 0; j < n; j++) free(b[j].seq);
-    errorExit("%s", b[k].state == kTooLong ? "Input sequence too long." : "Out of memory.");
-  }
   // The draws, in file order; then the records that waited for them.
   bool pending = false;
   for (size_t k = 0; k < n; k++)

@@ -79,8 +79,8 @@ struct RecordLimits {
   size_t maxBlock = SIZE_MAX;
 };
 
-// Makes a Seq for each of recs[0..n) on up to `threads` threads, with the
-// layout and contents of one createSeq block, draws the bases of other
+// Makes a Seq for each of recs[0..n) on up to `threads` threads, each in a
+// block of its own within one mapping for all of them, draws the bases of other
 // letters in file order, adds the words of both strands to counts, appends
 // the records in order at *tail (at *head when the list is empty) and adds
 // them to in->seqNum. A record that fails ends the run through errorExit

@@ -14,14 +14,6 @@
 Seq *seqs = nullptr;
 double bglog[340];
 
-void freeSeqs(Seq *head) {
-  while (head) {
-    Seq *next = head->next;
-    free(head);  // the record's one block
-    head = next;
-  }
-}
-
 void readSeqFile(FILE *f, int isInput, Seq **head, int64_t *counts, Input *in, int threads) {
   memset(counts, 0, sizeof(int64_t) * kMarkovCells);
   if (isInput) {

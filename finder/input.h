@@ -47,8 +47,9 @@ void readInputFiles(Input *in, double *bglog, Seq **head, int threads);
 // INT_MAX bases or out of memory.
 void readSeqFile(FILE *f, int isInput, Seq **head, int64_t *counts, Input *in, int threads);
 
-// Frees every record of a list (the run itself never does; tests and fuzzers
-// do).
+// Frees every record of a list, with the others read at the same time: the
+// records of one reading share one mapping (the run itself never frees them;
+// tests and fuzzers do).
 void freeSeqs(Seq *head);
 
 // Number of windows of width w on a strand of len bases (0 when len < w).

@@ -158,6 +158,7 @@ static void expectLikePlain(const std::string &bytes, int threads, int topSeq, c
     for (int j = 0; j < s->len; j++) ASSERT_EQ(s->rev[j], 3 - s->fwd[s->len - 1 - j]) << what;
     ASSERT_EQ(s->fwdUsed != nullptr, (int)k < topSeq) << what << " record " << k;
     ASSERT_EQ(s->revUsed != nullptr, (int)k < topSeq) << what << " record " << k;
+    ASSERT_EQ(reinterpret_cast<uintptr_t>(s->fwdBg) % alignof(double), 0u) << what << " record " << k;
   }
   EXPECT_EQ(idum, wantIdum) << what;
   for (int c = 0; c < kMarkovCells; c++) ASSERT_EQ(got[c], want[c]) << what << " cell " << c;
@@ -195,6 +196,27 @@ TEST(FastRead, UsedFlagsCountOnFromAnExistingList) {
   EXPECT_NE(v[2]->fwdUsed, nullptr);
   EXPECT_EQ(v[3]->fwdUsed, nullptr);
   EXPECT_EQ(in.seqNum, 4);
+}
+
+TEST(FastRead, FreeingOneListLeavesAnotherWhole) {
+  Input in = defaultInput();
+  int64_t counts[kMarkovCells];
+  SeqOwner kept;
+  readSeqFile(textStream(">k\nACGTTGCA\n"), 1, &kept.head, counts, &in, 2);
+  {
+    SeqOwner gone;  // two readings in one list, freed here
+    readSeqFile(textStream(">g1\nAAAA\n"), 1, &gone.head, counts, &in, 2);
+    readSeqFile(textStream(">g2\nCCCC\n>g3\nGG\n"), 1, &gone.head, counts, &in, 2);
+    ASSERT_EQ(seqList(gone.head).size(), 3u);
+  }
+  SeqOwner later;
+  readSeqFile(textStream(">l\nTTTT\n"), 1, &later.head, counts, &in, 2);
+  ASSERT_NE(kept.head, nullptr);
+  EXPECT_STREQ(kept.head->name, ">k");
+  EXPECT_EQ(std::vector<uint8_t>(kept.head->fwd, kept.head->fwd + 8),
+            (std::vector<uint8_t>{0, 1, 2, 3, 3, 2, 1, 0}));
+  EXPECT_EQ(kept.head->next, nullptr);
+  EXPECT_STREQ(later.head->name, ">l");
 }
 
 // Records of the given lengths, each a run of A's.
