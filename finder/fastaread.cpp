@@ -202,6 +202,7 @@ static std::vector<size_t> chunkBounds(const RecordText *recs, size_t n, int thr
 // What became of one record.
 struct Built {
   Seq *seq;
+  size_t at;  // offset of its block in the reading's mapping
   Made state;
 };
 
@@ -212,21 +213,25 @@ void buildSeqs(const RecordText *recs, size_t n, Input *in, int threads, int64_t
   int64_t before = in->seqNum, topSeq = in->topSeq;
   int width = in->width;
   auto isTop = [&](size_t k) { return before + (int64_t)k < topSeq; };
-  // Each record's place, and the first failure in file order: a serial
-  // reading would have stopped there.
-  std::vector<size_t> at(n + 1, 0);
-  for (size_t k = 0; k < n; k++) {
-    if (recs[k].len > (uint64_t)limits.maxLen) errorExit("Input sequence too long.");
-    size_t bytes = blockBytes(recs[k], isTop(k), width);
-    if (bytes > limits.maxBlock) errorExit("Out of memory.");
-    at[k + 1] = at[k] + bytes;
-  }
-  char *blocks = mapRecords(at[n]);
   MappedArray<Built> built;
   reserveMore(&built, n);
   built.size = n;
   Built *b = built.data;
-  for (size_t k = 0; k < n; k++) b[k] = {reinterpret_cast<Seq *>(blocks + at[k]), kDone};
+  // Each record's place, and the first failure in file order: a serial
+  // reading would have stopped there.
+  size_t total = 0;
+  for (size_t k = 0; k < n; k++) {
+    if (recs[k].len > (uint64_t)limits.maxLen) errorExit("Input sequence too long.");
+    size_t bytes = blockBytes(recs[k], isTop(k), width);
+    if (bytes > limits.maxBlock) errorExit("Out of memory.");
+    b[k].at = total;
+    total += bytes;
+  }
+  char *blocks = mapRecords(total);
+  for (size_t k = 0; k < n; k++) {
+    b[k].seq = reinterpret_cast<Seq *>(blocks + b[k].at);
+    b[k].state = kDone;
+  }
   std::vector<size_t> bounds = chunkBounds(recs, n, threads);
   int chunks = (int)bounds.size() - 1;
   // Each chunk counts into a table of its own, added to the total when the
@@ -237,7 +242,7 @@ void buildSeqs(const RecordText *recs, size_t n, Input *in, int threads, int64_t
     ForwardWords w{};
     for (size_t k = bounds[c]; k < bounds[c + 1]; k++)
       if (!afterDraws)
-        b[k].state = createSeq(recs[k], isTop(k), width, blocks + at[k], &w);
+        b[k].state = createSeq(recs[k], isTop(k), width, blocks + b[k].at, &w);
       else if (b[k].state == kDrawsPending)
         finishSeq(b[k].seq, &w);
     std::lock_guard<std::mutex> lock(adding);
