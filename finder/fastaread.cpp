@@ -7,6 +7,17 @@
 #include <sys/mman.h>
 #include <vector>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define TOLVEX_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TOLVEX_ASAN 1
+#endif
+#endif
+#ifdef TOLVEX_ASAN
+#include <sanitizer/asan_interface.h>
+#endif
+
 #include "encoding.h"
 #include "fatal.h"
 #include "strands.h"
@@ -87,13 +98,25 @@ static void finishSeq(Seq *s, ForwardWords *w) {
 
 // One record's block: the record, both strands' window scores (16 bytes a
 // base), both strands' codes (2 bytes a base), the seed flags of a top
-// sequence and the name; whole multiples of 16 bytes, so that the next
-// block's record and doubles keep their alignment.
-static size_t blockBytes(const RecordText &r, bool top, int width) {
+// sequence and the name: the bytes in use.
+static size_t usedBytes(const RecordText &r, bool top, int width) {
   size_t nWin = (size_t)windowCount((int)r.len, width);
-  size_t bytes = sizeof(Seq) + 2 * nWin * sizeof(double) + 2 * r.len + (top ? 2 * nWin : 0) +
-                 r.nameLen + 1;
-  return (bytes + 15) / 16 * 16;
+  return sizeof(Seq) + 2 * nWin * sizeof(double) + 2 * r.len + (top ? 2 * nWin : 0) +
+         r.nameLen + 1;
+}
+
+// Under AddressSanitizer a gap follows each block, poisoned as the ends of a
+// block of its own would be, so that reading past a record is still caught.
+#ifdef TOLVEX_ASAN
+static const size_t kGuardBytes = 64;
+#else
+static const size_t kGuardBytes = 0;
+#endif
+
+// The block's place in the mapping: whole multiples of 16 bytes, so that
+// the next block's record and doubles keep their alignment.
+static size_t blockBytes(const RecordText &r, bool top, int width) {
+  return (usedBytes(r, top, width) + kGuardBytes + 15) / 16 * 16;
 }
 
 // Lays the record out in its zeroed block. Runs on workers.
@@ -170,6 +193,9 @@ void freeSeqs(Seq *head) {
     }
     Mapping m = recordMappings[i];
     while (head && inMapping(m, head)) head = head->next;
+#ifdef TOLVEX_ASAN
+    ASAN_UNPOISON_MEMORY_REGION(m.base, m.bytes);
+#endif
     munmap(m.base, m.bytes);
     recordMappings.erase(recordMappings.begin() + (std::ptrdiff_t)i);
   }
@@ -231,6 +257,11 @@ void buildSeqs(const RecordText *recs, size_t n, Input *in, int threads, int64_t
   for (size_t k = 0; k < n; k++) {
     b[k].seq = reinterpret_cast<Seq *>(blocks + b[k].at);
     b[k].state = kDone;
+#ifdef TOLVEX_ASAN
+    size_t used = usedBytes(recs[k], isTop(k), width);
+    size_t end = k + 1 < n ? b[k + 1].at : total;
+    ASAN_POISON_MEMORY_REGION(blocks + b[k].at + used, end - b[k].at - used);
+#endif
   }
   std::vector<size_t> bounds = chunkBounds(recs, n, threads);
   int chunks = (int)bounds.size() - 1;

@@ -17,6 +17,10 @@
 #include "plain_fasta.h"
 #include "strands.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
+
 // Text of n characters drawn from an alphabet (engine output mapped by hand).
 static std::string randomText(std::mt19937_64 &g, size_t n, const std::string &alphabet) {
   std::string s(n, ' ');
@@ -218,6 +222,24 @@ TEST(FastRead, FreeingOneListLeavesAnotherWhole) {
   EXPECT_EQ(kept.head->next, nullptr);
   EXPECT_STREQ(later.head->name, ">l");
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+TEST(FastRead, ReadingPastARecordIsCaught) {
+  // The records share one mapping; under AddressSanitizer the bytes after
+  // each one are poisoned, as after an allocation of its own.
+  std::mt19937_64 g(9);
+  Input in = defaultInput();
+  in.topSeq = 3;
+  SeqOwner seqs;
+  int64_t counts[kMarkovCells];
+  readSeqFile(textStream(messyFasta(g, 40)), 1, &seqs.head, counts, &in, 3);
+  for (Seq *s : seqList(seqs.head)) {
+    const char *end = s->name + strlen(s->name) + 1;
+    EXPECT_FALSE(__asan_address_is_poisoned(end - 1)) << s->name;
+    EXPECT_TRUE(__asan_address_is_poisoned(end)) << s->name;
+  }
+}
+#endif
 
 // Records of the given lengths, each a run of A's.
 struct Records {
