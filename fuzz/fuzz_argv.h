@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <string>
 #include <vector>
@@ -31,6 +32,23 @@ inline bool argsFromBytes(const uint8_t *data, size_t size, const char *program,
   }
   if (size > 0) pieces.push_back(cur);
   return pieces.size() <= 16;
+}
+
+// The argv array over pieces, null-terminated.
+inline std::vector<char *> argvOf(std::vector<std::string> &pieces) {
+  std::vector<char *> argv;
+  for (std::string &s : pieces) argv.push_back(&s[0]);
+  argv.push_back(nullptr);
+  return argv;
+}
+
+// Writes text to the file name in the scratch directory with open (a target
+// that wraps fopen passes the real one) and fills *st with its status.
+inline void writeScratchFile(FILE *(*open)(const char *, const char *), const char *name,
+                             const char *text, struct stat *st) {
+  FILE *f = open(name, "w");
+  if (!f || fputs(text, f) < 0 || fclose(f) != 0) abort();
+  if (stat(name, st) != 0) abort();
 }
 
 // The option fuzzers run in a scratch directory of their own, emptied before

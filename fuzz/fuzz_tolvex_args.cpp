@@ -68,14 +68,10 @@ static bool isInputFile(FILE *f) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   std::vector<std::string> pieces;
   if (!argsFromBytes(data, size, "Tolvex", pieces)) return 0;
-  std::vector<char *> argv;
-  for (std::string &s : pieces) argv.push_back(&s[0]);
-  argv.push_back(nullptr);
+  std::vector<char *> argv = argvOf(pieces);
 
   clearDirectory();
-  FILE *f = __real_fopen("in.fa", "w");
-  if (!f || fputs(kInput, f) < 0 || fclose(f) != 0) abort();
-  if (stat("in.fa", &inputFile) != 0) abort();
+  writeScratchFile(__real_fopen, "in.fa", kInput, &inputFile);
   inputOpened = false;
 
   bool parsed = false;

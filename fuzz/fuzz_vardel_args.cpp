@@ -28,15 +28,11 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   std::vector<std::string> pieces;
   if (!argsFromBytes(data, size, "Vardel", pieces)) return 0;
-  std::vector<char *> argv;
-  for (std::string &s : pieces) argv.push_back(&s[0]);
-  argv.push_back(nullptr);
+  std::vector<char *> argv = argvOf(pieces);
 
   clearDirectory();
-  FILE *f = fopen("in.fa", "w");
-  if (!f || fputs(kInput, f) < 0 || fclose(f) != 0) abort();
   struct stat input;
-  if (stat("in.fa", &input) != 0) abort();
+  writeScratchFile(fopen, "in.fa", kInput, &input);
 
   VardelArgs a = parseArgs((int)pieces.size(), argv.data());
 
