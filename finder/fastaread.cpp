@@ -227,7 +227,6 @@ static std::vector<size_t> chunkBounds(const RecordText *recs, size_t n, int thr
 
 // What became of one record.
 struct Built {
-  Seq *seq;
   size_t at;  // offset of its block in the reading's mapping
   Made state;
 };
@@ -250,19 +249,18 @@ void buildSeqs(const RecordText *recs, size_t n, Input *in, int threads, int64_t
     if (recs[k].len > (uint64_t)limits.maxLen) errorExit("Input sequence too long.");
     size_t bytes = blockBytes(recs[k], isTop(k), width);
     if (bytes > limits.maxBlock) errorExit("Out of memory.");
-    b[k].at = total;
+    b[k] = {total, kDone};
     total += bytes;
   }
   char *blocks = mapRecords(total);
-  for (size_t k = 0; k < n; k++) {
-    b[k].seq = reinterpret_cast<Seq *>(blocks + b[k].at);
-    b[k].state = kDone;
+  auto seqOf = [&](size_t k) { return reinterpret_cast<Seq *>(blocks + b[k].at); };
 #ifdef TOLVEX_ASAN
+  for (size_t k = 0; k < n; k++) {
     size_t used = usedBytes(recs[k], isTop(k), width);
     size_t end = k + 1 < n ? b[k + 1].at : total;
     ASAN_POISON_MEMORY_REGION(blocks + b[k].at + used, end - b[k].at - used);
-#endif
   }
+#endif
   std::vector<size_t> bounds = chunkBounds(recs, n, threads);
   int chunks = (int)bounds.size() - 1;
   // Each chunk counts into a table of its own, added to the total when the
@@ -275,7 +273,7 @@ void buildSeqs(const RecordText *recs, size_t n, Input *in, int threads, int64_t
       if (!afterDraws)
         b[k].state = createSeq(recs[k], isTop(k), width, blocks + b[k].at, &w);
       else if (b[k].state == kDrawsPending)
-        finishSeq(b[k].seq, &w);
+        finishSeq(seqOf(k), &w);
     std::lock_guard<std::mutex> lock(adding);
     addWords(&all, w);
   };
@@ -284,17 +282,17 @@ void buildSeqs(const RecordText *recs, size_t n, Input *in, int threads, int64_t
   bool pending = false;
   for (size_t k = 0; k < n; k++)
     if (b[k].state == kDrawsPending) {
-      drawOthers(b[k].seq->fwd, b[k].seq->len);
+      drawOthers(seqOf(k)->fwd, seqOf(k)->len);
       pending = true;
     }
   if (pending) parallelFor(chunks, threads, [&](int c) { runChunk(c, true); });
   addBothStrands(all, counts);
   for (size_t k = 0; k < n; k++) {
     if (*tail)
-      (*tail)->next = b[k].seq;
+      (*tail)->next = seqOf(k);
     else
-      *head = b[k].seq;
-    *tail = b[k].seq;
+      *head = seqOf(k);
+    *tail = seqOf(k);
   }
   in->seqNum += (int)n;
 }
