@@ -24,7 +24,6 @@ uint8_t drawBase() {
 }
 
 void seqatoi(char *text, uint8_t *codes, int64_t n, int strand) {
-  static const char kLetter[4] = {'A', 'C', 'G', 'T'};
   for (int64_t i = 0; i < n; i++) {
     uint8_t c = kBaseCode.code[(unsigned char)text[i]];
     if (c == 4) {

@@ -10,6 +10,9 @@ constexpr int kFiveCells = 780;
 constexpr int kBlockStart[4] = {0, 4, 20, 84};
 constexpr int kFiveBlockStart[4] = {0, 5, 30, 155};
 
+// Letter of each base code.
+constexpr char kLetter[4] = {'A', 'C', 'G', 'T'};
+
 // Code of each byte: A 0, C 1, G 2, T 3 in either case, everything else 4.
 struct BaseTable {
   uint8_t code[256];

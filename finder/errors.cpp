@@ -11,20 +11,20 @@
 #include "run.h"
 
 void errorExit(const char *fmt, ...) {
-  FILE *dest = input.local ? stderr : input.out;
+  FILE *dest = input.local ? stderr : streams.out;
   va_list ap;
   va_start(ap, fmt);
   vfprintf(dest, fmt, ap);
   va_end(ap);
   fputc('\n', dest);
   if (input.local) exit(1);
-  endJob(input.out, input.jobID);
+  endJob(streams.out, input.jobID);
 }
 
 void errorExitOnStderr(const char *message) {
   fprintf(stderr, "%s\n", message);
   if (input.local) exit(1);
-  endJob(input.out, input.jobID);
+  endJob(streams.out, input.jobID);
 }
 
 void endWithText(const char *text) { writeAndExit(text); }

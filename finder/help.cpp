@@ -1,7 +1,8 @@
 // Tolvex's --help and --version texts.
 #include <cstdio>
-#include <cstdlib>
+#include <string>
 
+#include "optiontable.h"
 #include "options.h"
 #include "run.h"
 
@@ -9,40 +10,53 @@
 #error "TOLVEX_VERSION comes from the project version in CMakeLists.txt"
 #endif
 
-void printHelp() {
-  endWithText(
-      "Tolvex " TOLVEX_VERSION ": finds over-represented DNA motifs in ranked sequences.\n"
-      "Usage: Tolvex -i FILE [options]\n"
-      "\n"
-      "  -i FILE      input sequences, FASTA, strongest first; plain or gzip (required)\n"
-      "  -w N         motif width, 4 to 25 (default 10)\n"
-      "  -t N         top sequences whose windows are seeds, 1 to 100 (default 5)\n"
-      "  -c N         top sequences used to confirm candidates (default all)\n"
-      "  -e X         expected bases per motif site in the top sequences, 100 to 6000\n"
-      "               (default not given)\n"
-      "  -f FILE      background model file written by Vardel, used at order 3\n"
-      "               (default: from -b, else from the input sequences)\n"
-      "  -b FILE      background sequences, FASTA; plain or gzip (default the input)\n"
-      "  -s N         candidate motifs kept, scanned and refined, 1 to 100 (default 30)\n"
-      "  -r N         motifs in the report, 1 to 30 (default 5)\n"
-      "  -n N         refinement iterations, 1 to 100, accepted; five passes are always\n"
-      "               made (default 10)\n"
-      "  -o FILE      report file (default standard error)\n"
-      "  -g 0|1       1: no progress messages on standard output (default 0)\n"
-      "  -l 0|1       0: job mode, for runs started by another program (default 1)\n"
-      "  -y ID        job mode: job identifier, a number 0 to 49 of at most 3\n"
-      "               characters (default empty)\n"
-      "  --seed N     seed of the random source that replaces letters other than\n"
-      "               A, C, G, T, 1 to 2147483646 (default: from the clock)\n"
-      "  --meme FILE  the reported motifs as a MEME motif file (default none)\n"
-      "  --sites FILE the reported sites as a tab-separated table (default none)\n"
-      "  --html FILE  a self-contained HTML report with sequence logos (default none)\n"
-      "  --logos DIR  one SVG logo per motif and strand, logoN.svg and logoN_rc.svg\n"
-      "               (default none)\n"
-      "  --threads N  worker threads, 1 to 1024; the report is the same for every N\n"
-      "               (default: the CPUs this process may use)\n"
-      "  --help       this text\n"
-      "  --version    the program name and version\n");
+// Joins two words that a line break must not part.
+static const char kJoin = '\x01';
+
+// Appends words to the help text, breaking lines before column 80 and
+// starting each continued line under the first word.
+static void wrapInto(std::string &out, const std::string &words, size_t indent) {
+  size_t col = indent;
+  size_t at = 0;
+  bool first = true;
+  while (at < words.size()) {
+    size_t end = words.find(' ', at);
+    if (end == std::string::npos) end = words.size();
+    std::string word = words.substr(at, end - at);
+    for (char &c : word)
+      if (c == kJoin) c = ' ';
+    if (!first && col + 1 + word.size() > 79) {
+      out += "\n" + std::string(indent, ' ');
+      col = indent;
+    } else if (!first) {
+      out += ' ';
+      col++;
+    }
+    out += word;
+    col += word.size();
+    first = false;
+    at = end + 1;
+  }
+  out += '\n';
 }
+
+std::string helpText() {
+  std::string s = "Tolvex " TOLVEX_VERSION ": finds over-represented DNA motifs in ranked sequences.\n"
+                  "Usage: Tolvex -i FILE [options]\n\n";
+  for (size_t k = 0; k < kOptionCount; k++) {
+    const OptionInfo &o = kOptions[k];
+    std::string head = o.letter ? std::string("-") + o.letter : std::string("--") + o.name;
+    if (o.value) head += std::string(" ") + o.value;
+    std::string line = "  " + head;
+    line += std::string(line.size() < 15 ? 15 - line.size() : 1, ' ');
+    std::string words = o.help;
+    if (o.defaultText) words += std::string(" (default") + kJoin + o.defaultText + ")";
+    s += line;
+    wrapInto(s, words, 15);
+  }
+  return s;
+}
+
+void printHelp() { endWithText(helpText().c_str()); }
 
 void printVersion() { endWithText("Tolvex " TOLVEX_VERSION "\n"); }

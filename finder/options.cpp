@@ -10,27 +10,30 @@
 #include <unistd.h>
 #include <vector>
 
-#include "extras.h"
 #include "blocksource.h"
 #include "encoding.h"
 #include "fatal.h"
+#include "optiontable.h"
 #include "output.h"
 #include "run.h"
 
-Input input;
+Streams streams;
 
 void printUsage() {
   fprintf(stderr, "Tolvexmodule usage:\n");
   fprintf(stderr, "\t-i <input sequences>\n");
-  fprintf(stderr, "\t-w <motif width (default %d)>\n", 10);
-  fprintf(stderr, "\t-t <number of top sequences to look for candidate motifs (default %d)>\n", 5);
+  fprintf(stderr, "\t-w <motif width (default %d)>\n", optionDefault('w'));
+  fprintf(stderr, "\t-t <number of top sequences to look for candidate motifs (default %d)>\n",
+          optionDefault('t'));
   fprintf(stderr, "\t-c <number of top sequences to confirm candidate motifs (default whole dataset)>\n");
   fprintf(stderr, "\t-e <expectd bases per motif site in the top sequences (don't specify if unknown)>\n");
   fprintf(stderr, "\t-f <background frequency file (default yeast genome intergenic region)>\n");
   fprintf(stderr, "\t-b <background sequence file (default input sequences)>\n");
-  fprintf(stderr, "\t-s <number of candidate motifs to scan and refine (default %d)>\n", 30);
-  fprintf(stderr, "\t-r <number of top motifs to report at the end (default %d)>\n", 5);
-  fprintf(stderr, "\t-n <number of refinement iterations (default %d)>\n", 10);
+  fprintf(stderr, "\t-s <number of candidate motifs to scan and refine (default %d)>\n",
+          optionDefault('s'));
+  fprintf(stderr, "\t-r <number of top motifs to report at the end (default %d)>\n",
+          optionDefault('r'));
+  fprintf(stderr, "\t-n <number of refinement iterations (default %d)>\n", optionDefault('n'));
   fprintf(stderr, "\t-o <output file (default stdout)>\n");
   fprintf(stderr, "\t-g 1 <if you don't want to see messages during the run>\n");
   fflush(stderr);
@@ -51,11 +54,11 @@ struct Opened {
 // options. Whatever is still held here when a fatal error returns by throwing
 // (tests, fuzzing) is closed on the way out; the real program has ended.
 struct CommandFiles {
-  Input *in;
+  Streams *st;
   std::vector<Opened> ins;
   std::vector<FILE *> outs;
   std::vector<const char *> outNames;
-  explicit CommandFiles(Input *i) : in(i) {}
+  explicit CommandFiles(Streams *s) : st(s) {}
   CommandFiles(const CommandFiles &) = delete;
   CommandFiles &operator=(const CommandFiles &) = delete;
   ~CommandFiles() {
@@ -106,9 +109,9 @@ static bool settleOutputs(CommandFiles &files) {
     bool clash = false;
     for (const Opened &i : files.ins) clash = clash || sameRegularFile(i.st, f);
     if (!clash) continue;
-    Input *in = files.in;
-    if (in->out == f) in->out = stderr;
-    for (FILE **extra : {&in->memeFile, &in->sitesFile, &in->htmlFile})
+    Streams *st = files.st;
+    if (st->out == f) st->out = stderr;
+    for (FILE **extra : {&st->extras.memeFile, &st->extras.sitesFile, &st->extras.htmlFile})
       if (*extra == f) *extra = nullptr;
     fclose(f);
     files.outs.erase(files.outs.begin() + (long)j);
@@ -120,10 +123,12 @@ static bool settleOutputs(CommandFiles &files) {
 
 // An integer option value read as "%d" reads it (leading blanks, a sign,
 // anything after the number ignored; glibc's rule on overflow) and accepted
-// when it lies in [lo, hi]. Anything else ends the run with the message.
-static int intValue(CommandFiles &files, const char *text, int lo, int hi, const char *message) {
+// when it lies in the option's range. Anything else ends the run with the
+// message.
+static int intValue(CommandFiles &files, const char *text, char letter, const char *message) {
+  const OptionInfo &o = optionInfo(letter);
   int v;
-  if (sscanf(text, "%d", &v) != 1 || v < lo || v > hi) refuse(files, message);
+  if (sscanf(text, "%d", &v) != 1 || v < o.lo || v > o.hi) refuse(files, message);
   return v;
 }
 
@@ -155,11 +160,13 @@ static FILE *openOutput(CommandFiles &files, const char *name, const char *messa
 
 // After the options: the streams of the record stay open, the others close.
 static void keepRecordFiles(CommandFiles &files) {
-  const Input *in = files.in;
+  const Streams *st = files.st;
   for (const Opened &i : files.ins)
-    if (i.f != in->seqFile && i.f != in->bgSeqFile && i.f != in->bgFreqFile) fclose(i.f);
+    if (i.f != st->in.seqFile && i.f != st->in.bgSeqFile && i.f != st->in.bgFreqFile) fclose(i.f);
   for (FILE *f : files.outs)
-    if (f != in->out && f != in->memeFile && f != in->sitesFile && f != in->htmlFile) fclose(f);
+    if (f != st->out && f != st->extras.memeFile && f != st->extras.sitesFile &&
+        f != st->extras.htmlFile)
+      fclose(f);
   files.ins.clear();
   files.outs.clear();
 }
@@ -171,13 +178,14 @@ static int32_t seedValue(CommandFiles &files, const char *text) {
   char *end;
   errno = 0;
   long v = strtol(text, &end, 10);
-  if (end == text || *end != '\0' || errno == ERANGE || v < 1 || v > 2147483646)
+  const OptionInfo &o = optionInfo(0, "seed");
+  if (end == text || *end != '\0' || errno == ERANGE || v < o.lo || v > o.hi)
     refuse(files, "Wrong random seed: --seed takes a whole number from 1 to 2147483646.");
   return (int32_t)v;
 }
 
 // Long options only; their codes lie above every option letter.
-enum { kOptSeed = 0x200, kOptHelp, kOptVersion, kOptThreads };
+enum { kOptMeme = 0x100, kOptSites, kOptHtml, kOptLogos, kOptSeed, kOptHelp, kOptVersion, kOptThreads };
 static const struct option kLongOptions[] = {
     {"meme", required_argument, nullptr, kOptMeme},
     {"sites", required_argument, nullptr, kOptSites},
@@ -191,100 +199,105 @@ static const struct option kLongOptions[] = {
 };
 
 // --threads N: a whole number from 1 to 1024, nothing else around it.
-static int threadsValue(const char *text) {
+static int threadsValue(CommandFiles &files, const char *text) {
   char *end;
   errno = 0;
   long v = strtol(text, &end, 10);
-  if (end == text || *end != '\0' || errno != 0 || v < 1 || v > 1024)
-    errorExit("Wrong number of threads: --threads takes a whole number from 1 to 1024.");
+  const OptionInfo &o = optionInfo(0, "threads");
+  if (end == text || *end != '\0' || errno != 0 || v < o.lo || v > o.hi)
+    refuse(files, "Wrong number of threads: --threads takes a whole number from 1 to 1024.");
   return (int)v;
 }
 
-Input *parseInput(Input *in, int argc, char **argv) {
+Input *parseInput(Input *in, Streams *st, int argc, char **argv) {
   memset(in, 0, sizeof *in);
-  in->width = 10;
-  in->topSeq = 5;
-  in->mtfCand = 30;
-  in->reportNum = 5;
-  in->refineIter = 10;
-  in->out = stderr;
-  in->local = 1;
+  memset(st, 0, sizeof *st);
+  in->width = optionDefault('w');
+  in->topSeq = optionDefault('t');
+  in->confirmSeq = optionDefault('c');
+  in->mtfCand = optionDefault('s');
+  in->reportNum = optionDefault('r');
+  in->refineIter = optionDefault('n');
+  in->quiet = optionDefault('g');
+  in->local = optionDefault('l');
+  st->out = stderr;
   if (argc < 2) printUsage();
 
   argv[0] = const_cast<char *>("Tolvex");  // getopt's diagnostics name the program
   optind = 0;                             // full restart of getopt's scan
   opterr = 1;
-  CommandFiles files(in);
+  CommandFiles files(st);
   int c;
   // '+': stop at the first argument that is not an option (no permutation).
   while ((c = getopt_long(argc, argv, "+i:w:t:f:b:s:r:n:o:g:c:e:l:y:", kLongOptions, nullptr)) !=
          -1) {
     switch (c) {
       case 'i':
-        in->seqFile = openInput(files, optarg, true, "Can't open input sequence file.");
+        st->in.seqFile = openInput(files, optarg, true, "Can't open input sequence file.");
         in->seqFileName = optarg;
         break;
       case 'w':
-        in->width = intValue(files, optarg, 4, 25, "Wrong motif width input.");
+        in->width = intValue(files, optarg, 'w', "Wrong motif width input.");
         break;
       case 't':
-        in->topSeq = intValue(files, optarg, 1, 100, "Wrong top sequences.");
+        in->topSeq = intValue(files, optarg, 't', "Wrong top sequences.");
         break;
       case 'c':
-        in->confirmSeq = intValue(files, optarg, 1, 2147483647, "Wrong confirm sequences.");
+        in->confirmSeq = intValue(files, optarg, 'c', "Wrong confirm sequences.");
         break;
       case 'e': {
         double v;
         // Written as a negated range test so that not-a-number is refused.
-        if (sscanf(optarg, "%lf", &v) != 1 || !(v >= 100.0 && v <= 6000.0))
+        const OptionInfo &o = optionInfo('e');
+        if (sscanf(optarg, "%lf", &v) != 1 || !(v >= o.lo && v <= o.hi))
           refuse(files, "Wrong expected bases/site.");
         in->expBases = v;
         break;
       }
       case 'f':
-        in->bgFreqFile = openInput(files, optarg, false, "Can't open background frequency file.");
+        st->in.bgFreqFile = openInput(files, optarg, false, "Can't open background frequency file.");
         break;
       case 'b':
-        in->bgSeqFile = openInput(files, optarg, true, "Can't open background sequence file.");
+        st->in.bgSeqFile = openInput(files, optarg, true, "Can't open background sequence file.");
         in->bgSeqFileName = optarg;
         break;
       case 's':
-        in->mtfCand = intValue(files, optarg, 1, 100, "Wrong top motif candidates.");
+        in->mtfCand = intValue(files, optarg, 's', "Wrong top motif candidates.");
         break;
       case 'r':
-        in->reportNum = intValue(files, optarg, 1, 30, "Wrong top final motifs to report.");
+        in->reportNum = intValue(files, optarg, 'r', "Wrong top final motifs to report.");
         break;
       case 'n':
-        in->refineIter = intValue(files, optarg, 1, 100, "Wrong top motif candidates.");
+        in->refineIter = intValue(files, optarg, 'n', "Wrong top motif candidates.");
         break;
       case 'o':
-        in->out = openOutput(files, optarg, nullptr);
+        st->out = openOutput(files, optarg, nullptr);
         break;
       case 'g':
-        in->quiet = intValue(files, optarg, 0, 1, "Wrong background run.");
+        in->quiet = intValue(files, optarg, 'g', "Wrong background run.");
         break;
       case 'l':
-        in->local = intValue(files, optarg, 0, 1, "Wrong input: local -l.");
+        in->local = intValue(files, optarg, 'l', "Wrong input: local -l.");
         break;
       case 'y':
         // The field holds 3 characters and the terminator: a longer value is
         // refused rather than cut.
-        intValue(files, optarg, 0, 49, "Wrong input: jobID -y.");
+        intValue(files, optarg, 'y', "Wrong input: jobID -y.");
         if (strlen(optarg) > 3) refuse(files, "Wrong input: jobID -y.");
         strcpy(in->jobID, optarg);
         break;
       case kOptMeme:
-        in->memeFile = openOutput(files, optarg, "Can't open MEME motif file.");
+        st->extras.memeFile = openOutput(files, optarg, "Can't open MEME motif file.");
         break;
       case kOptSites:
-        in->sitesFile = openOutput(files, optarg, "Can't open site table file.");
+        st->extras.sitesFile = openOutput(files, optarg, "Can't open site table file.");
         break;
       case kOptHtml:
-        in->htmlFile = openOutput(files, optarg, "Can't open HTML report file.");
+        st->extras.htmlFile = openOutput(files, optarg, "Can't open HTML report file.");
         break;
       case kOptLogos:
         if (!makeLogoDir(optarg)) refuse(files, "Can't open logo directory.");
-        in->logoDir = optarg;
+        st->extras.logoDir = optarg;
         break;
       case kOptSeed:
         idum = seedValue(files, optarg);  // replaces the clock's seed; nothing has been drawn yet
@@ -296,14 +309,14 @@ Input *parseInput(Input *in, int argc, char **argv) {
         settleOutputs(files);
         printVersion();
       case kOptThreads:
-        in->threads = threadsValue(optarg);
+        in->threads = threadsValue(files, optarg);
         break;
       default:
         break;  // unknown option or missing value: getopt has said so
     }
   }
   if (!settleOutputs(files)) outputFailure(files);
-  if (!in->seqFile) errorExit("No input sequence file specified.");
+  if (!st->in.seqFile) errorExit("No input sequence file specified.");
   keepRecordFiles(files);
   in->scanCut = log(10.0 * in->width);
   return in;

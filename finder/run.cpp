@@ -6,17 +6,24 @@
 #endif
 #include <unistd.h>
 
+#include "fatal.h"
+
 #include "bgscore.h"
+#include "bgstage.h"
 #include "extras.h"
-#include "input.h"
-#include "motif.h"
 #include "output.h"
+#include "readinput.h"
 #include "report.h"
 #include "scan.h"
-#include "scanfast.h"
+#include "scanstage.h"
 #include "seeds.h"
-#include "seedsfast.h"
+#include "seedstage.h"
 #include "threads.h"
+
+Seq *seqs = nullptr;
+double bglog[340];
+Motif **motifs = nullptr;
+Motif *mtf = nullptr;
 
 #ifndef TOLVEX_CONTACT_NAME
 #define TOLVEX_CONTACT_NAME "the Tolvex maintainers"
@@ -38,7 +45,7 @@ static void progress(const Input *in, bool jobToo, const char *message) {
   if (!in->quiet && (jobToo || in->local)) fputs(message, stdout);
 }
 
-void runSearch(Input *in, bool reference) {
+void runSearch(Input *in, Streams *st, bool reference) {
   int threads = in->threads > 0 ? in->threads : cpuCount();
 #ifdef __GLIBC__
   // The records are made on every thread at once. Each growth of a heap
@@ -47,12 +54,13 @@ void runSearch(Input *in, bool reference) {
   mallopt(M_TOP_PAD, 64 << 20);
 #endif
   progress(in, true, "Read input.\n");
-  readInputFiles(in, bglog, &seqs, threads);
+  readInputFiles(in, &st->in, st->out, bglog, &seqs, threads);
   if (reference)
     wholeBgScore(seqs, bglog, in);
   else
     wholeBgScoreFast(seqs, bglog, in, threads);
   motifs = static_cast<Motif **>(calloc((size_t)in->mtfCand, sizeof(Motif *)));
+  if (!motifs) errorExit("Out of memory.");
   for (int i = 0; i < in->mtfCand; i++) initMotif(&motifs[i], in->width);
   initMotif(&mtf, in->width);
   progress(in, false, "Find candidate motifs.\n");
@@ -61,18 +69,17 @@ void runSearch(Input *in, bool reference) {
   else
     findCandidateMtfFast(in, seqs, motifs, threads);
   progress(in, false, "Scan all inputs using candidate motifs.\n");
-  // Five refinement passes, whatever -n says; the fast path refines each
-  // candidate right after scanning it.
+  // The fast path refines each candidate right after scanning it.
   if (reference)
     scanning(seqs, in, motifs);
   else
-    scanAndRefineFast(seqs, in, bglog, motifs, 5, threads);
+    scanAndRefineFast(seqs, in, bglog, motifs, kRefinePasses, threads);
   progress(in, false, "Refine candidate motifs.\n");
   if (reference)
-    for (int pass = 0; pass < 5; pass++) refine(in, motifs);
+    for (int pass = 0; pass < kRefinePasses; pass++) refine(in, motifs);
   progress(in, false, "Print results.\n");
-  bestResults(motifs, in, seqs, 1);
-  writeExtraOutputs(in, selectBest(motifs, in), seqs, bglog);
+  bestResults(st->out, motifs, in, 1);
+  writeExtraOutputs(st->extras, in, selectBest(motifs, in), seqs, bglog);
 }
 
 static void writeError() {

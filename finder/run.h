@@ -4,17 +4,28 @@
 #include <cstdio>
 #include <sys/time.h>
 
+#include "motif.h"
 #include "options.h"
+
+// The driver's globals: the sequences of the input file in file order, the
+// background log-probabilities (a Markov table of 340 cells, zero-filled),
+// the candidate array (mtfCand motifs, ascending score, index 0 the worst)
+// and the scratch motif of the seed stage.
+extern Seq *seqs;
+extern double bglog[340];
+extern Motif **motifs;
+extern Motif *mtf;
 
 // Writes the five banner lines and an empty line.
 void printBanner(FILE *out);
 
 // Runs every phase after the options: input, window scores, candidate
-// motifs, seeds, scanning, five refinement passes, report. reference: the
-// straightforward one-thread stages (seeds.h, scan.h), which the fast ones
-// must match byte for byte; otherwise the packed, multi-threaded ones
-// (seedsfast.h, scanfast.h) on in->threads threads (0: one per CPU).
-void runSearch(Input *in, bool reference);
+// motifs, seeds, scanning, kRefinePasses refinement passes, report and the
+// extra outputs, on the streams the command line opened. reference: the
+// straightforward one-thread stages (search/), which the fast ones must
+// match byte for byte; otherwise the fast, multi-threaded ones (fast/) on
+// in->threads threads (0: one per CPU).
+void runSearch(Input *in, Streams *st, bool reference);
 
 // Local mode: the elapsed time line. Job mode: the closing lines, then the
 // notification script. Closes out. Returns the exit status: 0, or 1 when out

@@ -16,7 +16,7 @@
 
 #include "encoding.h"
 #include "fatal_throw.h"
-#include "input.h"
+#include "readinput.h"
 #include "markov.h"
 #include "options.h"
 #include "plain_fasta.h"

@@ -10,10 +10,11 @@
 #include <vector>
 
 #include "encoding.h"
-#include "fastaread.h"
+#include "buildseqs.h"
+#include "records.h"
 #include "fatal_throw.h"
 #include "finder_testutil.h"
-#include "input.h"
+#include "readinput.h"
 #include "plain_fasta.h"
 #include "strands.h"
 

@@ -50,7 +50,7 @@ static std::pair<std::string, std::string> parseIn(const std::vector<std::string
   Args a(words);
   std::string msg;
   try {
-    parseInput(&input, a.argc(), a.argv());
+    parseInput(&input, &streams, a.argc(), a.argv());
   } catch (const FatalError &e) {
     msg = e.what();
   }

@@ -7,7 +7,7 @@
 #include "encoding.h"
 #include "fatal_throw.h"
 #include "finder_testutil.h"
-#include "input.h"
+#include "readinput.h"
 
 // Reads text as the input file: the records and the counts.
 struct Read {
@@ -134,13 +134,13 @@ TEST(ReadSeqFile, ReadErrorNamesTheFile) {
 struct InputRun {
   Input in = defaultInput();
   Capture out;
+  InputFiles files{};
   SeqOwner seqs;
   Seq *&head = seqs.head;
   double bg[kMarkovCells] = {};
   std::string error;
   InputRun(const std::string &text, std::initializer_list<const char *> opts = {},
       const std::string *model = nullptr, const std::string *bgSeqs = nullptr) {
-    in.out = out.f;
     auto it = opts.begin();
     for (; it != opts.end(); it += 2) {
       std::string o = *it;
@@ -149,11 +149,11 @@ struct InputRun {
       if (o == "-t") in.topSeq = v;
       if (o == "-c") in.confirmSeq = v;
     }
-    in.seqFile = textStream(text);
-    if (model) in.bgFreqFile = textStream(*model);
-    if (bgSeqs) in.bgSeqFile = textStream(*bgSeqs);
+    files.seqFile = textStream(text);
+    if (model) files.bgFreqFile = textStream(*model);
+    if (bgSeqs) files.bgSeqFile = textStream(*bgSeqs);
     try {
-      readInputFiles(&in, bg, &head, 1);
+      readInputFiles(&in, &files, out.f, bg, &head, 1);
     } catch (const FatalError &e) {
       error = e.what();
     }

@@ -22,10 +22,12 @@ class Options : public ::testing::Test {
   }
   void TearDown() override { unlink(file.c_str()); }
 
+  // The streams of the latest parse.
+  Streams st{};
   Input parse(std::vector<std::string> words) {
     Args a(std::move(words));
     Input in;
-    parseInput(&in, a.argc(), a.argv());
+    parseInput(&in, &st, a.argc(), a.argv());
     return in;
   }
   // The message of the fatal error the command line ends with ("" if none).
@@ -51,10 +53,10 @@ TEST_F(Options, Defaults) {
   EXPECT_EQ(in.local, 1);
   EXPECT_EQ(in.expBases, 0.0);
   EXPECT_STREQ(in.jobID, "");
-  EXPECT_EQ(in.out, stderr);
-  EXPECT_EQ(in.bgFreqFile, nullptr);
-  EXPECT_EQ(in.bgSeqFile, nullptr);
-  EXPECT_NE(in.seqFile, nullptr);
+  EXPECT_EQ(st.out, stderr);
+  EXPECT_EQ(st.in.bgFreqFile, nullptr);
+  EXPECT_EQ(st.in.bgSeqFile, nullptr);
+  EXPECT_NE(st.in.seqFile, nullptr);
   EXPECT_EQ(in.scanCut, std::log(100.0));
   EXPECT_EQ(in.minMatch, 0);
   EXPECT_EQ(in.pseudoSum, 0.0);
@@ -152,9 +154,9 @@ TEST_F(Options, UnknownOptionIsSkipped) {
 TEST_F(Options, Files) {
   Args a({"-i", file, "-f", file, "-b", file});
   Input in;
-  parseInput(&in, a.argc(), a.argv());
-  EXPECT_NE(in.bgFreqFile, nullptr);
-  EXPECT_NE(in.bgSeqFile, nullptr);
+  parseInput(&in, &st, a.argc(), a.argv());
+  EXPECT_NE(st.in.bgFreqFile, nullptr);
+  EXPECT_NE(st.in.bgSeqFile, nullptr);
   // The names, kept for read errors, are those of the command line.
   EXPECT_EQ(in.seqFileName, file);
   EXPECT_EQ(in.bgSeqFileName, file);
@@ -166,9 +168,9 @@ TEST_F(Options, Files) {
 
 TEST_F(Options, OutputFileIsCreatedAtOnce) {
   std::string out = file + ".out";
-  Input in = parse({"-o", out, "-i", file});
-  EXPECT_NE(in.out, stderr);
+  parse({"-o", out, "-i", file});
+  EXPECT_NE(st.out, stderr);
   EXPECT_EQ(access(out.c_str(), F_OK), 0);
-  fclose(in.out);
+  fclose(st.out);
   unlink(out.c_str());
 }

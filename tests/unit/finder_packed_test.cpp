@@ -6,10 +6,12 @@
 #include <vector>
 
 #include "finder_search.h"
-#include "packed.h"
+#include "packedwords.h"
+#include "testing.h"
+#include "kernels.h"
 #include "seedplanes.h"
 #include "seeds.h"
-#include "seedsfast.h"
+#include "seedstage.h"
 #include "threads.h"
 
 static std::vector<uint8_t> randomCodes(std::mt19937_64 &rng, int n) {
@@ -80,10 +82,14 @@ TEST(Packed, SeedPlanesAgreeWithThePackedCount) {
         for (int k = trial % 3; k > 0; k--) seed[rng() % w] = (uint8_t)(rng() & 3);
         uint64_t s = packWindow(seed.data(), w);
         std::vector<uint64_t> f(4 * pl.chunks), r(4 * pl.chunks), pf(f), pr(r);
-        seedMatchMasks(pl, s, 0, pl.chunks, f.data(), r.data());
-        seedMatchMasksPlain(pl, s, 0, pl.chunks, pf.data(), pr.data());
-        EXPECT_EQ(f, pf);
-        EXPECT_EQ(r, pr);
+        // The portable build against the reference below; the AVX2 build
+        // against the portable one.
+        seedMatchMasksPortable(pl, s, 0, pl.chunks, f.data(), r.data());
+        if (__builtin_cpu_supports("avx2")) {
+          seedMatchMasksAvx2(pl, s, 0, pl.chunks, pf.data(), pr.data());
+          EXPECT_EQ(f, pf);
+          EXPECT_EQ(r, pr);
+        }
         int matches = 0;
         for (size_t pos = 0; pos < 256 * pl.chunks; pos++) {
           size_t t = 0;

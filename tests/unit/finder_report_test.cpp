@@ -15,10 +15,9 @@ static const char kColumns[] = "        A      C      G      T       Con  rCon D
 
 // Settings whose pseudocounts are 0, so that printed percentages are the
 // counts' own fractions.
-static Input plainInput(int width, Capture &out) {
+static Input plainInput(int width) {
   Input in = defaultInput();
   in.width = width;
-  in.out = out.f;
   return in;
 }
 
@@ -47,13 +46,13 @@ static std::vector<std::pair<int, int>> ranksAndSites(const std::string &report)
 
 TEST(BestResults, Selection25515) {
   Capture out;
-  Input in = plainInput(4, out);
+  Input in = plainInput(4);
   in.mtfCand = 5;
   in.reportNum = 2;
   double s[5] = {2, 5, 5, 1, 5};
   std::vector<Motif *> cand;
   for (int i = 0; i < 5; i++) cand.push_back(scored(4, s[i], 10 + i));  // sites tell them apart
-  bestResults(cand.data(), &in, nullptr, 1);
+  bestResults(out.f, cand.data(), &in, 1);
   std::string r = out.text();
   EXPECT_EQ(r.substr(0, 34), "The highest scoring 2 motifs are:\n");
   EXPECT_EQ(ranksAndSites(r), (std::vector<std::pair<int, int>>{{1, 11}, {2, 12}}));
@@ -61,20 +60,20 @@ TEST(BestResults, Selection25515) {
 
 TEST(BestResults, AllCandidatesBestFirstEqualScoresInArrayOrder) {
   Capture out;
-  Input in = plainInput(4, out);
+  Input in = plainInput(4);
   in.mtfCand = 6;
   in.reportNum = 6;
   double s[6] = {0.5, 3, -2, 3, 7, 0.5};
   std::vector<Motif *> cand;
   for (int i = 0; i < 6; i++) cand.push_back(scored(4, s[i], 10 + i));
-  bestResults(cand.data(), &in, nullptr, 1);
+  bestResults(out.f, cand.data(), &in, 1);
   EXPECT_EQ(ranksAndSites(out.text()),
             (std::vector<std::pair<int, int>>{{1, 14}, {2, 11}, {3, 13}, {4, 10}, {5, 15}, {6, 12}}));
 }
 
 TEST(BestResults, OnlySeededCandidatesAndTheHeadingSaysHowMany) {
   Capture out;
-  Input in = plainInput(4, out);
+  Input in = plainInput(4);
   in.mtfCand = 5;
   in.reportNum = 5;
   std::vector<Motif *> cand;
@@ -83,7 +82,7 @@ TEST(BestResults, OnlySeededCandidatesAndTheHeadingSaysHowMany) {
     cand.push_back(m);
   }
   for (int i = 0; i < 3; i++) cand.push_back(scored(4, i, 20 + i));
-  bestResults(cand.data(), &in, nullptr, 1);
+  bestResults(out.f, cand.data(), &in, 1);
   std::string r = out.text();
   EXPECT_EQ(r.substr(0, 34), "The highest scoring 3 motifs are:\n");
   EXPECT_EQ(ranksAndSites(r), (std::vector<std::pair<int, int>>{{1, 22}, {2, 21}, {3, 20}}));
@@ -92,21 +91,21 @@ TEST(BestResults, OnlySeededCandidatesAndTheHeadingSaysHowMany) {
 
 TEST(BestResults, NothingSeeded) {
   Capture out;
-  Input in = plainInput(4, out);
+  Input in = plainInput(4);
   in.mtfCand = 2;
   std::vector<Motif *> cand(2);
   for (Motif *&m : cand) m = made.make(4);
-  bestResults(cand.data(), &in, nullptr, 1);
+  bestResults(out.f, cand.data(), &in, 1);
   EXPECT_EQ(out.text(), "The highest scoring 0 motifs are:\n");
 }
 
 TEST(BestResults, BlockLayoutWithoutSites) {
   Capture out;
-  Input in = plainInput(4, out);
+  Input in = plainInput(4);
   in.mtfCand = 1;
   in.reportNum = 1;
   Motif *m = scored(4, 1.23456, 3, 2);  // GGGG, three sites, no list
-  bestResults(&m, &in, nullptr, 1);
+  bestResults(out.f, &m, &in, 1);
   std::string row = "   0.00   0.00  100.00   0.00      G    C    G    C\n";
   EXPECT_EQ(out.text(), std::string("The highest scoring 1 motifs are:\n") +
                             "\nMotif 1: Wid 4; Score 1.235; Sites 3; Con GGGG; RCon CCCC\n" + kRule +
@@ -169,11 +168,11 @@ TEST(GetConsensus, ReverseStringsFromTheFarEnd) {
 // The row of one column of counts (pseudocounts 0) as printMotif writes it.
 static std::string rowOf(const int counts[4]) {
   Capture out;
-  Input in = plainInput(1, out);
+  Input in = plainInput(1);
   Motif *m = made.make(1);
   m->siteNum = counts[0] + counts[1] + counts[2] + counts[3];
   for (int b = 0; b < 4; b++) m->cells[0][b].count = counts[b];
-  printMotif(m, &in, 1);
+  printMotif(out.f, m, &in, 1);
   std::string s = out.text();
   size_t at = s.find(kColumns) + strlen(kColumns);
   return s.substr(at);
@@ -204,12 +203,12 @@ TEST(PrintMotif, PercentFormatting) {
 
   // A probability one step below 0.1 (from a pseudocount alone): 9.99...98.
   Capture out;
-  Input in = plainInput(1, out);
+  Input in = plainInput(1);
   in.pseudo[0] = std::nextafter(0.1, 0.0);
   in.pseudo[1] = 1 - in.pseudo[0];
   in.pseudoSum = 1;
   Motif *m = made.make(1);
-  printMotif(m, &in, 1);
+  printMotif(out.f, m, &in, 1);
   std::string s = out.text();
   EXPECT_LT(std::exp(m->cells[0][0].logp) * 100, 10.0);
   EXPECT_EQ(s.substr(s.find(kColumns) + strlen(kColumns), 12), "1      10.00");
@@ -219,13 +218,13 @@ TEST(PrintMotif, HeaderFromTheLastEvaluationTableFromTheCounts) {
   // logp favours C (as a last evaluation with other counts could leave it);
   // the counts favour A.
   Capture out;
-  Input in = plainInput(1, out);
+  Input in = plainInput(1);
   Motif *m = made.make(1);
   m->siteNum = 4;
   m->cells[0][0].count = 4;
   for (int b = 0; b < 4; b++) m->cells[0][b].logp = std::log(b == 1 ? 0.7 : 0.1);
   getConsensus(1, m);
-  printMotif(m, &in, 3);
+  printMotif(out.f, m, &in, 3);
   EXPECT_EQ(out.text(), std::string("\nMotif 3: Wid 1; Score -1000.000; Sites 4; Con C; RCon G\n") +
                             kRule + kColumns +
                             "1     100.00   0.00   0.00   0.00      A    T    A    T\n");
@@ -234,14 +233,13 @@ TEST(PrintMotif, HeaderFromTheLastEvaluationTableFromTheCounts) {
 TEST(PrintAlignment, PositionsNumbersAndNames) {
   World w(">X some description\nACGTTGCA\n>Y\nGGGGCCCC\n", 4, 2, 1);
   Capture out;
-  w.in.out = out.f;
   Motif *m = made.make(4);
   Seq *x = w.seq(0), *y = w.seq(1);
   addAlign(x, 1, x->fwd, 0, m);               // forward index 0
   addAlign(x, -1, x->rev, 0, m);              // reverse index 0: the last 4 bases
   addAlign(x, -5, x->rev + 4, 0, m);          // reverse index len - w: position 1
   addAlign(y, 5, y->fwd + 4, 0, m);
-  printAlignment(m->head, &w.in);
+  printAlignment(out.f, m->head, &w.in);
   EXPECT_EQ(out.text(),
             ">X some description\tLen 8\tSite #1\tf 1\nACGT\n"
             ">X some description\tLen 8\tSite #2\tr 5\nTGCA\n"
@@ -251,7 +249,7 @@ TEST(PrintAlignment, PositionsNumbersAndNames) {
 
 TEST(PrintAlignment, EmptyList) {
   Capture out;
-  Input in = plainInput(4, out);
-  printAlignment(nullptr, &in);
+  Input in = plainInput(4);
+  printAlignment(out.f, nullptr, &in);
   EXPECT_EQ(out.text(), "");
 }

@@ -5,7 +5,7 @@
 #include <random>
 
 #include "finder_search.h"
-#include "refinefast.h"
+#include "refinestage.h"
 #include "scan.h"
 
 // A candidate built by hand in slot `slot` from windows of the world's

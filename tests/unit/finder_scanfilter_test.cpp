@@ -4,8 +4,12 @@
 #include <random>
 #include <vector>
 
+#include "dispatch.h"
+#include "kernels.h"
 #include "motif.h"
 #include "scanfilter.h"
+
+static bool cpuHasAvx2() { return __builtin_cpu_supports("avx2"); }
 
 // The 32-window test must never reject a window whose exact log-likelihood
 // ratio is above the cut, and should reject those far below it. Windows are
@@ -65,15 +69,35 @@ TEST(ScanFilter, RejectsOnlyWindowsBelowTheCut) {
   EXPECT_GT(rejectedFar, far * 9 / 10);
 }
 
-// Limits that are not numbers or out of range reject nothing.
+// Limits that are not numbers or out of range reject nothing, in both builds.
 TEST(ScanFilter, UnusableBackgroundsRejectNothing) {
-  if (!quantFilterAvailable()) GTEST_SKIP() << "no AVX2";
   std::vector<double> bg(40, -1e300);
   bg[0] = NAN;
   bg[1] = -INFINITY;
   bg[2] = INFINITY;
   bg[33] = NAN;
-  std::vector<int8_t> limit(40);
-  quantLimits(bg.data(), 40, 2.3, 10, limit.data());
-  for (int i = 0; i < 40; i++) EXPECT_EQ(limit[i], -128) << i;
+  for (auto limits : {quantLimitsPortable, quantLimitsAvx2}) {
+    if (limits == quantLimitsAvx2 && !cpuHasAvx2()) continue;
+    std::vector<int8_t> limit(40);
+    limits(bg.data(), 40, 2.3, 10, limit.data());
+    for (int i = 0; i < 40; i++) EXPECT_EQ(limit[i], -128) << i;
+  }
+}
+
+// The two builds of the limits agree on every value, the bytes' clipping at
+// both ends included, over lengths that leave a scalar tail.
+TEST(ScanFilter, LimitBuildsAgree) {
+  if (!cpuHasAvx2()) GTEST_SKIP() << "no AVX2";
+  std::mt19937_64 rng(11);
+  std::uniform_real_distribution<double> bgValue(-60.0, 10.0);
+  for (int n : {1, 15, 16, 17, 100, 257})
+    for (int w : {4, 7, 25}) {
+      std::vector<double> bg((size_t)n);
+      for (double &x : bg) x = bgValue(rng);
+      bg[0] = n > 1 ? 1e12 : bg[0];  // beyond the 32-bit range
+      std::vector<int8_t> a((size_t)n), b((size_t)n);
+      quantLimitsPortable(bg.data(), n, std::log(10.0 * w), w, a.data());
+      quantLimitsAvx2(bg.data(), n, std::log(10.0 * w), w, b.data());
+      EXPECT_EQ(a, b) << "n " << n << " w " << w;
+    }
 }

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "input.h"
 #include "motif.h"
-#include "options.h"
+#include "optiontable.h"
+#include "readinput.h"
 
 // A readable stream holding the text.
 inline FILE *textStream(const std::string &s) {
@@ -50,14 +50,13 @@ struct Args {
 // The defaults of the command line, without any file.
 inline Input defaultInput() {
   Input in{};
-  in.width = 10;
-  in.topSeq = 5;
-  in.mtfCand = 30;
-  in.reportNum = 5;
-  in.refineIter = 10;
-  in.local = 1;
-  in.out = stderr;
-  in.scanCut = std::log(100.0);
+  in.width = optionDefault('w');
+  in.topSeq = optionDefault('t');
+  in.mtfCand = optionDefault('s');
+  in.reportNum = optionDefault('r');
+  in.refineIter = optionDefault('n');
+  in.local = optionDefault('l');
+  in.scanCut = std::log(10.0 * in.width);
   return in;
 }
 

@@ -1,0 +1,110 @@
+#include "readinput.h"
+
+#include <climits>
+#include <cmath>
+#include <cstring>
+
+#include "bgcount.h"
+#include "bgfile.h"
+#include "buildseqs.h"
+#include "encoding.h"
+#include "fatal.h"
+#include "markov.h"
+#include "records.h"
+
+// The input file read whole (a byte-order mark or a failed read ends the run
+// through errorExit), its records built.
+static void readInputRecords(FILE *f, Seq **head, Seq **tail, int64_t *counts, Input *in,
+                             int threads) {
+  MappedArray<char> all;
+  while (!fillBlock(f, &all)) {
+  }
+  checkByteOrderMark(all, 1, in);
+  // After a failed read the records completed before it are still made, as
+  // a line-by-line reading makes them, so their failures come first.
+  bool failed = ferror(f) != 0;
+  MappedArray<RecordText> recs;
+  splitRecords(all.data, all.size, !failed, &recs);
+  buildSeqs(recs.data, recs.size, in, threads, counts, head, tail);
+  if (failed) readFailed(1, in);
+}
+
+void readSeqFile(FILE *f, int isInput, Seq **head, int64_t *counts, Input *in, int threads) {
+  memset(counts, 0, sizeof(int64_t) * kMarkovCells);
+  if (isInput) {
+    Seq *tail = *head;
+    while (tail && tail->next) tail = tail->next;
+    readInputRecords(f, head, &tail, counts, in, threads);
+  } else {
+    countBackground(f, counts, in);
+  }
+  fclose(f);
+}
+
+// The threshold line: Pm, the chance that two random bases agree, then the
+// matching positions expected of two random windows plus three standard
+// deviations. A hand-made model can make either number meaningless.
+static void setThreshold(Input *in, FILE *out, const double *bglog) {
+  double pm = 0;
+  for (int b = 0; b < 4; b++) {
+    double p = exp(bglog[b]);
+    pm += p * p;
+    in->pseudo[b] = p * in->pseudoSum;
+  }
+  if (!std::isfinite(pm)) errorExit("%s", kBgFormatMessage);
+  fprintf(out, "Pm %.4f\t", pm);
+  double t = ceil(in->width * pm + 3 * pow(in->width * pm * (1 - pm), 0.5));
+  if (!(t >= (double)INT_MIN && t <= (double)INT_MAX)) errorExit("%s", kBgFormatMessage);
+  in->minMatch = (int)t;
+  fprintf(out, "Minimum match (%d/%d)\n", in->minMatch, in->width);
+}
+
+// A model cell that is not a number, or minus infinity (a probability of 0,
+// which the builder never writes), makes every score it reaches not a number
+// (a report of "Score -nan"). Plus infinity, the builder's cell of a row
+// without counts, is kept.
+static bool usableModel(const double *bglog) {
+  for (int i = 0; i < kMarkovCells; i++)
+    if (std::isnan(bglog[i]) || bglog[i] == -INFINITY) return false;
+  return true;
+}
+
+static bool anyBase(const Seq *s) {
+  for (; s; s = s->next)
+    if (s->len > 0) return true;
+  return false;
+}
+
+void readInputFiles(Input *in, InputFiles *files, FILE *out, double *bglog, Seq **head,
+                    int threads) {
+  int64_t counts[kMarkovCells];
+  readSeqFile(files->seqFile, 1, head, counts, in, threads);
+  files->seqFile = nullptr;
+  if (!anyBase(*head)) errorExit("No sequences in input sequence file.");
+  if (in->topSeq > in->seqNum) in->topSeq = in->seqNum;
+  if (in->confirmSeq != 0) {
+    if (in->confirmSeq > in->seqNum) in->confirmSeq = in->seqNum;
+    if (in->confirmSeq < in->topSeq) in->confirmSeq = in->topSeq;
+  } else {
+    in->confirmSeq = in->seqNum;
+  }
+  in->pseudoSum = 3;
+  if (files->bgFreqFile) {
+    in->bgOrder = 3;
+    in->bgSource = kBgFromModelFile;
+    readBgFreq(files->bgFreqFile, bglog);
+    files->bgFreqFile = nullptr;
+    if (!usableModel(bglog)) errorExit("%s", kBgFormatMessage);
+  } else if (files->bgSeqFile) {
+    in->bgSource = kBgFromSequenceFile;
+    readSeqFile(files->bgSeqFile, 0, nullptr, counts, in, 1);
+    files->bgSeqFile = nullptr;
+    if (counts[0] + counts[1] + counts[2] + counts[3] == 0)
+      errorExit("No bases in background sequence file.");
+    calcSeqLog(bglog, counts, &in->bgOrder);
+  } else {
+    in->bgSource = kBgFromInput;
+    calcSeqLog(bglog, counts, &in->bgOrder);
+  }
+  setThreshold(in, out, bglog);
+}

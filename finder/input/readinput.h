@@ -1,0 +1,42 @@
+// Sequence input: the input file's records, the background model of the run
+// and the match threshold.
+#pragma once
+#include <cstdint>
+#include <cstdio>
+
+#include "recordmap.h"
+#include "seq.h"
+#include "settings.h"
+
+// The files the run reads, opened by the command line (null when not given).
+// Each reader closes its stream and the field is cleared then, so a field
+// still set after a fatal error that returns (tests, fuzzing) is a stream
+// still open.
+struct InputFiles {
+  FILE *seqFile;     // input sequences (-i)
+  FILE *bgSeqFile;   // background sequences (-b)
+  FILE *bgFreqFile;  // background model (-f)
+};
+
+// Reads the input file into *head (its records built on up to `threads`
+// threads), settles topSeq and confirmSeq, obtains bglog (model file,
+// background sequences or the input itself, recorded in bgSource), sets the
+// pseudocounts and minMatch and writes the threshold line to out. An input
+// without a base, a background sequence file without a base, or a model with
+// a cell that is not a number or minus infinity ends the run through
+// errorExit.
+void readInputFiles(Input *in, InputFiles *files, FILE *out, double *bglog, Seq **head,
+                    int threads);
+
+// Reads a FASTA stream to its end: zeroes counts, then for the input file
+// (isInput 1) appends a Seq for every record at the end of *head and counts
+// both strands; for a background file (0) only counts them. Closes the
+// stream. Lines end at '\n', stop at a NUL and are trimmed by mystrlen's
+// rule; blank lines are skipped. Text before the first header is dropped
+// when a header follows; at the end without any header it is dropped for the
+// input file and counted for a background file. Letters other than ACGT
+// draw their bases in file order. A failed read, or a file that begins with
+// a UTF-8 byte-order mark, ends the run through errorExit, naming the file
+// (in->seqFileName or in->bgSeqFileName); so does an input record over
+// INT_MAX bases or out of memory.
+void readSeqFile(FILE *f, int isInput, Seq **head, int64_t *counts, Input *in, int threads);

@@ -1,0 +1,46 @@
+// The text of a sequence file: read in large blocks, split into trimmed
+// lines, and (for the input file) into records, as a line-by-line reading
+// of the file would see them.
+#pragma once
+#include <cstddef>
+#include <cstdio>
+
+#include "mapping.h"
+#include "settings.h"
+
+// A line of a sequence file, trimmed.
+struct Line {
+  char *text;
+  size_t len;
+};
+
+// Takes the next non-empty line of buf[*at, size): the bytes up to the next
+// '\n', or up to size when the stream has ended there (atEnd). The line stops
+// at its first NUL and its end is trimmed as mystrlen trims. Returns false
+// when no whole line is left (*at then points at the unfinished one).
+bool nextLine(char *buf, size_t size, size_t *at, bool atEnd, Line *line);
+
+// A record of the input file inside the reading buffer.
+struct RecordText {
+  const char *name;  // the header line, '>' included
+  size_t nameLen;
+  const char *text;  // its lines joined
+  size_t len;
+};
+
+// Splits a whole input file as a line-by-line reading does: a header line
+// starts a record, other lines join the text of the record (moved within buf
+// towards the record's start), text before the first header is dropped. The
+// record still open at the end is kept when keepLast (not after a failed
+// read, which ends the file early). Appends the records to *recs.
+void splitRecords(char *buf, size_t size, bool keepLast, MappedArray<RecordText> *recs);
+
+// Reads into the free end of b, first doubling it when full. Returns whether
+// the stream has ended (at its end or on a failed read).
+bool fillBlock(FILE *f, MappedArray<char> *b);
+
+// The input file (isInput 1) or the background sequence file (0): a file
+// that begins with a UTF-8 byte-order mark ends the run through errorExit,
+// naming it, and so does a failed read.
+void checkByteOrderMark(const MappedArray<char> &b, int isInput, const Input *in);
+[[noreturn]] void readFailed(int isInput, const Input *in);

@@ -1,0 +1,45 @@
+// The settings of a run and the limits every stage shares.
+#pragma once
+
+// Motif widths the finder handles: a window packs into one 64-bit word, two
+// bits a base, and every fixed-size table of the stages is sized from the
+// largest width.
+constexpr int kMinWidth = 4;
+constexpr int kMaxWidth = 25;
+
+// Refinement passes of every run (-n is accepted but not consulted).
+constexpr int kRefinePasses = 5;
+
+// Where the background model of the run came from.
+enum BgSource { kBgFromInput, kBgFromSequenceFile, kBgFromModelFile };
+
+// The settings of one run. Fields without a command-line option are set by
+// the input reader (minMatch, seqNum, bgOrder, bgSource, pseudo, pseudoSum)
+// or computed after the options (scanCut). The files the options name are
+// opened by the command line and handed to the stages that read or write
+// them; only their names are kept here, for messages.
+struct Input {
+  int width;          // motif width W, kMinWidth..kMaxWidth (-w)
+  int minMatch;       // positions a window must share with a seed
+  int seqNum;         // sequences read from the input file
+  int topSeq;         // leading sequences whose windows are seeds (-t)
+  int confirmSeq;     // leading sequences used to confirm; 0: not given (-c)
+  int mtfCand;        // candidate motifs kept, scanned and refined (-s)
+  int reportNum;      // motifs in the report (-r)
+  int refineIter;     // accepted and kept; the run always makes kRefinePasses (-n)
+  int bgOrder;        // Markov order of the background in use, 0..3
+  int quiet;          // 1: no progress messages (-g)
+  double pseudo[4];   // pseudocount of A, C, G, T
+  double pseudoSum;   // total pseudocount
+  double scanCut;     // ln(10 * width): window cut-off when scanning
+  double expBases;    // expected bases per site; 0: not given (-e)
+  char jobID[4];      // job identifier, at most 3 characters (-y)
+  int local;          // 1 local mode, 0 job mode (-l)
+  int threads;        // worker threads (--threads); 0: one per CPU this process may use
+  BgSource bgSource;  // what the background model was made from
+  const char *seqFileName;    // names of the two sequence files, for messages
+  const char *bgSeqFileName;
+};
+
+// The one settings record of the program.
+extern Input input;

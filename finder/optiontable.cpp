@@ -1,0 +1,47 @@
+#include "optiontable.h"
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+#include "settings.h"
+
+const OptionInfo kOptions[] = {
+    {'i', nullptr, "FILE", 0, 0, 0, nullptr,
+     "input sequences, FASTA, strongest first; plain or gzip (required)"},
+    {'w', nullptr, "N", kMinWidth, kMaxWidth, 10, "10", "motif width, 4 to 25"},
+    {'t', nullptr, "N", 1, 100, 5, "5", "top sequences whose windows are seeds, 1 to 100"},
+    {'c', nullptr, "N", 1, INT_MAX, 0, "all", "top sequences used to confirm candidates"},
+    {'e', nullptr, "X", 100, 6000, 0, "not given",
+     "expected bases per motif site in the top sequences, 100 to 6000"},
+    {'f', nullptr, "FILE", 0, 0, 0, "from -b, else from the input sequences",
+     "background model file written by Vardel, used at order 3"},
+    {'b', nullptr, "FILE", 0, 0, 0, "the input", "background sequences, FASTA; plain or gzip"},
+    {'s', nullptr, "N", 1, 100, 30, "30", "candidate motifs kept, scanned and refined, 1 to 100"},
+    {'r', nullptr, "N", 1, 30, 5, "5", "motifs in the report, 1 to 30"},
+    {'n', nullptr, "N", 1, 100, 10, "10",
+     "refinement iterations, 1 to 100, accepted; five passes are always made"},
+    {'o', nullptr, "FILE", 0, 0, 0, "standard error", "report file"},
+    {'g', nullptr, "0|1", 0, 1, 0, "0", "1: no progress messages on standard output"},
+    {'l', nullptr, "0|1", 0, 1, 1, "1", "0: job mode, for runs started by another program"},
+    {'y', nullptr, "ID", 0, 49, 0, "empty",
+     "job mode: job identifier, a number 0 to 49 of at most 3 characters"},
+    {0, "seed", "N", 1, 2147483646, 0, "from the clock",
+     "seed of the random source that replaces letters other than A, C, G, T, 1 to 2147483646"},
+    {0, "meme", "FILE", 0, 0, 0, "none", "the reported motifs as a MEME motif file"},
+    {0, "sites", "FILE", 0, 0, 0, "none", "the reported sites as a tab-separated table"},
+    {0, "html", "FILE", 0, 0, 0, "none", "a self-contained HTML report with sequence logos"},
+    {0, "logos", "DIR", 0, 0, 0, "none",
+     "one SVG logo per motif and strand, logoN.svg and logoN_rc.svg"},
+    {0, "threads", "N", 1, 1024, 0, "the CPUs this process may use",
+     "worker threads, 1 to 1024; the report is the same for every N"},
+    {0, "help", nullptr, 0, 0, 0, nullptr, "this text"},
+    {0, "version", nullptr, 0, 0, 0, nullptr, "the program name and version"},
+};
+const size_t kOptionCount = sizeof kOptions / sizeof kOptions[0];
+
+const OptionInfo &optionInfo(char letter, const char *name) {
+  for (const OptionInfo &o : kOptions)
+    if (letter ? o.letter == letter : o.name && strcmp(o.name, name) == 0) return o;
+  abort();  // every caller names an option of the table
+}

@@ -1,0 +1,48 @@
+// The extra outputs beside the text report: MEME motif file, site table,
+// HTML page and logo files. Each is asked for with a long option, opened (or
+// checked) when the option is met, and written after the text report.
+#pragma once
+#include <array>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "motif.h"
+
+// The extra outputs asked for: open streams (null when not asked for) and
+// the logo directory (null when not asked for).
+struct ExtraOutputs {
+  FILE *memeFile;       // --meme
+  FILE *sitesFile;      // --sites
+  FILE *htmlFile;       // --html
+  const char *logoDir;  // --logos
+};
+
+// --logos: creates the directory when missing (now, like an output file, so
+// that a bad directory is refused before the search runs) and checks that
+// files can be made in it. False when it cannot be used. The files of the
+// other extra outputs are opened by the option parser with the report's.
+bool makeLogoDir(const char *dir);
+
+// Probabilities of a motif's columns as the report's table shows them:
+// exp(logp) from logp recomputed from the current counts. normalise scales
+// each column to sum to 1.
+std::vector<std::array<double, 4>> columnProbs(Motif *m, const Input *in, bool normalise);
+
+// The same columns for the reverse complement: column order reversed, each
+// base swapped for its complement.
+std::vector<std::array<double, 4>> reverseComplement(const std::vector<std::array<double, 4>> &p);
+
+// The degenerate consensus of the report's table (its Deg column read down,
+// or with reverse its rDeg column read up), from logp recomputed as above.
+std::string tableDegenerate(Motif *m, const Input *in, bool reverse);
+
+// Order-0 background probabilities of the run (exp of bglog's first row),
+// scaled to sum to 1.
+std::array<double, 4> backgroundFreqs(const double *bglog);
+
+// Writes every extra output that was asked for, for the reported motifs in
+// report order (best first; the report has filled their consensus strings).
+// A file that cannot be written completely ends the run through errorExit.
+void writeExtraOutputs(const ExtraOutputs &x, const Input *in, const std::vector<Motif *> &reported,
+                       const Seq *seqs, const double *bglog);

@@ -1,0 +1,18 @@
+// The HTML page of a run: its settings and threshold, then per reported
+// motif its numbers, logos, probability table and a map of its sites.
+#pragma once
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "motif.h"
+
+// Text made safe for HTML and XML: & < > " ' as entities, other control
+// characters as blanks.
+std::string htmlEscape(const char *text);
+
+// Writes one self-contained page (no script, no file or network reference)
+// for the reported motifs in report order. Expects the report to have filled
+// their consensus strings. Write errors are the caller's.
+void writeHtml(FILE *f, const Input *in, const std::vector<Motif *> &reported, const Seq *seqs,
+               const double *bglog);

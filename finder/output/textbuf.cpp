@@ -1,0 +1,22 @@
+#include "textbuf.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+void appendf(std::string &s, const char *fmt, ...) {
+  char small[256];
+  va_list ap, again;
+  va_start(ap, fmt);
+  va_copy(again, ap);
+  int n = vsnprintf(small, sizeof small, fmt, ap);
+  va_end(ap);
+  if (n >= (int)sizeof small) {
+    size_t at = s.size();
+    s.resize(at + (size_t)n + 1);
+    vsnprintf(&s[at], (size_t)n + 1, fmt, again);
+    s.resize(at + (size_t)n);
+  } else if (n > 0) {
+    s.append(small, (size_t)n);
+  }
+  va_end(again);
+}

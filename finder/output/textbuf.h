@@ -1,0 +1,7 @@
+// Formatted text appended to a string, the pages' and logos' one way of
+// writing numbers and names into their markup.
+#pragma once
+#include <string>
+
+// Appends the printf-formatted text to s, however long it is.
+void appendf(std::string &s, const char *fmt, ...) __attribute__((format(printf, 2, 3)));
