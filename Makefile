@@ -1,7 +1,17 @@
-# Quick start: `make run` builds in Release and runs the bundled example;
-# `make test` builds and runs every test.
+# Quick start on a fresh machine: `make deps run` installs what the build and
+# the tests need, builds in Release and runs the bundled example; `make deps
+# test` installs the same and builds and runs every test.
+#
+# Only `make deps` (and `make fuzz`, for its own extras) installs anything.
+# Every other target first checks with `scripts/deps.sh --check` that what it
+# needs is there, and stops with one line naming what is missing.
 BUILD ?= build
+# Cores for the compiler and for CTest: `make JOBS=2 test`.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+
+# The product built with clang++ and -Werror (the project's -Wall -Wextra),
+# every target included; `make test` builds it before running the tests.
+CLANG_BUILD ?= build-clang
 
 # `make test` runs the whole suite a second time on a build with the address
 # and undefined-behaviour sanitizers. A sanitizer report exits 86, a status no
@@ -19,20 +29,36 @@ FUZZ_TARGETS = fuzz_vardel_reader fuzz_bgfile fuzz_vardel_args fuzz_tolvex_reade
 # PREFIX/share/man/man1 (DESTDIR is honoured for staged installs).
 PREFIX ?= /usr/local
 
-.PHONY: all deps build asan run test install fuzz clean
+.PHONY: all deps check-build check-clang check-test build asan clang run test install fuzz clean
 
 all: build
 
 deps:
 	@bash scripts/deps.sh
 
-build: deps
+# `make deps build` (or run, test, ...): the installs come first, even under -j.
+AFTER_DEPS = $(filter deps,$(MAKECMDGOALS))
+
+check-build: $(AFTER_DEPS)
+	@bash scripts/deps.sh --check build
+check-clang: $(AFTER_DEPS)
+	@bash scripts/deps.sh --check build clang
+# Everything `make test` uses, checked before anything is built.
+check-test: $(AFTER_DEPS)
+	@bash scripts/deps.sh --check build clang test
+
+build: check-build
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 
-asan: deps
+asan: check-build
 	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOLVEX_SANITIZE=ON >/dev/null
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
+
+clang: check-clang
+	@cmake -S . -B $(CLANG_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_CXX_FLAGS=-Werror \
+	  -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@cmake --build $(CLANG_BUILD) -j $(JOBS)
 
 run: build
 	@mkdir -p $(BUILD)/run
@@ -41,14 +67,17 @@ run: build
 	./$(BUILD)/Tolvex -i examples/peaks.fa -f $(BUILD)/run/background.bg -o $(BUILD)/run/report.txt
 	@cat $(BUILD)/run/report.txt
 
-test: build asan
+# The clang build is only built, not tested: it is there for its warnings.
+test: check-test build asan clang
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	cd $(ASAN_BUILD) && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS)
 
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
-fuzz:
+# Fuzzing is asked for explicitly, so it installs its own extras (clang and
+# libFuzzer's runtime) when they are missing.
+fuzz: $(AFTER_DEPS)
 	@bash scripts/deps.sh fuzz
 	@cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DTOLVEX_FUZZ=ON -DTOLVEX_TESTS=OFF >/dev/null
@@ -56,4 +85,4 @@ fuzz:
 	@bash scripts/fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(CLANG_BUILD) $(FUZZ_BUILD)
