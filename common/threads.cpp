@@ -1,11 +1,13 @@
 #include "threads.h"
 
 #include <atomic>
+#include <exception>
 #include <mutex>
 #include <sched.h>
 #include <thread>
 #include <vector>
 
+#include "fatal.h"
 #include "progress.h"
 
 int cpuCount() {
@@ -15,6 +17,10 @@ int cpuCount() {
   int n = CPU_COUNT(&set);
   return n > 0 ? n : 1;
 }
+
+static thread_local bool inTask = false;
+
+bool inParallelTask() { return inTask; }
 
 void parallelFor(int n, int threads, const std::function<void(int)> &task, Progress *progress) {
   if (threads > n) threads = n;
@@ -29,18 +35,35 @@ void parallelFor(int n, int threads, const std::function<void(int)> &task, Progr
   std::atomic<int> next{0};
   uint64_t finished = 0;
   std::mutex shown;  // one writer of the progress line at a time
+  std::exception_ptr failure;
+  std::mutex failing;
   auto worker = [&]() {
+    inTask = true;
     for (int i; (i = next.fetch_add(1)) < n;) {
-      task(i);
+      try {
+        task(i);
+      } catch (...) {
+        std::lock_guard<std::mutex> lock(failing);
+        if (!failure) failure = std::current_exception();
+        next.store(n);  // no more tasks for anyone
+        break;
+      }
       if (progress && progress->on) {
         std::lock_guard<std::mutex> lock(shown);
         updateProgress(*progress, ++finished);
       }
     }
+    inTask = false;
   };
   std::vector<std::thread> pool;
   pool.reserve((size_t)threads - 1);
   for (int t = 1; t < threads; t++) pool.emplace_back(worker);
   worker();
   for (std::thread &t : pool) t.join();
+  if (!failure) return;
+  try {
+    std::rethrow_exception(failure);
+  } catch (const WorkerFatal &f) {
+    errorExit("%s", f.message.c_str());
+  }
 }

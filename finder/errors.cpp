@@ -4,16 +4,35 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "fatal.h"
 #include "options.h"
 #include "output.h"
 #include "run.h"
+#include "threads.h"
+
+static std::string formatted(const char *fmt, va_list ap) {
+  va_list again;
+  va_copy(again, ap);
+  int n = vsnprintf(nullptr, 0, fmt, ap);
+  std::string s(n > 0 ? (size_t)n : 0, '\0');
+  if (n > 0) vsnprintf(&s[0], (size_t)n + 1, fmt, again);
+  va_end(again);
+  return s;
+}
 
 void errorExit(const char *fmt, ...) {
-  FILE *dest = input.local ? stderr : streams.out;
   va_list ap;
   va_start(ap, fmt);
+  // On a worker the run is ended by the thread that started the work, once
+  // every worker has stopped.
+  if (inParallelTask()) {
+    std::string message = formatted(fmt, ap);
+    va_end(ap);
+    throw WorkerFatal{message};
+  }
+  FILE *dest = input.local ? stderr : streams.out;
   vfprintf(dest, fmt, ap);
   va_end(ap);
   fputc('\n', dest);

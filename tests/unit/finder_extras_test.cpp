@@ -4,8 +4,11 @@
 #include <string>
 
 #include "extras.h"
+#include "finder_testutil.h"
 #include "html.h"
 #include "logo.h"
+#include "readinput.h"
+#include "report.h"
 
 // Letter heights and order of a logo column, worked by hand.
 TEST(LogoColumn, HeightsByHand) {
@@ -72,4 +75,53 @@ TEST(BackgroundFreqs, ScaledToOne) {
   for (int b = 0; b < 4; b++) bg[b] = std::log(p[b]);
   std::array<double, 4> f = backgroundFreqs(bg);
   for (int b = 0; b < 4; b++) EXPECT_NEAR(f[b], p[b] / 1.01, 1e-15);
+}
+
+// The page's settings and site map, from a run read as the program reads it.
+struct PageRun {
+  Input in = defaultInput();
+  InputFiles files{};
+  Capture report;
+  SeqOwner seqs;
+  double bg[340] = {};
+  Motifs made;
+
+  // Reads text (and a model file or background sequences, when given) and
+  // makes one motif whose one site is window 0 of the first sequence.
+  std::string page(const std::string &text, const std::string *model,
+                   const std::string *bgSeqs) {
+    in.width = 4;
+    files.seqFile = textStream(text);
+    if (model) files.bgFreqFile = textStream(*model);
+    if (bgSeqs) files.bgSeqFile = textStream(*bgSeqs);
+    readInputFiles(&in, &files, report.f, bg, &seqs.head, 1);
+    Motif *m = made.make(in.width);
+    addAlign(seqs.head, 1, seqs.head->fwd, 0, m);
+    addSegment(m, seqs.head->fwd, in.width, 0, +1);
+    motifInfo(m, &in);
+    getConsensus(in.width, m);
+    Capture html;
+    writeHtml(html.f, &in, {m}, seqs.head, bg);
+    return html.text();
+  }
+};
+
+TEST(HtmlPage, BackgroundLineNamesWhereTheModelCameFrom) {
+  const double even[4] = {0.25, 0.25, 0.25, 0.25};
+  const std::string model = modelText(even), bgSeqs = ">b\nACGTACGTAC\n";
+  const std::string fa = ">s\nACGTACGTAAAC\n";
+  EXPECT_NE(PageRun().page(fa, &model, nullptr).find("Markov order 3, from the background model file"),
+            std::string::npos);
+  EXPECT_NE(PageRun().page(fa, nullptr, &bgSeqs).find("from the background sequence file"),
+            std::string::npos);
+  EXPECT_NE(PageRun().page(fa, nullptr, nullptr).find("from the input sequences"), std::string::npos);
+}
+
+// A long sequence name is written whole, and the length cell after it stays.
+TEST(HtmlPage, LongNamesAreNotCut) {
+  std::string name(700, 'n');
+  name += "END";
+  std::string page = PageRun().page(">" + name + "\nACGTACGTAAAC\n", nullptr, nullptr);
+  EXPECT_NE(page.find("<tr><td>" + name + "</td><td>12</td>"), std::string::npos);
+  EXPECT_NE(page.find("<title>" + name + " + 1</title>"), std::string::npos);
 }

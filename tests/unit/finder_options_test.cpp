@@ -3,7 +3,9 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include "fatal_throw.h"
 #include "finder_testutil.h"
@@ -172,5 +174,26 @@ TEST_F(Options, OutputFileIsCreatedAtOnce) {
   EXPECT_NE(st.out, stderr);
   EXPECT_EQ(access(out.c_str(), F_OK), 0);
   fclose(st.out);
+  unlink(out.c_str());
+}
+
+// Every refused value after -o leaves the report file as the options before
+// it made it: emptied. --threads used to stop the run without emptying it.
+TEST_F(Options, RefusedValueAfterOutputEmptiesIt) {
+  std::string out = file + ".out";
+  const std::vector<std::string> refused[] = {
+      {"--threads", "0"}, {"--threads", "x"}, {"-w", "3"}, {"--seed", "0"}, {"-e", "7"}};
+  for (const std::vector<std::string> &bad : refused) {
+    FILE *f = fopen(out.c_str(), "w");
+    fputs("an earlier report\n", f);
+    fclose(f);
+    std::vector<std::string> words = {"-o", out, "-i", file};
+    words.insert(words.end(), bad.begin(), bad.end());
+    EXPECT_NE(refusal(words), "") << bad[0];
+    struct stat sb;
+    ASSERT_EQ(stat(out.c_str(), &sb), 0);
+    EXPECT_EQ(sb.st_size, 0) << bad[0] << " " << bad[1];
+    st = {};  // the refusal closed what the command line had opened
+  }
   unlink(out.c_str());
 }

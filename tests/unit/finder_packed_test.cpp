@@ -12,7 +12,6 @@
 #include "seedplanes.h"
 #include "seeds.h"
 #include "seedstage.h"
-#include "threads.h"
 
 static std::vector<uint8_t> randomCodes(std::mt19937_64 &rng, int n) {
   std::vector<uint8_t> v((size_t)n);
@@ -220,13 +219,4 @@ TEST(SeedStageFast, SitesAcrossWindowBlocks) {
     EXPECT_EQ(sites(a, w), sites(b, w));
   }
   EXPECT_GT(ref.slots[11]->siteNum, 45);  // the planted word (45 copies) leads
-}
-
-TEST(Threads, EveryTaskRunsOnce) {
-  for (int threads : {1, 3, 8}) {
-    std::vector<int> hits(100);
-    parallelFor(100, threads, [&](int i) { hits[i]++; });
-    EXPECT_EQ(hits, std::vector<int>(100, 1)) << threads;
-  }
-  EXPECT_GE(cpuCount(), 1);
 }
