@@ -1,0 +1,99 @@
+#!/usr/bin/env python3
+"""The finder's layers may include only the layers below them:
+
+  model/   common/ only
+  input/   model/ (and common/)
+  search/  model/ (and common/); never fast/
+  fast/    model/, search/ (and common/)
+  output/  model/ (and common/)
+  finder/  (the command line and the driver) every layer
+
+common/ includes only itself. A project header is named bare ("motif.h");
+a path in an include would slip past the build's include directories, so it
+is refused too.
+
+  python3 include_rule.py SOURCE_ROOT
+  python3 include_rule.py --self-test   (the rule catches each kind of break)
+"""
+import os
+import re
+import sys
+
+ALLOWED = {
+    "common": {"common"},
+    "finder/model": {"common", "finder/model"},
+    "finder/input": {"common", "finder/model", "finder/input"},
+    "finder/search": {"common", "finder/model", "finder/search"},
+    "finder/fast": {"common", "finder/model", "finder/search", "finder/fast"},
+    "finder/output": {"common", "finder/model", "finder/output"},
+}
+INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
+
+
+def folder_files(root, folder):
+    d = os.path.join(root, folder)
+    return [f for f in sorted(os.listdir(d)) if f.endswith((".h", ".cpp"))]
+
+
+def check(root):
+    home = {}  # header name -> folder
+    folders = list(ALLOWED) + ["finder"]
+    for folder in folders:
+        for f in folder_files(root, folder):
+            if f.endswith(".h"):
+                if f in home:
+                    print("%s is in both %s and %s" % (f, home[f], folder))
+                    return 1
+                home[f] = folder
+    failures = []
+    for folder, allowed in ALLOWED.items():
+        for f in folder_files(root, folder):
+            with open(os.path.join(root, folder, f)) as fh:
+                text = fh.read()
+            for name in INCLUDE.findall(text):
+                where = "%s/%s includes \"%s\"" % (folder, f, name)
+                if "/" in name:
+                    failures.append(where + ": a project header is named without a path")
+                elif name not in home:
+                    failures.append(where + ": no such project header")
+                elif home[name] not in allowed:
+                    failures.append(where + ": %s/ may not include %s/" % (folder, home[name]))
+    for line in failures:
+        print(line)
+    return 1 if failures else 0
+
+
+def self_test():
+    """A small tree that keeps the rule passes; each break of it fails."""
+    import tempfile
+    good = {"common/fatal.h": "", "finder/model/motif.h": '#include "fatal.h"\n',
+            "finder/input/readinput.h": '#include "motif.h"\n',
+            "finder/search/scan.h": '#include "motif.h"\n',
+            "finder/fast/scanstage.h": '#include "scan.h"\n#include "motif.h"\n',
+            "finder/output/report.h": '#include "motif.h"\n',
+            "finder/run.h": '#include "scanstage.h"\n#include "report.h"\n'}
+    breaks = [("finder/search/scan.cpp", '#include "scanstage.h"\n'),
+              ("finder/model/motif.cpp", '#include "scan.h"\n'),
+              ("finder/model/seq.h", '#include "readinput.h"\n'),
+              ("finder/output/html.cpp", '#include "../fast/scanstage.h"\n'),
+              ("finder/input/bgcount.cpp", '#include "nowhere.h"\n'),
+              ("common/threads.cpp", '#include "motif.h"\n')]
+    ok = True
+    for extra in [None] + breaks:
+        with tempfile.TemporaryDirectory() as d:
+            files = dict(good)
+            if extra:
+                files[extra[0]] = extra[1]
+            for name, text in files.items():
+                os.makedirs(os.path.dirname(os.path.join(d, name)), exist_ok=True)
+                with open(os.path.join(d, name), "w") as f:
+                    f.write(text)
+            got = check(d)
+            if got != (1 if extra else 0):
+                print("self-test: %s gave %d" % (extra[0] if extra else "the good tree", got))
+                ok = False
+    return 0 if ok else 1
+
+
+if __name__ == "__main__":
+    sys.exit(self_test() if sys.argv[1] == "--self-test" else check(sys.argv[1]))
