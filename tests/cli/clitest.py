@@ -18,6 +18,16 @@ A case table is a Python file that defines CASES, a list of dicts:
             EXES ({name: path}) is set before it runs, for checks that start
             a program again
 
+The table is loaded afresh for every case (one process each, and once more
+for --list), so whatever it computes when loaded is paid by every case. A
+value that takes time to build (generated or compressed input, an expected
+model worked out from its definition) is therefore given as a function of no
+arguments that returns it, and is built only when its case runs: in place of
+a whole field (args, files, stdin, stdout, stderr, stdout_re, stderr_re,
+outputs, env) or of one file's content in files or outputs. A builder shared
+by several values of a case can be wrapped in functools.cache; what only a
+check needs is best worked out inside the check.
+
   python3 clitest.py TABLE CASE --exe NAME=PATH [--exe NAME=PATH ...]
   python3 clitest.py TABLE --list
 """
@@ -47,7 +57,25 @@ def show(b, limit=600):
     return s if len(s) <= limit else s[:limit] + "...(%d bytes)" % len(b)
 
 
+# The fields that may be given as a function (see above).
+LAZY_FIELDS = ("args", "files", "stdin", "stdout", "stderr", "stdout_re", "stderr_re", "outputs", "env")
+
+
+def built(case):
+    """The case with each fixture given as a function replaced by its value."""
+    case = dict(case)
+    for key in LAZY_FIELDS:
+        if callable(case.get(key)):
+            case[key] = case[key]()
+    for key in ("files", "outputs"):
+        if key in case:
+            case[key] = {name: content() if callable(content) else content
+                         for name, content in case[key].items()}
+    return case
+
+
 def run_case(mod, case, exes):
+    case = built(case)
     failures = []
     with tempfile.TemporaryDirectory() as d:
         for name, content in case.get("files", {}).items():

@@ -1,5 +1,6 @@
 """Command-line conveniences of both programs: --help, --version, --seed,
 gzip input, Vardel --meme-bg and the progress line on a terminal."""
+import functools
 import gzip
 import math
 import os
@@ -186,8 +187,23 @@ def lcg_text(records, length, seed):
     return "".join(out)
 
 
-BIG = lcg_text(20, 9000, 11)  # more than one block of plain and of inflated text
-BIG_LINES = [l for l in BIG.splitlines() if not l.startswith(">")]
+# The big input, plain and compressed, is made only by the cases that use it:
+# the table is loaded once per case, and making it costs more than the rest.
+@functools.cache
+def big():
+    """More than one block of plain and of inflated text."""
+    return lcg_text(20, 9000, 11)
+
+
+@functools.cache
+def big_gz():
+    return gz(big())
+
+
+def big_lines():
+    return [l for l in big().splitlines() if not l.startswith(">")]
+
+
 SPLIT = len(vc.FA) // 2 + 3  # inside a sequence line
 GZ_BAD_CRC = bytearray(gz(vc.FA))
 GZ_BAD_CRC[-8] ^= 1
@@ -195,7 +211,7 @@ READ_ERROR = "Could not read input file %s!\n"
 
 def big_expected(d, res):
     """The big input, checked word by word (computed only where needed)."""
-    head, model = vc.expected(BIG_LINES)
+    head, model = vc.expected(big_lines())
     assert res.stdout == head.encode(), res.stdout
     with open(os.path.join(d, "m.bg")) as f:
         assert f.read() == model, "model differs"
@@ -211,13 +227,14 @@ for name, data, head, model in [
                       files={file: data}, status=0, stdout=head, stderr="", outputs={"m.bg": model}))
 CASES += [
     dict(name="vardel_gzip_big", prog="Vardel", args=["-i", "s.gz", "-o", "m.bg"],
-         files={"s.gz": gz(BIG)}, status=0, stderr="", check=big_expected),
+         files={"s.gz": big_gz}, status=0, stderr="", check=big_expected),
     dict(name="vardel_gzip_from_pipe", prog="Vardel", args=["-i", "/dev/stdin", "-o", "m.bg"],
-         stdin=gz(BIG), status=0, stderr="", check=big_expected),
+         stdin=big_gz, status=0, stderr="", check=big_expected),
     dict(name="vardel_plain_big", prog="Vardel", args=["-i", "s.fa", "-o", "m.bg"],
-         files={"s.fa": BIG}, status=0, stderr="", check=big_expected),
+         files={"s.fa": big}, status=0, stderr="", check=big_expected),
 ]
-for name, data in [("truncated", gz(BIG)[:-5]), ("cut_in_half", gz(BIG)[:len(gz(BIG)) // 2]),
+for name, data in [("truncated", lambda: big_gz()[:-5]),
+                   ("cut_in_half", lambda: big_gz()[:len(big_gz()) // 2]),
                    ("bad_crc", bytes(GZ_BAD_CRC)), ("trailing_text", gz(vc.FA) + b"junk\n"),
                    ("magic_only", b"\x1f\x8b")]:
     CASES.append(dict(name="vardel_gzip_refused_" + name, prog="Vardel",
@@ -244,7 +261,8 @@ CASES += [
          stderr_re=re.escape(BANNER) + r"Pm .*" + TIME_RE, check=same_as_plain(["-i", "t.fa", "-g", "1"])),
     # The background's Ns are replaced: the same seed for both runs.
     dict(name="tolvex_gzip_background", prog="Tolvex", args=["-i", "t.fa", "-b", "b.gz", "--seed", "9"],
-         files={"t.fa": T_FA, "b.gz": gz(BIG[:20000]) + gz(BIG[20000:40000]), "b.fa": BIG[:40000]},
+         files={"t.fa": T_FA, "b.gz": lambda: gz(big()[:20000]) + gz(big()[20000:40000]),
+                "b.fa": lambda: big()[:40000]},
          status=0, stderr_re=re.escape(BANNER) + r"Pm .*" + TIME_RE,
          check=same_as_plain(["-i", "t.fa", "-b", "b.fa", "--seed", "9"])),
     dict(name="tolvex_gzip_input_truncated", prog="Tolvex", args=["-i", "bad.gz"],
@@ -284,7 +302,7 @@ def meme_expected(lines):
 
 def meme_big(d, res):
     with open(os.path.join(d, "m.meme")) as f:
-        assert f.read() == meme_expected(BIG_LINES), "MEME background differs"
+        assert f.read() == meme_expected(big_lines()), "MEME background differs"
 
 
 CASES += [
@@ -295,7 +313,7 @@ CASES += [
          files={"s.fa": vc.FA}, status=0, stdout=vc.HEAD, stderr="",
          outputs={"m.meme": meme_expected(["ACGTN", "acgttgcaAAC"]), "m.bg": vc.MODEL}),
     dict(name="meme_bg_gzip_input", prog="Vardel", args=["-i", "s.gz", "--meme-bg", "m.meme", "-o", "m.bg"],
-         files={"s.gz": gz(BIG)}, status=0, stderr="", check=meme_big),
+         files={"s.gz": big_gz}, status=0, stderr="", check=meme_big),
     dict(name="meme_bg_cannot_open", prog="Vardel", args=["-i", "s.fa", "--meme-bg", "no/such/file"],
          files={"s.fa": vc.FA}, status=1, stdout="", stderr="Could not open MEME background file!\n"),
     dict(name="meme_bg_full_disk", prog="Vardel", args=["-i", "s.fa", "-o", "m.bg", "--meme-bg", "/dev/full"],
@@ -352,7 +370,7 @@ def vardel_progress(d, res):
 
 CASES += [
     dict(name="vardel_progress_on_terminal", prog="Vardel", args=["-i", "s.gz", "-o", "m.bg"],
-         files={"s.gz": gz(BIG)}, status=0, stderr="", check=vardel_progress),
+         files={"s.gz": big_gz}, status=0, stderr="", check=vardel_progress),
 ]
 
 

@@ -87,8 +87,24 @@ def strand_counts(text):
 
 
 FA_BASES = "".join(line for line in FA.split("\n") if not line.startswith(">"))
-LONG_LINE = threshold_line([x + y for x, y in zip(strand_counts(FA_BASES), strand_counts("A" * LONG_N))])
-LONG_BG_LINE = threshold_line(strand_counts("A" * LONG_N))
+
+
+def long_counts():
+    """The counts of the long record: half a second to take, so taken by the
+    checks of its cases, not each time the table is loaded."""
+    return strand_counts("A" * LONG_N)
+
+
+def long_line(d, res):
+    """completed() with the threshold line of FA and the long record."""
+    both = [x + y for x, y in zip(strand_counts(FA_BASES), long_counts())]
+    completed(threshold_line(both))(d, res)
+
+
+def long_bg_line(d, res):
+    """completed() with the threshold line of the long record alone."""
+    completed(threshold_line(long_counts()))(d, res)
+
 
 BIG_NAME = ">" + "n" * (1 << 20)
 
@@ -147,9 +163,9 @@ CASES = [
     # Read whole (not in pieces of 16382), and counted into the background.
     dict(name="line_of_50mb", args=["-i", "long.fa", "-t", "5", "-c", "5", "-w", "10", "-s", "2", "-r", "1",
                                     "-o", "out.txt", "-g", "1"],
-         setup=write_long, status=0, stdout="", stderr="", check=completed(LONG_LINE)),
+         setup=write_long, status=0, stdout="", stderr="", check=long_line),
     dict(name="line_of_50mb_background", args=["-i", "in.fa", "-b", "longbg.fa", "-o", "out.txt", "-g", "1"],
-         files={"in.fa": FA}, setup=write_long, status=0, stdout="", stderr="", check=completed(LONG_BG_LINE)),
+         files={"in.fa": FA}, setup=write_long, status=0, stdout="", stderr="", check=long_bg_line),
     # The header is one line, whole, and the site lines carry it.
     dict(name="header_of_1mb", args=["-i", "s.fa", "-w", "4", "-o", "out.txt"],
          files={"s.fa": BIG_NAME + "\nACGT\n"}, status=0, stdout=PROGRESS, stderr="",

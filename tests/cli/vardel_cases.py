@@ -1,4 +1,5 @@
 """Command-line cases of the background builder."""
+import functools
 import math
 
 PROG = "Vardel"
@@ -56,9 +57,16 @@ def expected(lines):
 
 FA = ">one\nACGTN\n>two\nacgttgcaAAC\n"
 HEAD, MODEL = expected(["ACGTN", "acgttgcaAAC"])
-LONG = "ACGTTGCAN" * 5000 + "GGA"   # one line, far longer than any fixed buffer
-LONG_HEAD, LONG_MODEL = expected([LONG])
 EMPTY_HEAD, EMPTY_MODEL = expected([])
+LONG = "ACGTTGCAN" * 5000 + "GGA"   # one line, far longer than any fixed buffer
+
+
+@functools.cache
+def long_expected():
+    """expected() of LONG, built only by the case that reads it (it takes a
+    fifth of a second, and the table is loaded once per case)."""
+    return expected([LONG])
+
 
 CASES = [
     dict(name="usage", args=[], status=1, stdout="\n", stderr=USAGE),
@@ -101,8 +109,8 @@ CASES = [
     dict(name="sequence_first", args=["-i", "s.fa"], files={"s.fa": "ACGT\n>one\nACGT\n"},
          status=1, stdout="Input not in FASTA format 2.\n", stderr="ACGT\n"),
     dict(name="long_line_counted_whole", args=["-i", "s.fa", "-o", "m.bg"],
-         files={"s.fa": ">long\n" + LONG + "\n"}, status=0, stdout=LONG_HEAD,
-         outputs={"m.bg": LONG_MODEL}),
+         files={"s.fa": ">long\n" + LONG + "\n"}, status=0, stdout=lambda: long_expected()[0],
+         outputs={"m.bg": lambda: long_expected()[1]}),
     dict(name="empty_input", args=["-i", "s.fa", "-o", "m.bg"], files={"s.fa": ""},
          status=0, stdout=EMPTY_HEAD, outputs={"m.bg": EMPTY_MODEL}),
     dict(name="full_disk", args=["-i", "s.fa", "-o", "/dev/full"], files={"s.fa": FA},

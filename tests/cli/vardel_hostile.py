@@ -1,6 +1,7 @@
 """Hostile inputs for the background builder: each row is what a user may
 really hand it (a download, a converted or hand-edited file, a wrong path),
 with the outcome it must get."""
+import functools
 import math
 import os
 import random
@@ -23,7 +24,13 @@ RANDOM_ECHO = RANDOM.split(b"\n")[21].split(b"\0")[0]
 # are trimmed.
 BINARY_SEQ = b"A" + bytes(b for b in random.Random(7).randbytes(3000) if b not in (0, 10))
 BINARY_TEXT = BINARY_SEQ.rstrip(bytes(range(32)) + bytes(range(127, 256))).decode("latin-1")
-BINARY_HEAD, BINARY_MODEL = expected([BINARY_TEXT])
+
+
+@functools.cache
+def binary_expected():
+    """expected() of BINARY_TEXT, built only by the case that reads it."""
+    return expected([BINARY_TEXT])
+
 
 ONE_HEAD, ONE_MODEL = expected(["ACGTN"])
 BIG_HEADER = ">" + "A" * (1 << 20) + "\n" + "ACGTN\n"   # pieces of it would look like sequence
@@ -92,8 +99,8 @@ CASES = [
          status=1, stdout=FORMAT2, stderr=RANDOM_ECHO, outputs={"m.bg": ""},
          unchanged=["r.bin"]),
     dict(name="binary_sequence_line", args=["-i", "s.fa", "-o", "m.bg"],
-         files={"s.fa": b">bin\n" + BINARY_SEQ + b"\n"}, status=0, stdout=BINARY_HEAD,
-         stderr="", outputs={"m.bg": BINARY_MODEL}),
+         files={"s.fa": b">bin\n" + BINARY_SEQ + b"\n"}, status=0, stdout=lambda: binary_expected()[0],
+         stderr="", outputs={"m.bg": lambda: binary_expected()[1]}),
     dict(name="line_of_50mb", args=["-i", "long.fa", "-o", "m.bg"], setup=write_long_line,
          status=0, stdout=LONG_HEAD, stderr="",
          check=check_long_model),
