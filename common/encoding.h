@@ -10,6 +10,10 @@ constexpr int kFiveCells = 780;
 constexpr int kBlockStart[4] = {0, 4, 20, 84};
 constexpr int kFiveBlockStart[4] = {0, 5, 30, 155};
 
+// The cell of a base code after a context of m bases (0..3), the context read
+// as a base-4 number, its farthest base most significant.
+constexpr int markovCell(int m, int context, int code) { return kBlockStart[m] + 4 * context + code; }
+
 // Letter of each base code.
 constexpr char kLetter[4] = {'A', 'C', 'G', 'T'};
 

@@ -17,7 +17,7 @@ static void baseTerms(const uint8_t *codes, int len, int order, const double *bg
   int context = 0;
   for (int p = 0; p < len; p++) {
     int m = p < order ? p : order;
-    term[p] = bglog[kBlockStart[m] + 4 * context + codes[p]];
+    term[p] = bglog[markovCell(m, context, codes[p])];
     context = (4 * context + codes[p]) & mask;
   }
 }

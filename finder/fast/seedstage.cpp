@@ -103,7 +103,7 @@ static int allowedMismatches(const Input *in) {
 }
 
 // What scoring a seed's motif needs without its site list: the counts,
-// siteNum and bgSum (summed in site order, as addSegment does). The counts
+// siteNum and bgSum (summed in site order by countedBg, as addSegment sums it). The counts
 // gather first in 16-bit lanes, one lane per column and base, four columns
 // to a vector: a site adds one table row per four columns.
 typedef uint16_t Lanes __attribute__((vector_size(32)));
@@ -213,8 +213,7 @@ static void scoreSeeds(const TopWindows &tw, const SeedPlanes &pl,
       Lanes lanes[G];
       for (int g = 0; g < G; g++) lanes[g] = sum.lanes[g];
       walkMatches(pl, tw, tw.win[seeds[s]].word, c0, c1, seq, mm, [&](size_t, size_t, size_t idx) {
-        const int weight = 1;
-        bgSum = weight * tw.win[idx].bg + bgSum;
+        bgSum = countedBg(bgSum, tw.win[idx].bg, +1);
         uint64_t word = tw.win[idx].word;
         for (int g = 0; g < G; g++) lanes[g] += kOneHot.row[(word >> (8 * g)) & 255];
         n++;

@@ -168,7 +168,7 @@ void addAlign(Seq *seq, int pos, const uint8_t *codes, double bgScore, Motif *m)
 }
 
 void addSegment(Motif *m, const uint8_t *codes, int width, double bgScore, int weight) {
-  m->bgSum = weight * bgScore + m->bgSum;
+  m->bgSum = countedBg(m->bgSum, bgScore, weight);
   m->siteNum = m->siteNum + weight;
   for (int i = 0; i < width; i++) m->cells[i][codes[i]].count += weight;
 }

@@ -80,6 +80,12 @@ void releaseAlign(Align *a);
 // window that seq and pos name (the node keeps codes, pos follows from it).
 void addAlign(Seq *seq, int pos, const uint8_t *codes, double bgScore, Motif *m);
 
+// A motif's background sum after counting a window of background score
+// bgScore in (weight +1) or out (-1).
+inline double countedBg(double bgSum, double bgScore, int weight) {
+  return weight * bgScore + bgSum;
+}
+
 // Counts a window in (weight +1) or out (-1): bgSum, siteNum and one cell
 // of every column. The site list, logp and score are not touched.
 void addSegment(Motif *m, const uint8_t *codes, int width, double bgScore, int weight);

@@ -11,7 +11,7 @@ double seqBgScore(const uint8_t *codes, int start, int w, int order, const doubl
     // base-4 number, farthest base most significant.
     int cell = 0;
     for (int t = m; t >= 1; t--) cell = 4 * cell + codes[j - t];
-    cell = kBlockStart[m] + 4 * cell + codes[j];
+    cell = markovCell(m, cell, codes[j]);
     score += bglog[cell];
   }
   return score;
