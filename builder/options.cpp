@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "blocksource.h"
+#include "cmdline.h"
 #include "output.h"
 
 const char *const kOpenInputMessage = "Could not open input file!";
@@ -46,18 +48,21 @@ VardelArgs parseArgs(int argc, char **argv) {
   }
   argv[0] = const_cast<char *>("Vardel");  // getopt's diagnostics name the program
   optind = 0;  // glibc: start over, also when called a second time
+  opterr = 0;  // a mistake is refused with a line of our own
   std::vector<const char *> outNames;
   std::vector<FILE *> created;  // -o and --meme-bg streams, in the order opened
   bool clash = false;
   int c;
   while (a.failure.empty() && !a.help && !a.version &&
-         (c = getopt_long(argc, argv, "+i:o:", kLongOptions, nullptr)) != -1) {
-    if (c == kOptHelp) {
+         (c = getopt_long(argc, argv, "+:i:o:", kLongOptions, nullptr)) != -1) {
+    if (c == '?' || c == ':') {
+      a.failure = optionMistake("Vardel", c, kLongOptions, argv);
+    } else if (c == kOptHelp) {
       a.help = true;
     } else if (c == kOptVersion) {
       a.version = true;
     } else if (c == 'i') {
-      int fd = open(optarg, O_RDONLY);
+      int fd = openInputFile(optarg);
       if (fd < 0) {
         a.failure = kOpenInputMessage;
         break;
@@ -93,6 +98,8 @@ VardelArgs parseArgs(int argc, char **argv) {
         }
     }
   }
+  if (a.failure.empty() && !a.help && !a.version && optind < argc)
+    a.failure = leftoverArgument(argv[optind]);
   if (clash || a.help || a.version) return a;  // every file stays as it was
   for (FILE *f : created)
     if (!emptyOutput(f) && a.failure.empty())

@@ -151,8 +151,12 @@ FILE *openBlockStream(const char *name) {
   return openBlockStream(name, &st);
 }
 
+int openInputFile(const char *name) {
+  return strcmp(name, "-") == 0 ? dup(STDIN_FILENO) : open(name, O_RDONLY);
+}
+
 FILE *openBlockStream(const char *name, struct stat *opened) {
-  int fd = open(name, O_RDONLY);
+  int fd = openInputFile(name);
   if (fd < 0) return nullptr;
   if (fstat(fd, opened) != 0) *opened = {};
   StreamSource *s = new StreamSource;

@@ -35,9 +35,15 @@ void openBlockSource(BlockSource &s, int fd);
 // cut short (errno is EIO for the latter two).
 ssize_t readBlock(BlockSource &s, unsigned char *buf, size_t cap);
 
+// Opens a sequence file for reading: the name "-" is standard input (a
+// descriptor of its own, so closing it leaves standard input open). -1 when
+// open fails.
+int openInputFile(const char *name);
+
 // Opens a file for reading line by line (getline, fgets) through a
 // BlockSource: gzip is inflated, a failed read or corrupt data sets the
-// stream's error flag. fclose closes the file. Null when open fails.
+// stream's error flag. fclose closes the file. "-" is standard input. Null
+// when open fails.
 FILE *openBlockStream(const char *name);
 
 // The same, and fills *opened with what fstat says of the file opened (for

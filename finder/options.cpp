@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "blocksource.h"
+#include "cmdline.h"
 #include "encoding.h"
 #include "fatal.h"
 #include "optiontable.h"
@@ -225,11 +226,12 @@ Input *parseInput(Input *in, Streams *st, int argc, char **argv) {
 
   argv[0] = const_cast<char *>("Tolvex");  // getopt's diagnostics name the program
   optind = 0;                             // full restart of getopt's scan
-  opterr = 1;
+  opterr = 0;  // a mistake is refused with a line of our own
   CommandFiles files(st);
   int c;
-  // '+': stop at the first argument that is not an option (no permutation).
-  while ((c = getopt_long(argc, argv, "+i:w:t:f:b:s:r:n:o:g:c:e:l:y:", kLongOptions, nullptr)) !=
+  // '+': stop at the first argument that is not an option (no permutation);
+  // ':': a missing value is told from an unknown option.
+  while ((c = getopt_long(argc, argv, "+:i:w:t:f:b:s:r:n:o:g:c:e:l:y:", kLongOptions, nullptr)) !=
          -1) {
     switch (c) {
       case 'i':
@@ -311,10 +313,11 @@ Input *parseInput(Input *in, Streams *st, int argc, char **argv) {
       case kOptThreads:
         in->threads = threadsValue(files, optarg);
         break;
-      default:
-        break;  // unknown option or missing value: getopt has said so
+      default:  // an unknown option or a missing value
+        refuse(files, optionMistake("Tolvex", c, kLongOptions, argv).c_str());
     }
   }
+  if (optind < argc) refuse(files, leftoverArgument(argv[optind]).c_str());
   if (!settleOutputs(files)) outputFailure(files);
   if (!st->in.seqFile) errorExit("No input sequence file specified.");
   keepRecordFiles(files);

@@ -130,20 +130,33 @@ CASES += [
          stdout="", stderr="Can't open input sequence file.\n"),
     dict(name="no_input_option", args=["-w", "8"], status=1, stdout="",
          stderr="No input sequence file specified.\n"),
+    # A mistake on the command line is refused with one line, exit 1: an
+    # unknown option, a missing value, an argument left after the options
+    # (the options stop at the first argument that is not one, and at "--").
     dict(name="unknown_option_no_usage", args=["-h"], status=1, stdout="",
-         stderr="Tolvex: invalid option -- 'h'\nNo input sequence file specified.\n"),
+         stderr="Unknown option -h: Tolvex --help lists the options.\n"),
+    dict(name="unknown_option_refused_in_order", args=["-i", "in.fa", "-o", "out.txt", "-W", "8"],
+         files={"in.fa": FA, "out.txt": "old report\n"}, status=1, stdout="",
+         stderr="Unknown option -W: Tolvex --help lists the options.\n", outputs={"out.txt": ""}),
     dict(name="missing_value_ignored", args=["-w", "8", "-i"], status=1, stdout="",
-         stderr="Tolvex: option requires an argument -- 'i'\nNo input sequence file specified.\n"),
-    # Arguments starting with "--" are long options (none is known yet), not
-    # clusters of short ones: --w8 does not set the width.
+         stderr="Option -i needs a value.\n"),
+    # Arguments starting with "--" are long options, not clusters of short
+    # ones: --w8 does not set the width.
     dict(name="double_dash_word_is_a_long_option", args=["--w8", "-i", "in.fa", "-o", "out.txt", "-g", "1"],
-         files={"in.fa": FA}, status=0, stdout="", stderr="Tolvex: unrecognized option '--w8'\n",
-         check=out_starts(BANNER + "Pm 0.2500\tMinimum match (7/10)\n")),
+         files={"in.fa": FA}, status=1, stdout="",
+         stderr="Unknown option --w8: Tolvex --help lists the options.\n"),
     dict(name="non_option_stops_options", args=["input", "-i", "in.fa"], files={"in.fa": FA},
-         status=1, stdout="", stderr="No input sequence file specified.\n"),
+         status=1, stdout="",
+         stderr="Unexpected argument input after the options: every value follows its option.\n"),
+    dict(name="second_input_file_refused", args=["-i", "in.fa", "b.fa", "-w", "16"],
+         files={"in.fa": FA, "b.fa": FA}, status=1, stdout="",
+         stderr="Unexpected argument b.fa after the options: every value follows its option.\n"),
     dict(name="options_after_double_dash_ignored", args=["-i", "in.fa", "-o", "out.txt", "--", "-w", "3"],
-         files={"in.fa": FA}, status=0, stdout=PROGRESS, stderr="",
-         check=out_starts(BANNER + "Pm 0.2500\tMinimum match (7/10)\n")),
+         files={"in.fa": FA}, status=1, stdout="",
+         stderr="Unexpected argument -w after the options: every value follows its option.\n",
+         outputs={"out.txt": ""}),
+    dict(name="standard_input", args=["-i", "-", "-o", "out.txt", "-g", "1"], stdin=FA,
+         status=0, stdout="", stderr="", check=out_starts(BANNER + "Pm 0.2500\tMinimum match (7/10)\n")),
     dict(name="no_sequences", args=["-i", "in.fa"], files={"in.fa": ">a\n>b\n"}, status=1,
          stdout="Read input.\n", stderr=BANNER + "No sequences in input sequence file.\n"),
     dict(name="no_sequences_without_header", args=["-i", "in.fa"],
@@ -465,7 +478,7 @@ for n, value in enumerate(["0", "-2", "abc", "", "3x", "2.5", "1025", "999999999
                       files={"in.fa": FA}, status=1, stdout="", stderr=THREADS_MESSAGE))
 CASES += [
     dict(name="threads_missing_value", args=["-i", "in.fa", "--threads"], files={"in.fa": FA},
-         status=0, stderr_re=r"Tolvex: option '--threads' requires an argument\n.*"),
+         status=1, stdout="", stderr="Option --threads needs a value.\n"),
     dict(name="threads_attached_value", args=["-i", "in.fa", "--threads=3", "-o", "out.txt"],
          files={"in.fa": FA}, status=0, stdout=PROGRESS, stderr="", check=out_starts(BANNER + "Pm ")),
     dict(name="threads_one", args=["-i", "in.fa", "--threads", "1", "-o", "out.txt", "-g", "1"],

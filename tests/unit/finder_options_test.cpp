@@ -139,18 +139,29 @@ TEST_F(Options, EachOptionActedOnWhenMet) {
   EXPECT_EQ(refusal({"-i", "no/such/file", "-w", "3"}), "Can't open input sequence file.");
 }
 
-TEST_F(Options, ProcessingStopsAtFirstNonOption) {
-  EXPECT_EQ(parse({"-i", file, "extra", "-w", "3"}).width, 10);
-  EXPECT_EQ(parse({"-i", file, "--", "-w", "3"}).width, 10);
-  EXPECT_EQ(parse({"-i", file, "-", "-w", "3"}).width, 10);
-  EXPECT_EQ(refusal({"input", "-i", file}), "No input sequence file specified.");
+// The options stop at the first argument that is not one (or at "--"); an
+// argument left after them is refused, not silently ignored.
+TEST_F(Options, ArgumentsLeftAfterTheOptionsAreRefused) {
+  const char *left = " after the options: every value follows its option.";
+  EXPECT_EQ(refusal({"-i", file, "extra", "-w", "3"}), std::string("Unexpected argument extra") + left);
+  EXPECT_EQ(refusal({"-i", file, "--", "-w", "3"}), std::string("Unexpected argument -w") + left);
+  EXPECT_EQ(refusal({"input", "-i", file}), std::string("Unexpected argument input") + left);
+  EXPECT_EQ(refusal({"-i", file}), "");
 }
 
-TEST_F(Options, UnknownOptionIsSkipped) {
-  EXPECT_EQ(parse({"-h", "-i", file, "-x", "-w", "6"}).width, 6);
-  EXPECT_EQ(refusal({"-h"}), "No input sequence file specified.");
-  // A missing value is reported by getopt and otherwise ignored.
-  EXPECT_EQ(parse({"-i", file, "-w"}).width, 10);
+// An unknown option or a missing value is refused with one line of its own.
+TEST_F(Options, UnknownOptionsAndMissingValuesAreRefused) {
+  const struct {
+    std::vector<std::string> words;
+    const char *message;
+  } cases[] = {
+      {{"-h"}, "Unknown option -h: Tolvex --help lists the options."},
+      {{"-i", file, "-x", "-w", "6"}, "Unknown option -x: Tolvex --help lists the options."},
+      {{"-i", file, "--nosuch=3"}, "Unknown option --nosuch: Tolvex --help lists the options."},
+      {{"-i", file, "-w"}, "Option -w needs a value."},
+      {{"-i", file, "--html"}, "Option --html needs a value."},
+  };
+  for (const auto &c : cases) EXPECT_EQ(refusal(c.words), c.message) << c.words.back();
 }
 
 TEST_F(Options, Files) {

@@ -1,0 +1,27 @@
+#include "cmdline.h"
+
+#include <cstring>
+
+// The option getopt stopped at, as the user wrote it: "-x" for a letter,
+// "--name" (without any "=value") for a long option.
+static std::string offending(const struct option *longs, char **argv) {
+  if (optopt >= 0x100) {
+    for (const struct option *o = longs; o->name; o++)
+      if (o->val == optopt) return std::string("--") + o->name;
+  }
+  if (optopt > 0) return std::string("-") + (char)optopt;
+  std::string word = argv[optind - 1];
+  size_t eq = word.find('=');
+  return eq == std::string::npos ? word : word.substr(0, eq);
+}
+
+std::string optionMistake(const char *prog, int c, const struct option *longs, char **argv) {
+  std::string opt = offending(longs, argv);
+  if (c == ':') return "Option " + opt + " needs a value.";
+  return "Unknown option " + opt + ": " + prog + " --help lists the options.";
+}
+
+std::string leftoverArgument(const char *arg) {
+  return std::string("Unexpected argument ") + arg +
+         " after the options: every value follows its option.";
+}

@@ -1,0 +1,15 @@
+// The command-line mistakes both programs refuse alike: an option they do
+// not have, an option without its value, and arguments left after the
+// options. getopt's own diagnostics are turned off (opterr = 0); these lines
+// take their place.
+#pragma once
+#include <getopt.h>
+#include <string>
+
+// The message for what getopt_long returned as '?' (an unknown option) or
+// ':' (a missing value; the option string starts with "+:"), for the
+// program named prog, whose long options are longs.
+std::string optionMistake(const char *prog, int c, const struct option *longs, char **argv);
+
+// The message for the first argument left after the options.
+std::string leftoverArgument(const char *arg);
