@@ -10,6 +10,7 @@ add_executable(finder_tests
   unit/finder_extras_test.cpp
   unit/finder_packed_test.cpp
   unit/finder_scanfilter_test.cpp
+  unit/finder_fast_stages_test.cpp
   unit/finder_fuzz_regressions_test.cpp
   support/finder_fatal_throw.cpp
 )
