@@ -10,6 +10,7 @@ add_executable(finder_tests
   unit/finder_extras_test.cpp
   unit/finder_packed_test.cpp
   unit/finder_scanfilter_test.cpp
+  unit/finder_fast_stages_test.cpp
   unit/finder_fuzz_regressions_test.cpp
   support/finder_fatal_throw.cpp
 )
@@ -20,8 +21,16 @@ gtest_discover_tests(finder_tests TEST_PREFIX finder.)
 
 add_cli_table(tolvex_cases.py ${CLI_EXES})
 
-# The fast stages against the reference build, and 1 thread against 8.
+# The fast stages against the reference build, and 1 thread against 8; the
+# fast stages on their portable kernels against the reference, so that the
+# builds a processor without AVX2 runs are tested on every machine. The same
+# cases for both.
 add_test(NAME finder.fast_matches_reference
          COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/equivalence/fast_vs_reference.py
-                 --fast $<TARGET_FILE:Tolvex> --ref $<TARGET_FILE:Tolvex-ref> --cases 80)
+                 --fast $<TARGET_FILE:Tolvex> --ref $<TARGET_FILE:Tolvex-ref>
+                 --cases 80 --large 4)
+add_test(NAME finder.portable_matches_reference
+         COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/equivalence/fast_vs_reference.py
+                 --portable $<TARGET_FILE:Tolvex-portable> --ref $<TARGET_FILE:Tolvex-ref>
+                 --cases 80 --large 4)
 add_cli_table(tolvex_hostile.py ${CLI_EXES})
