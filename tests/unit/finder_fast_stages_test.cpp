@@ -380,8 +380,8 @@ const StageCase kCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Generated, FastStages, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<StageCase> &info) {
-                           return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<StageCase> &param) {
+                           return std::string(param.param.name);
                          });
 
 }  // namespace
