@@ -1,22 +1,17 @@
 #include "options.h"
 
-#include <algorithm>
 #include <fcntl.h>
 #include <getopt.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "output.h"
+#include "outputplace.h"
+#include "stagedoutput.h"
 
 const char *const kOpenInputMessage = "Could not open input file!";
 const char *const kOpenOutputMessage = "Could not open output file!";
 const char *const kOpenMemeBgMessage = "Could not open MEME background file!";
-
-// Whether two open descriptors are the same regular file.
-static bool sameRegularFile(int a, int b) {
-  struct stat sa, sb;
-  return fstat(a, &sa) == 0 && fstat(b, &sb) == 0 && sameRegularFile(sa, sb);
-}
 
 static bool emptyOutput(FILE *f) {
   struct stat st;
@@ -28,6 +23,12 @@ static bool emptyOutput(FILE *f) {
 static std::string clashMessage(const char *outName) {
   return std::string("Output file ") + outName + " is the input file!";
 }
+
+// An output met so far (-o or --meme-bg, replaced ones too).
+struct Named {
+  const char *name;
+  OutputPlace place;
+};
 
 // Long options only; their codes lie above every option letter.
 enum { kOptMemeBg = 0x200, kOptHelp, kOptVersion };
@@ -46,9 +47,18 @@ VardelArgs parseArgs(int argc, char **argv) {
   }
   argv[0] = const_cast<char *>("Vardel");  // getopt's diagnostics name the program
   optind = 0;  // glibc: start over, also when called a second time
-  std::vector<const char *> outNames;
-  std::vector<FILE *> created;  // -o and --meme-bg streams, in the order opened
+  std::vector<Named> named;  // in the order met
   bool clash = false;
+  // An output just met: refused when it is an input.
+  auto check = [&](const Named &o) {
+    for (size_t k = 0; k < a.ins.size() && !clash; k++) {
+      struct stat st;
+      if (fstat(a.ins[k], &st) == 0 && placeIsFile(o.place, st)) {
+        clash = true;
+        a.failure = clashMessage(o.name);
+      }
+    }
+  };
   int c;
   while (a.failure.empty() && !a.help && !a.version &&
          (c = getopt_long(argc, argv, "+i:o:", kLongOptions, nullptr)) != -1) {
@@ -65,39 +75,34 @@ VardelArgs parseArgs(int argc, char **argv) {
       a.ins.push_back(fd);
       a.in = fd;
       a.inName = optarg;
-      for (size_t k = 0; k < created.size() && !clash; k++)
-        if (sameRegularFile(fd, fileno(created[k]))) {
+      struct stat st;
+      if (fstat(fd, &st) != 0) continue;
+      for (size_t k = 0; k < named.size() && !clash; k++)
+        if (placeIsFile(named[k].place, st)) {
           clash = true;
-          a.failure = clashMessage(outNames[k]);
+          a.failure = clashMessage(named[k].name);
         }
-    } else if (c == 'o' || c == kOptMemeBg) {
+    } else if (c == 'o') {
       FILE *f = createOutput(optarg);
       if (!f) {
-        a.failure = c == 'o' ? kOpenOutputMessage : kOpenMemeBgMessage;
+        a.failure = kOpenOutputMessage;
         break;
       }
-      if (c == 'o') {
-        a.outs.push_back(f);
-        a.out = f;
-      } else {
-        a.memeBgs.push_back(f);
-        a.memeBg = f;
-        a.memeBgName = optarg;
+      a.outs.push_back(f);
+      a.out = f;
+      named.push_back({optarg, outputPlace(optarg)});
+      check(named.back());
+    } else if (c == kOptMemeBg) {
+      if (!openStaged(&a.memeBg, optarg)) {
+        a.failure = kOpenMemeBgMessage;
+        break;
       }
-      created.push_back(f);
-      outNames.push_back(optarg);
-      for (size_t k = 0; k < a.ins.size() && !clash; k++)
-        if (sameRegularFile(a.ins[k], fileno(f))) {
-          clash = true;
-          a.failure = clashMessage(optarg);
-        }
+      named.push_back({optarg, a.memeBg.place});
+      check(named.back());
     }
   }
   if (clash || a.help || a.version) return a;  // every file stays as it was
-  for (FILE *f : created)
-    if (!emptyOutput(f) && a.failure.empty())
-      a.failure = std::find(a.memeBgs.begin(), a.memeBgs.end(), f) != a.memeBgs.end()
-                      ? kOpenMemeBgMessage
-                      : kOpenOutputMessage;
+  for (FILE *f : a.outs)
+    if (!emptyOutput(f) && a.failure.empty()) a.failure = kOpenOutputMessage;
   return a;
 }

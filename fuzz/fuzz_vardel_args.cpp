@@ -45,10 +45,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (a.usage != (pieces.size() < 2)) abort();
   if (a.in != (a.ins.empty() ? -1 : a.ins.back())) abort();
   if (a.out != (a.outs.empty() ? stdout : a.outs.back())) abort();
-  if (a.memeBg != (a.memeBgs.empty() ? nullptr : a.memeBgs.back())) abort();
   for (int fd : a.ins) close(fd);
   for (FILE *o : a.outs) fclose(o);
-  for (FILE *o : a.memeBgs) fclose(o);
+  discardStaged(&a.memeBg);
   struct stat after;
   if (inputOpened && (stat("in.fa", &after) != 0 || after.st_size != input.st_size)) abort();
   return 0;
