@@ -24,6 +24,10 @@ static std::string clashMessage(const char *outName) {
   return std::string("Output file ") + outName + " is the input file!";
 }
 
+static std::string twiceMessage(const char *outName) {
+  return std::string("Output file ") + outName + " is named twice!";
+}
+
 // An output met so far (-o or --meme-bg, replaced ones too).
 struct Named {
   const char *name;
@@ -49,14 +53,18 @@ VardelArgs parseArgs(int argc, char **argv) {
   optind = 0;  // glibc: start over, also when called a second time
   std::vector<Named> named;  // in the order met
   bool clash = false;
-  // An output just met: refused when it is an input.
-  auto check = [&](const Named &o) {
+  // An output just met: refused when it is an input or the other output's file.
+  auto check = [&](const Named &o, const OutputPlace *other) {
     for (size_t k = 0; k < a.ins.size() && !clash; k++) {
       struct stat st;
       if (fstat(a.ins[k], &st) == 0 && placeIsFile(o.place, st)) {
         clash = true;
         a.failure = clashMessage(o.name);
       }
+    }
+    if (!clash && other && samePlace(*other, o.place)) {
+      clash = true;
+      a.failure = twiceMessage(o.name);
     }
   };
   int c;
@@ -90,15 +98,16 @@ VardelArgs parseArgs(int argc, char **argv) {
       }
       a.outs.push_back(f);
       a.out = f;
-      named.push_back({optarg, outputPlace(optarg)});
-      check(named.back());
+      a.outPlace = outputPlace(optarg);
+      named.push_back({optarg, a.outPlace});
+      check(named.back(), a.memeBg.f ? &a.memeBg.place : nullptr);
     } else if (c == kOptMemeBg) {
       if (!openStaged(&a.memeBg, optarg)) {
         a.failure = kOpenMemeBgMessage;
         break;
       }
       named.push_back({optarg, a.memeBg.place});
-      check(named.back());
+      check(named.back(), a.out != stdout ? &a.outPlace : nullptr);
     }
   }
   if (clash || a.help || a.version) return a;  // every file stays as it was

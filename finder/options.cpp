@@ -52,15 +52,18 @@ struct Opened {
 
 // An output named on the command line: -o (f is its stream) or an extra
 // output (f null: its file is not touched before the run is complete).
+enum OutputSlot { kReportSlot, kMemeSlot, kSitesSlot, kHtmlSlot, kSlots };
 struct NamedOutput {
   const char *name;
   OutputPlace place;
   FILE *f;
+  OutputSlot slot;
 };
 
 // Every stream the command line opens. An -o file is created when met but
 // emptied only once the options are all read (or one is refused), so that an
-// -o found to be one of the input files is left as it was. A stream that a later option replaces is never read or
+// -o found to be one of the input files, or named by another output too, is
+// left as it was. A stream that a later option replaces is never read or
 // written: it is closed after the options. Whatever is still held here when a
 // fatal error returns by throwing (tests, fuzzing) is closed on the way out,
 // and the extra outputs' temporaries removed; the real program has ended.
@@ -68,6 +71,7 @@ struct CommandFiles {
   Streams *st;
   std::vector<Opened> ins;
   std::vector<NamedOutput> outs;  // in the order met, replaced ones too
+  int live[kSlots] = {-1, -1, -1, -1};  // the entry of outs each slot holds now
   bool done = false;
   explicit CommandFiles(Streams *s) : st(s) {}
   CommandFiles(const CommandFiles &) = delete;
@@ -114,8 +118,8 @@ static bool settleOutputs(CommandFiles &files) {
   errorExitOnStderr("Can't open output file.");
 }
 
-// An output names a file it must not: every -o file that is such a file
-// (isIt) is closed as it was, and
+// An output names a file it must not (an input, or a file another output
+// names): every -o file that is such a file (isIt) is closed as it was, and
 // none of them carries the message (the mode rules hold, with standard error
 // as out when out was one of them); the other -o files are emptied as for
 // every refusal.
@@ -139,10 +143,43 @@ template <class Pred>
                [&](const NamedOutput &o) { return isAnInput(files, o.place); });
 }
 
-// Notes an output met and checks it against the inputs.
+// Two outputs that would write one file: the later would overwrite the
+// earlier, or the two mix.
+[[noreturn]] static void namedTwice(CommandFiles &files, const std::string &name, const OutputPlace &p) {
+  refuseNaming(files, "Output file " + name + " is named twice.",
+               [&](const NamedOutput &o) { return samePlace(o.place, p); });
+}
+
+// An output now held by a slot is met: refused when an output of another
+// slot lands in the same file.
+static void checkNamedOnce(CommandFiles &files, const NamedOutput &o) {
+  for (int t = 0; t < kSlots; t++)
+    if (t != o.slot && files.live[t] >= 0 && samePlace(files.outs[(size_t)files.live[t]].place, o.place))
+      namedTwice(files, o.name, o.place);
+}
+
+// Notes an output met and checks it against the inputs and the other outputs.
 static void addOutput(CommandFiles &files, const NamedOutput &o) {
   files.outs.push_back(o);
   if (isAnInput(files, o.place)) outputClash(files, o.name);
+  checkNamedOnce(files, o);
+  files.live[o.slot] = (int)files.outs.size() - 1;
+}
+
+// After the options: the --logos files of the motifs asked for must not be an
+// input or the file of another output either.
+static void checkLogoFiles(CommandFiles &files, const Input *in) {
+  const char *dir = files.st->extras.logoDir;
+  if (!dir) return;
+  for (int rank = 1; rank <= in->reportNum; rank++)
+    for (bool reverse : {false, true}) {
+      std::string name = logoFileName(dir, rank, reverse);
+      OutputPlace p = outputPlace(name.c_str());
+      if (isAnInput(files, p)) refuse(files, ("Output file " + name + " is an input file.").c_str());
+      for (int t = 0; t < kSlots; t++)
+        if (files.live[t] >= 0 && samePlace(files.outs[(size_t)files.live[t]].place, p))
+          namedTwice(files, name, p);
+    }
 }
 
 // An integer option value read as "%d" reads it (leading blanks, a sign,
@@ -173,15 +210,16 @@ static FILE *openInput(CommandFiles &files, const char *name, bool sequences, co
 static FILE *openReport(CommandFiles &files, const char *name) {
   FILE *f = createOutput(name);
   if (!f) outputFailure(files);
-  addOutput(files, {name, outputPlace(name), f});
+  addOutput(files, {name, outputPlace(name), f, kReportSlot});
   return f;
 }
 
 // An extra output: its temporary is made now, so that an output that cannot
 // be written is refused before any work; the file itself is not touched.
-static void openExtra(CommandFiles &files, StagedOutput *x, const char *name, const char *message) {
+static void openExtra(CommandFiles &files, StagedOutput *x, OutputSlot slot, const char *name,
+                      const char *message) {
   if (!openStaged(x, name)) refuse(files, message);
-  addOutput(files, {name, x->place, nullptr});
+  addOutput(files, {name, x->place, nullptr, slot});
 }
 
 // After the options: the streams of the record stay open, the others close.
@@ -313,13 +351,13 @@ Input *parseInput(Input *in, Streams *st, int argc, char **argv) {
         strcpy(in->jobID, optarg);
         break;
       case kOptMeme:
-        openExtra(files, &st->extras.meme, optarg, "Can't open MEME motif file.");
+        openExtra(files, &st->extras.meme, kMemeSlot, optarg, "Can't open MEME motif file.");
         break;
       case kOptSites:
-        openExtra(files, &st->extras.sites, optarg, "Can't open site table file.");
+        openExtra(files, &st->extras.sites, kSitesSlot, optarg, "Can't open site table file.");
         break;
       case kOptHtml:
-        openExtra(files, &st->extras.html, optarg, "Can't open HTML report file.");
+        openExtra(files, &st->extras.html, kHtmlSlot, optarg, "Can't open HTML report file.");
         break;
       case kOptLogos:
         if (!makeLogoDir(optarg)) refuse(files, "Can't open logo directory.");
@@ -341,6 +379,7 @@ Input *parseInput(Input *in, Streams *st, int argc, char **argv) {
         break;  // unknown option or missing value: getopt has said so
     }
   }
+  checkLogoFiles(files, in);
   if (!settleOutputs(files)) outputFailure(files);
   if (!st->in.seqFile) errorExit("No input sequence file specified.");
   keepRecordFiles(files);
