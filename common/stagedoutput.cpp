@@ -51,7 +51,7 @@ static void atExit() { removeListed(); }
 
 // Once a process, before its first temporary: the exit handler, and the
 // signal handler for every signal that would end the process (one that is
-// ignored stays ignored, one that another part of the process handles is
+// ignored stays ignored, one that the process handles elsewhere is
 // left to it). A forked child that makes temporaries of its own leaves its
 // parent's alone.
 static void installCleanup() {
@@ -144,7 +144,7 @@ static FILE *standardStream(const char *target) {
   return nullptr;
 }
 
-// The folder part of a name ("." for none).
+// The folder of a name ("." for none).
 static std::string folderOf(const std::string &name) {
   size_t slash = name.rfind('/');
   return slash == std::string::npos ? "." : slash == 0 ? "/" : name.substr(0, slash);
