@@ -42,11 +42,13 @@ int main(int argc, char **argv) {
   calcMkvXsq(counts, bg);
   FILE *out = args.out;
   printBg(out, bg);
-  if (args.memeBg) printMemeBg(args.memeBg, counts);
+  if (args.memeBg.f) printMemeBg(args.memeBg.f, counts);
   close(args.in);
   bool ok = closeChecked(out);
-  if (args.memeBg) ok = closeChecked(args.memeBg) && ok;
+  if (args.memeBg.f) ok = finishStaged(&args.memeBg) && ok;
   if (out != stdout) ok = closeChecked(stdout) && ok;
+  // The MEME file takes its place only after a run that went through.
+  if (ok) ok = commitStaged(&args.memeBg);
   if (!ok) {
     fprintf(stderr, "%s\n", kWriteErrorMessage);
     return 1;

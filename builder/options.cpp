@@ -1,6 +1,5 @@
 #include "options.h"
 
-#include <algorithm>
 #include <fcntl.h>
 #include <getopt.h>
 #include <sys/stat.h>
@@ -9,16 +8,12 @@
 #include "blocksource.h"
 #include "cmdline.h"
 #include "output.h"
+#include "outputplace.h"
+#include "stagedoutput.h"
 
 const char *const kOpenInputMessage = "Could not open input file!";
 const char *const kOpenOutputMessage = "Could not open output file!";
 const char *const kOpenMemeBgMessage = "Could not open MEME background file!";
-
-// Whether two open descriptors are the same regular file.
-static bool sameRegularFile(int a, int b) {
-  struct stat sa, sb;
-  return fstat(a, &sa) == 0 && fstat(b, &sb) == 0 && sameRegularFile(sa, sb);
-}
 
 static bool emptyOutput(FILE *f) {
   struct stat st;
@@ -30,6 +25,16 @@ static bool emptyOutput(FILE *f) {
 static std::string clashMessage(const char *outName) {
   return std::string("Output file ") + outName + " is the input file!";
 }
+
+static std::string twiceMessage(const char *outName) {
+  return std::string("Output file ") + outName + " is named twice!";
+}
+
+// An output met so far (-o or --meme-bg, replaced ones too).
+struct Named {
+  const char *name;
+  OutputPlace place;
+};
 
 // Long options only; their codes lie above every option letter.
 enum { kOptMemeBg = 0x200, kOptHelp, kOptVersion };
@@ -49,9 +54,22 @@ VardelArgs parseArgs(int argc, char **argv) {
   argv[0] = const_cast<char *>("Vardel");  // getopt's diagnostics name the program
   optind = 0;  // glibc: start over, also when called a second time
   opterr = 0;  // a mistake is refused with a line of our own
-  std::vector<const char *> outNames;
-  std::vector<FILE *> created;  // -o and --meme-bg streams, in the order opened
+  std::vector<Named> named;  // in the order met
   bool clash = false;
+  // An output just met: refused when it is an input or the other output's file.
+  auto check = [&](const Named &o, const OutputPlace *other) {
+    for (size_t k = 0; k < a.ins.size() && !clash; k++) {
+      struct stat st;
+      if (fstat(a.ins[k], &st) == 0 && placeIsFile(o.place, st)) {
+        clash = true;
+        a.failure = clashMessage(o.name);
+      }
+    }
+    if (!clash && other && samePlace(*other, o.place)) {
+      clash = true;
+      a.failure = twiceMessage(o.name);
+    }
+  };
   int c;
   while (a.failure.empty() && !a.help && !a.version &&
          (c = getopt_long(argc, argv, "+:i:o:", kLongOptions, nullptr)) != -1) {
@@ -70,41 +88,37 @@ VardelArgs parseArgs(int argc, char **argv) {
       a.ins.push_back(fd);
       a.in = fd;
       a.inName = optarg;
-      for (size_t k = 0; k < created.size() && !clash; k++)
-        if (sameRegularFile(fd, fileno(created[k]))) {
+      struct stat st;
+      if (fstat(fd, &st) != 0) continue;
+      for (size_t k = 0; k < named.size() && !clash; k++)
+        if (placeIsFile(named[k].place, st)) {
           clash = true;
-          a.failure = clashMessage(outNames[k]);
+          a.failure = clashMessage(named[k].name);
         }
-    } else if (c == 'o' || c == kOptMemeBg) {
+    } else if (c == 'o') {
       FILE *f = createOutput(optarg);
       if (!f) {
-        a.failure = c == 'o' ? kOpenOutputMessage : kOpenMemeBgMessage;
+        a.failure = kOpenOutputMessage;
         break;
       }
-      if (c == 'o') {
-        a.outs.push_back(f);
-        a.out = f;
-      } else {
-        a.memeBgs.push_back(f);
-        a.memeBg = f;
-        a.memeBgName = optarg;
+      a.outs.push_back(f);
+      a.out = f;
+      a.outPlace = outputPlace(optarg);
+      named.push_back({optarg, a.outPlace});
+      check(named.back(), a.memeBg.f ? &a.memeBg.place : nullptr);
+    } else if (c == kOptMemeBg) {
+      if (!openStaged(&a.memeBg, optarg)) {
+        a.failure = kOpenMemeBgMessage;
+        break;
       }
-      created.push_back(f);
-      outNames.push_back(optarg);
-      for (size_t k = 0; k < a.ins.size() && !clash; k++)
-        if (sameRegularFile(a.ins[k], fileno(f))) {
-          clash = true;
-          a.failure = clashMessage(optarg);
-        }
+      named.push_back({optarg, a.memeBg.place});
+      check(named.back(), a.out != stdout ? &a.outPlace : nullptr);
     }
   }
   if (a.failure.empty() && !a.help && !a.version && optind < argc)
     a.failure = leftoverArgument(argv[optind]);
   if (clash || a.help || a.version) return a;  // every file stays as it was
-  for (FILE *f : created)
-    if (!emptyOutput(f) && a.failure.empty())
-      a.failure = std::find(a.memeBgs.begin(), a.memeBgs.end(), f) != a.memeBgs.end()
-                      ? kOpenMemeBgMessage
-                      : kOpenOutputMessage;
+  for (FILE *f : a.outs)
+    if (!emptyOutput(f) && a.failure.empty()) a.failure = kOpenOutputMessage;
   return a;
 }

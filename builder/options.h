@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "outputplace.h"
+#include "stagedoutput.h"
+
 // What the command line opened. Nothing here ends the process: the caller
 // prints the usage text or the failure and exits.
 struct VardelArgs {
@@ -14,11 +17,12 @@ struct VardelArgs {
   int in = -1;             // the last -i file, -1 without -i
   const char *inName = nullptr;
   FILE *out = stdout;      // the last -o file, else standard output
+  OutputPlace outPlace;    // where the last -o file lies
   std::vector<int> ins;    // every -i descriptor opened; all but the last stay unused
   std::vector<FILE *> outs;  // every -o stream opened; all but the last stay unused
-  FILE *memeBg = nullptr;  // the last --meme-bg file, null without it
-  const char *memeBgName = nullptr;
-  std::vector<FILE *> memeBgs;  // every --meme-bg stream opened
+  // The last --meme-bg file (f null without it), written beside its file and
+  // put in place once complete; an earlier one is dropped when replaced.
+  StagedOutput memeBg;
 };
 
 extern const char *const kOpenInputMessage;
@@ -27,11 +31,12 @@ extern const char *const kOpenMemeBgMessage;
 
 // Reads the options with getopt_long ("+i:o:" and --meme-bg FILE, --help,
 // --version; diagnostics name the program Vardel, so argv[0] is replaced).
-// Each -i opens its file for reading at once, each -o and --meme-bg creates
-// its file at once; a file that cannot be opened stops the reading with its
-// message. The created files are emptied only when the reading has ended, and
-// not at all when one of them is the same regular file as one opened by -i:
-// that stops the reading with a message naming it, so the input is never
-// destroyed. --help and --version stop the reading and empty nothing. Can be
-// called more than once.
+// Each -i opens its file for reading at once, each -o creates its file at
+// once, each --meme-bg makes its temporary at once; a file that cannot be
+// opened stops the reading with its message. The -o files are emptied only
+// when the reading has ended, and not at all when an output is the same
+// regular file as one opened by -i, or when the -o and the --meme-bg file
+// are one file: that stops the reading with a message naming it, so the
+// input is never destroyed and no output overwrites the other. --help and
+// --version stop the reading and empty nothing. Can be called more than once.
 VardelArgs parseArgs(int argc, char **argv);

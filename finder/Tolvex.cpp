@@ -25,5 +25,5 @@ int main(int argc, char **argv) {
 #endif
   runSearch(&input, &streams, false);
 #endif
-  return finishUp(start, streams.out);
+  return finishUp(start, streams.out, &streams.extras);
 }

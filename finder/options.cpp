@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <getopt.h>
 #include <sys/stat.h>
+#include <string>
 #include <unistd.h>
 #include <vector>
 
@@ -16,7 +17,9 @@
 #include "fatal.h"
 #include "optiontable.h"
 #include "output.h"
+#include "outputplace.h"
 #include "run.h"
+#include "stagedoutput.h"
 
 Streams streams;
 
@@ -48,39 +51,56 @@ struct Opened {
   struct stat st;
 };
 
-// Every stream the command line opens. An output file (-o, --meme, --sites, --html) is created when met but
+// An output named on the command line: -o (f is its stream) or an extra
+// output (f null: its file is not touched before the run is complete).
+enum OutputSlot { kReportSlot, kMemeSlot, kSitesSlot, kHtmlSlot, kSlots };
+struct NamedOutput {
+  const char *name;
+  OutputPlace place;
+  FILE *f;
+  OutputSlot slot;
+};
+
+// Every stream the command line opens. An -o file is created when met but
 // emptied only once the options are all read (or one is refused), so that an
-// output found to be one of the input files is left as it was. A stream that a
-// later option replaces is never read or written: it is closed after the
-// options. Whatever is still held here when a fatal error returns by throwing
-// (tests, fuzzing) is closed on the way out; the real program has ended.
+// -o found to be one of the input files, or named by another output too, is
+// left as it was. A stream that a later option replaces is never read or
+// written: it is closed after the options. Whatever is still held here when a
+// fatal error returns by throwing (tests, fuzzing) is closed on the way out,
+// and the extra outputs' temporaries removed; the real program has ended.
 struct CommandFiles {
   Streams *st;
   std::vector<Opened> ins;
-  std::vector<FILE *> outs;
-  std::vector<const char *> outNames;
+  std::vector<NamedOutput> outs;  // in the order met, replaced ones too
+  int live[kSlots] = {-1, -1, -1, -1};  // the entry of outs each slot holds now
+  bool done = false;
   explicit CommandFiles(Streams *s) : st(s) {}
   CommandFiles(const CommandFiles &) = delete;
   CommandFiles &operator=(const CommandFiles &) = delete;
   ~CommandFiles() {
     for (const Opened &i : ins) fclose(i.f);
-    for (FILE *f : outs) fclose(f);
+    for (const NamedOutput &o : outs)
+      if (o.f) fclose(o.f);
+    if (!done)
+      for (StagedOutput *x : {&st->extras.meme, &st->extras.sites, &st->extras.html}) discardStaged(x);
   }
 };
 
 // Whether an output is the same regular file as an input.
-static bool sameRegularFile(const struct stat &in, FILE *out) {
-  struct stat so;
-  return fstat(fileno(out), &so) == 0 && sameRegularFile(in, so);
+static bool isAnInput(const CommandFiles &files, const OutputPlace &p) {
+  for (const Opened &i : files.ins)
+    if (placeIsFile(p, i.st)) return true;
+  return false;
 }
 
 // Empties every -o file met so far, as opening it for writing would have.
 // False when one of them could not be emptied.
 static bool settleOutputs(CommandFiles &files) {
   bool ok = true;
-  for (FILE *f : files.outs) {
+  for (const NamedOutput &o : files.outs) {
+    if (!o.f) continue;
     struct stat st;
-    int fd = fileno(f);
+    int fd = fileno(o.f);
     if (fstat(fd, &st) != 0 || (S_ISREG(st.st_mode) && ftruncate(fd, 0) != 0)) ok = false;
   }
   return ok;
@@ -99,27 +119,68 @@ static bool settleOutputs(CommandFiles &files) {
   errorExitOnStderr("Can't open output file.");
 }
 
-// An output that is one of the input files (output k, the first found): it
-// is closed as it was, with every other output naming an input file (-o X -o
-// X -i X), and none of them carries the message (the mode rules hold, with
-// standard error as out when out was one of them).
-[[noreturn]] static void outputClash(CommandFiles &files, size_t k) {
-  const char *name = files.outNames[k];
+// An output names a file it must not (an input, or a file another output
+// names): every -o file that is such a file (isIt) is closed as it was, and
+// none of them carries the message (the mode rules hold, with standard error
+// as out when out was one of them); the other -o files are emptied as for
+// every refusal.
+template <class Pred>
+[[noreturn]] static void refuseNaming(CommandFiles &files, const std::string &message, Pred isIt) {
   for (size_t j = files.outs.size(); j-- > 0;) {
-    FILE *f = files.outs[j];
-    bool clash = false;
-    for (const Opened &i : files.ins) clash = clash || sameRegularFile(i.st, f);
-    if (!clash) continue;
-    Streams *st = files.st;
-    if (st->out == f) st->out = stderr;
-    for (FILE **extra : {&st->extras.memeFile, &st->extras.sitesFile, &st->extras.htmlFile})
-      if (*extra == f) *extra = nullptr;
-    fclose(f);
+    const NamedOutput &o = files.outs[j];
+    if (!o.f || !isIt(o)) continue;
+    if (files.st->out == o.f) files.st->out = stderr;
+    fclose(o.f);
     files.outs.erase(files.outs.begin() + (long)j);
-    files.outNames.erase(files.outNames.begin() + (long)j);
   }
   settleOutputs(files);
-  errorExit("Output file %s is an input file.", name);
+  errorExit("%s", message.c_str());
+}
+
+// An output that is one of the input files (the first found), with every
+// other output naming an input file (-o X -o X -i X).
+[[noreturn]] static void outputClash(CommandFiles &files, const char *name) {
+  refuseNaming(files, std::string("Output file ") + name + " is an input file.",
+               [&](const NamedOutput &o) { return isAnInput(files, o.place); });
+}
+
+// Two outputs that would write one file: the later would overwrite the
+// earlier, or the two mix.
+[[noreturn]] static void namedTwice(CommandFiles &files, const std::string &name, const OutputPlace &p) {
+  refuseNaming(files, "Output file " + name + " is named twice.",
+               [&](const NamedOutput &o) { return samePlace(o.place, p); });
+}
+
+// An output now held by a slot is met: refused when an output of another
+// slot lands in the same file.
+static void checkNamedOnce(CommandFiles &files, const NamedOutput &o) {
+  for (int t = 0; t < kSlots; t++)
+    if (t != o.slot && files.live[t] >= 0 && samePlace(files.outs[(size_t)files.live[t]].place, o.place))
+      namedTwice(files, o.name, o.place);
+}
+
+// Notes an output met and checks it against the inputs and the other outputs.
+static void addOutput(CommandFiles &files, const NamedOutput &o) {
+  files.outs.push_back(o);
+  if (isAnInput(files, o.place)) outputClash(files, o.name);
+  checkNamedOnce(files, o);
+  files.live[o.slot] = (int)files.outs.size() - 1;
+}
+
+// After the options: the --logos files of the motifs asked for must not be an
+// input or the file of another output either.
+static void checkLogoFiles(CommandFiles &files, const Input *in) {
+  const char *dir = files.st->extras.logoDir;
+  if (!dir) return;
+  for (int rank = 1; rank <= in->reportNum; rank++)
+    for (bool reverse : {false, true}) {
+      std::string name = logoFileName(dir, rank, reverse);
+      OutputPlace p = outputPlace(name.c_str());
+      if (isAnInput(files, p)) refuse(files, ("Output file " + name + " is an input file.").c_str());
+      for (int t = 0; t < kSlots; t++)
+        if (files.live[t] >= 0 && samePlace(files.outs[(size_t)files.live[t]].place, p))
+          namedTwice(files, name, p);
+    }
 }
 
 // An integer option value read as "%d" reads it (leading blanks, a sign,
@@ -141,22 +202,25 @@ static FILE *openInput(CommandFiles &files, const char *name, bool sequences, co
   if (!i.f) refuse(files, message);
   if (!sequences && fstat(fileno(i.f), &i.st) != 0) i.st = {};
   files.ins.push_back(i);
-  for (size_t k = 0; k < files.outs.size(); k++)
-    if (sameRegularFile(i.st, files.outs[k])) outputClash(files, k);
+  for (const NamedOutput &o : files.outs)
+    if (placeIsFile(o.place, i.st)) outputClash(files, o.name);
   return i.f;
 }
 
-static FILE *openOutput(CommandFiles &files, const char *name, const char *message) {
+// -o: created at once (the report is written to it as the run goes).
+static FILE *openReport(CommandFiles &files, const char *name) {
   FILE *f = createOutput(name);
-  if (!f) {
-    if (!message) outputFailure(files);
-    refuse(files, message);
-  }
-  files.outs.push_back(f);
-  files.outNames.push_back(name);
-  for (const Opened &i : files.ins)
-    if (sameRegularFile(i.st, f)) outputClash(files, files.outs.size() - 1);
+  if (!f) outputFailure(files);
+  addOutput(files, {name, outputPlace(name), f, kReportSlot});
   return f;
+}
+
+// An extra output: its temporary is made now, so that an output that cannot
+// be written is refused before any work; the file itself is not touched.
+static void openExtra(CommandFiles &files, StagedOutput *x, OutputSlot slot, const char *name,
+                      const char *message) {
+  if (!openStaged(x, name)) refuse(files, message);
+  addOutput(files, {name, x->place, nullptr, slot});
 }
 
 // After the options: the streams of the record stay open, the others close.
@@ -164,12 +228,11 @@ static void keepRecordFiles(CommandFiles &files) {
   const Streams *st = files.st;
   for (const Opened &i : files.ins)
     if (i.f != st->in.seqFile && i.f != st->in.bgSeqFile && i.f != st->in.bgFreqFile) fclose(i.f);
-  for (FILE *f : files.outs)
-    if (f != st->out && f != st->extras.memeFile && f != st->extras.sitesFile &&
-        f != st->extras.htmlFile)
-      fclose(f);
+  for (const NamedOutput &o : files.outs)
+    if (o.f && o.f != st->out) fclose(o.f);
   files.ins.clear();
   files.outs.clear();
+  files.done = true;
 }
 
 // --seed takes the whole value as a decimal number: unlike the "%d" options
@@ -212,7 +275,8 @@ static int threadsValue(CommandFiles &files, const char *text) {
 
 Input *parseInput(Input *in, Streams *st, int argc, char **argv) {
   memset(in, 0, sizeof *in);
-  memset(st, 0, sizeof *st);
+  for (StagedOutput *x : {&st->extras.meme, &st->extras.sites, &st->extras.html}) discardStaged(x);
+  *st = Streams{};
   in->width = optionDefault('w');
   in->topSeq = optionDefault('t');
   in->confirmSeq = optionDefault('c');
@@ -273,7 +337,7 @@ Input *parseInput(Input *in, Streams *st, int argc, char **argv) {
         in->refineIter = intValue(files, optarg, 'n', "Wrong top motif candidates.");
         break;
       case 'o':
-        st->out = openOutput(files, optarg, nullptr);
+        st->out = openReport(files, optarg);
         break;
       case 'g':
         in->quiet = intValue(files, optarg, 'g', "Wrong background run.");
@@ -289,13 +353,13 @@ Input *parseInput(Input *in, Streams *st, int argc, char **argv) {
         strcpy(in->jobID, optarg);
         break;
       case kOptMeme:
-        st->extras.memeFile = openOutput(files, optarg, "Can't open MEME motif file.");
+        openExtra(files, &st->extras.meme, kMemeSlot, optarg, "Can't open MEME motif file.");
         break;
       case kOptSites:
-        st->extras.sitesFile = openOutput(files, optarg, "Can't open site table file.");
+        openExtra(files, &st->extras.sites, kSitesSlot, optarg, "Can't open site table file.");
         break;
       case kOptHtml:
-        st->extras.htmlFile = openOutput(files, optarg, "Can't open HTML report file.");
+        openExtra(files, &st->extras.html, kHtmlSlot, optarg, "Can't open HTML report file.");
         break;
       case kOptLogos:
         if (!makeLogoDir(optarg)) refuse(files, "Can't open logo directory.");
@@ -318,6 +382,7 @@ Input *parseInput(Input *in, Streams *st, int argc, char **argv) {
     }
   }
   if (optind < argc) refuse(files, leftoverArgument(argv[optind]).c_str());
+  checkLogoFiles(files, in);
   if (!settleOutputs(files)) outputFailure(files);
   if (!st->in.seqFile) errorExit("No input sequence file specified.");
   keepRecordFiles(files);

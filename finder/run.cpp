@@ -18,6 +18,7 @@
 #include "scanstage.h"
 #include "seeds.h"
 #include "seedstage.h"
+#include "stagedoutput.h"
 #include "threads.h"
 
 Seq *seqs = nullptr;
@@ -88,8 +89,9 @@ static void writeError() {
 
 void startScript(const char *jobID) {
   // What was written to standard output must reach it before the process is
-  // replaced.
+  // replaced; the exit handlers that remove unfinished outputs do not run.
   fflush(stdout);
+  discardStagedOutputs();
   execl("./Tolvexmail.pl", "Tolvexmail", jobID, static_cast<char *>(nullptr));
   fprintf(stderr, "Can't start the notification script ./Tolvexmail.pl.\n");
   exit(1);
@@ -103,7 +105,7 @@ void endJob(FILE *out, const char *jobID) {
   startScript(jobID);
 }
 
-int finishUp(const struct timeval &start, FILE *out) {
+int finishUp(const struct timeval &start, FILE *out, ExtraOutputs *extras) {
   if (input.local) {
     struct timeval now;
     gettimeofday(&now, nullptr);
@@ -116,7 +118,11 @@ int finishUp(const struct timeval &start, FILE *out) {
     fprintf(out, "For questions, please contact %s at %s.\n", TOLVEX_CONTACT_NAME,
             TOLVEX_CONTACT_ADDRESS);
   }
-  bool ok = closeChecked(out);
+  // A run whose report could not be written leaves the old extra outputs;
+  // out stays open until then, for the message of a rename that fails.
+  bool ok = flushChecked(out) && flushChecked(stdout);
+  if (ok) commitExtraOutputs(*extras);
+  ok = closeChecked(out) && ok;
   ok = flushChecked(stdout) && ok;
   if (!ok) {
     writeError();

@@ -28,10 +28,11 @@ void printBanner(FILE *out);
 void runSearch(Input *in, Streams *st, bool reference);
 
 // Local mode: the elapsed time line. Job mode: the closing lines, then the
-// notification script. Closes out. Returns the exit status: 0, or 1 when out
-// or standard output could not be written completely, or when the script
-// could not be started.
-int finishUp(const struct timeval &start, FILE *out);
+// notification script. Once the report is written whole, puts the extra
+// outputs in place. Closes out. Returns the exit status: 0, or 1 when out or
+// standard output could not be written completely, or when the script could
+// not be started.
+int finishUp(const struct timeval &start, FILE *out, ExtraOutputs *extras);
 
 // Ends a job: closes out (a failed write: message on standard error, exit 1)
 // and starts the notification script. Does not return.

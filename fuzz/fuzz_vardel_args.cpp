@@ -2,7 +2,8 @@
 // NUL-separated pieces of the input). It runs in a scratch directory of its
 // own, and arguments holding '/' are skipped, so every file it opens or
 // creates lies there. A file there with content, "in.fa", must never be
-// emptied once an -i has opened it.
+// emptied once an -i has opened it, and a parse that succeeds never leaves
+// -o and --meme-bg on one file.
 #include <climits>
 #include <cstddef>
 #include <cstdint>
@@ -45,10 +46,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (a.usage != (pieces.size() < 2)) abort();
   if (a.in != (a.ins.empty() ? -1 : a.ins.back())) abort();
   if (a.out != (a.outs.empty() ? stdout : a.outs.back())) abort();
-  if (a.memeBg != (a.memeBgs.empty() ? nullptr : a.memeBgs.back())) abort();
+  // Two outputs are never left open on one file.
+  if (a.memeBg.f && a.out != stdout && a.failure.empty() && samePlace(a.memeBg.place, a.outPlace)) abort();
   for (int fd : a.ins) close(fd);
   for (FILE *o : a.outs) fclose(o);
-  for (FILE *o : a.memeBgs) fclose(o);
+  discardStaged(&a.memeBg);
   struct stat after;
   if (inputOpened && (stat("in.fa", &after) != 0 || after.st_size != input.st_size)) abort();
   return 0;

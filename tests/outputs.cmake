@@ -9,3 +9,4 @@ foreach(name IN ITEMS meme_reads_back sites_agree_with_report report_unchanged h
            COMMAND ${Python3_EXECUTABLE} ${OUTPUTS_DRIVER} ${name} --tolvex $<TARGET_FILE:Tolvex>)
   set_tests_properties(outputs.${name} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
 endforeach()
+add_cli_table(whole_outputs.py ${CLI_EXES})

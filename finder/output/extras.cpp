@@ -63,40 +63,55 @@ std::array<double, 4> backgroundFreqs(const double *bglog) {
   return f;
 }
 
-static void finish(FILE *f, const char *what) {
-  if (!closeChecked(f)) errorExit("Write error: the %s could not be written completely.", what);
+std::string logoFileName(const char *dir, int rank, bool reverse) {
+  return std::string(dir) + "/logo" + std::to_string(rank) + (reverse ? "_rc.svg" : ".svg");
 }
 
-static void writeLogoFile(const std::string &path, const std::vector<std::array<double, 4>> &p,
-                          int sites) {
-  FILE *f = fopen(path.c_str(), "w");
-  if (!f) errorExit("Can't open logo file %s.", path.c_str());
+static void finish(StagedOutput &s, const char *what) {
+  if (!finishStaged(&s)) errorExit("Write error: the %s could not be written completely.", what);
+}
+
+static void writeLogoFile(StagedOutput &s, const std::string &path,
+                          const std::vector<std::array<double, 4>> &p, int sites) {
+  if (!openStaged(&s, path.c_str())) errorExit("Can't open logo file %s.", path.c_str());
   std::string svg = logoSvg(p, sites, true);
-  fwrite(svg.data(), 1, svg.size(), f);
-  if (!closeChecked(f))
+  fwrite(svg.data(), 1, svg.size(), s.f);
+  if (!finishStaged(&s))
     errorExit("Write error: the logo file %s could not be written completely.", path.c_str());
 }
 
-void writeExtraOutputs(const ExtraOutputs &x, const Input *in, const std::vector<Motif *> &reported,
+void writeExtraOutputs(ExtraOutputs &x, const Input *in, const std::vector<Motif *> &reported,
                        const Seq *seqs, const double *bglog) {
-  if (x.memeFile) {
-    writeMeme(x.memeFile, in, reported, bglog);
-    finish(x.memeFile, "MEME motif file");
+  if (x.meme.f) {
+    writeMeme(x.meme.f, in, reported, bglog);
+    finish(x.meme, "MEME motif file");
   }
-  if (x.sitesFile) {
-    writeSites(x.sitesFile, in, reported);
-    finish(x.sitesFile, "site table");
+  if (x.sites.f) {
+    writeSites(x.sites.f, in, reported);
+    finish(x.sites, "site table");
   }
-  if (x.htmlFile) {
-    writeHtml(x.htmlFile, in, reported, seqs, bglog);
-    finish(x.htmlFile, "HTML report");
+  if (x.html.f) {
+    writeHtml(x.html.f, in, reported, seqs, bglog);
+    finish(x.html, "HTML report");
   }
   if (x.logoDir) {
+    x.logos.resize(2 * reported.size());
     for (size_t r = 0; r < reported.size(); r++) {
       std::vector<std::array<double, 4>> p = columnProbs(reported[r], in, true);
-      std::string stem = std::string(x.logoDir) + "/logo" + std::to_string(r + 1);
-      writeLogoFile(stem + ".svg", p, reported[r]->siteNum);
-      writeLogoFile(stem + "_rc.svg", reverseComplement(p), reported[r]->siteNum);
+      int sites = reported[r]->siteNum;
+      writeLogoFile(x.logos[2 * r], logoFileName(x.logoDir, (int)r + 1, false), p, sites);
+      writeLogoFile(x.logos[2 * r + 1], logoFileName(x.logoDir, (int)r + 1, true), reverseComplement(p), sites);
     }
   }
+}
+
+static void commit(StagedOutput &s, const std::string &what) {
+  if (!commitStaged(&s)) errorExit("Write error: the %s could not be written completely.", what.c_str());
+}
+
+void commitExtraOutputs(ExtraOutputs &x) {
+  commit(x.meme, "MEME motif file");
+  commit(x.sites, "site table");
+  commit(x.html, "HTML report");
+  for (StagedOutput &s : x.logos) commit(s, "logo file " + s.target);
 }

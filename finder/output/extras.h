@@ -8,14 +8,17 @@
 #include <vector>
 
 #include "motif.h"
+#include "stagedoutput.h"
 
-// The extra outputs asked for: open streams (null when not asked for) and
-// the logo directory (null when not asked for).
+// The extra outputs asked for: each written beside its file and put in its
+// place only once the run is complete (f null when not asked for), and the
+// logo directory (null when not asked for) with its files once written.
 struct ExtraOutputs {
-  FILE *memeFile;       // --meme
-  FILE *sitesFile;      // --sites
-  FILE *htmlFile;       // --html
-  const char *logoDir;  // --logos
+  StagedOutput meme;              // --meme
+  StagedOutput sites;             // --sites
+  StagedOutput html;              // --html
+  const char *logoDir = nullptr;  // --logos
+  std::vector<StagedOutput> logos;
 };
 
 // --logos: creates the directory when missing (now, like an output file, so
@@ -23,6 +26,10 @@ struct ExtraOutputs {
 // files can be made in it. False when it cannot be used. The files of the
 // other extra outputs are opened by the option parser with the report's.
 bool makeLogoDir(const char *dir);
+
+// The name of logo file `rank` (from 1) of the --logos directory, or of its
+// reverse complement.
+std::string logoFileName(const char *dir, int rank, bool reverse);
 
 // Probabilities of a motif's columns as the report's table shows them:
 // exp(logp) from logp recomputed from the current counts. normalise scales
@@ -42,7 +49,12 @@ std::string tableDegenerate(Motif *m, const Input *in, bool reverse);
 std::array<double, 4> backgroundFreqs(const double *bglog);
 
 // Writes every extra output that was asked for, for the reported motifs in
-// report order (best first; the report has filled their consensus strings).
-// A file that cannot be written completely ends the run through errorExit.
-void writeExtraOutputs(const ExtraOutputs &x, const Input *in, const std::vector<Motif *> &reported,
+// report order (best first; the report has filled their consensus strings),
+// each to its temporary. A file that cannot be written completely ends the
+// run through errorExit, every old file as it was.
+void writeExtraOutputs(ExtraOutputs &x, const Input *in, const std::vector<Motif *> &reported,
                        const Seq *seqs, const double *bglog);
+
+// Puts the written outputs in place, together, once the run is complete. A
+// rename that fails ends the run through errorExit.
+void commitExtraOutputs(ExtraOutputs &x);

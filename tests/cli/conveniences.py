@@ -325,6 +325,32 @@ CASES += [
 ]
 
 
+# -o and --meme-bg naming one file, in either order and however named, are
+# refused when the second is met, before anything is written or emptied.
+OLD = "an old file\n"
+
+
+def hard_link(d):
+    os.link(os.path.join(d, "a"), os.path.join(d, "b"))
+
+
+for case, args, name, files, setup in [
+        ("output_then_meme_bg", ["-i", "s.fa", "-o", "x", "--meme-bg", "x"], "x", {"x": OLD}, None),
+        ("meme_bg_then_output", ["--meme-bg", "x", "-o", "./x", "-i", "s.fa"], "./x", {"x": OLD}, None),
+        ("new_file", ["--meme-bg", "x", "-o", "x", "-i", "s.fa"], "x", {}, None),
+        ("hard_link", ["-i", "s.fa", "-o", "a", "--meme-bg", "b"], "b", {"a": OLD}, hard_link)]:
+    c = dict(name="meme_bg_named_twice_" + case, prog="Vardel", args=args, files=dict(files, **{"s.fa": vc.FA}),
+             status=1, stdout="", stderr="Output file %s is named twice!\n" % name, unchanged=list(files) + ["s.fa"],
+             check=lambda d, res: no_hidden(d))
+    if setup:
+        c["setup"] = setup
+    CASES.append(c)
+
+
+def no_hidden(d):
+    assert not [n for n in os.listdir(d) if n.startswith(".")], os.listdir(d)
+
+
 def check_hand(d):
     with open(os.path.join(d, "m.meme")) as f:
         lines = f.read().splitlines()

@@ -117,3 +117,82 @@ for opt, what in [("meme", "MEME motif file"), ("sites", "site table"), ("html",
                       args=["-i", "in.fa", "-w", "6", "-g", "1", "-o", "out.txt", "--" + opt, "/dev/full"],
                       files={"in.fa": FA}, status=1, stdout="",
                       stderr="Write error: the %s could not be written completely.\n" % what))
+
+# --- Two outputs naming one file ------------------------------------------------
+# Refused when the second is met (a logo file once the options are read),
+# before anything is written or emptied: one line, exit 1, no banner, every
+# file of the case as it was and no temporary left.
+OLD = "an old file\n"
+
+
+def linked(kind, src, dst):
+    def setup(d):
+        if kind == "hard":
+            os.link(os.path.join(d, src), os.path.join(d, dst))
+        else:
+            os.symlink(src, os.path.join(d, dst))
+    return setup
+
+
+def nothing_hidden(d, res):
+    for where, _, names in os.walk(d):
+        hidden = [n for n in names if n.startswith(".")]
+        assert not hidden, "%s holds %r" % (where, hidden)
+
+
+TWICE = [
+    # (case, arguments, the name in the message, files, setup)
+    ("report_then_html", ["-o", "r", "--html", "r"], "r", {"r": OLD}, None),
+    ("html_then_report", ["--html", "r", "-o", "./r"], "./r", {"r": OLD}, None),
+    ("meme_and_sites", ["--meme", "a", "-w", "6", "--sites", "a"], "a", {"a": OLD}, None),
+    ("new_file_named_two_ways", ["--sites", "new.tsv", "--meme", "sub/../new.tsv"], "sub/../new.tsv",
+     {"sub/keep": ""}, None),
+    ("hard_link", ["--sites", "a", "--html", "b"], "b", {"a": OLD}, linked("hard", "a", "b")),
+    ("symbolic_link", ["-o", "r", "--sites", "l"], "l", {"r": OLD}, linked("soft", "r", "l")),
+    # Logo files: those of the -r motifs asked for, checked after the options.
+    ("logo_and_html", ["--logos", "lg", "--html", "lg/logo1.svg"], "lg/logo1.svg", {}, None),
+    ("logo_and_report", ["-o", "lg/logo2_rc.svg", "--logos", "lg", "-r", "2"], "lg/logo2_rc.svg",
+     {"lg/logo2_rc.svg": OLD}, None),
+]
+for case, args, name, files, setup in TWICE:
+    c = dict(name="named_twice_" + case, args=["-i", "in.fa"] + args, files=dict(files, **{"in.fa": FA}),
+             status=1, stdout="", stderr="Output file %s is named twice.\n" % name, unchanged=list(files),
+             check=nothing_hidden)
+    if setup:
+        c["setup"] = setup
+    CASES.append(c)
+
+# A logo file that is an input file is refused like any output.
+for case, args, name in [("input", ["-i", "lg/logo1.svg", "--logos", "lg"], "lg/logo1.svg"),
+                         ("background", ["-i", "in.fa", "--logos", "lg", "-r", "2", "-b", "lg/logo2_rc.svg"],
+                          "lg/logo2_rc.svg"),
+                         ("model", ["-f", "lg/logo3.svg", "-i", "in.fa", "-r", "3", "--logos", "lg"], "lg/logo3.svg")]:
+    CASES.append(dict(name="logo_is_the_" + case, args=args, files={"in.fa": FA, name: FA}, status=1,
+                      stdout="", stderr="Output file %s is an input file.\n" % name, unchanged=[name],
+                      check=nothing_hidden))
+
+CASES += [
+    # Job mode: the message cannot go into the report file, which is the
+    # file named twice: standard error takes it, and the script runs.
+    dict(name="named_twice_job_mode", args=["-l", "0", "-y", "2", "-i", "in.fa", "-o", "r", "--sites", "r"],
+         files={"in.fa": FA, "r": OLD}, setup=with_script, status=7, stdout="",
+         stderr="Output file r is named twice.\n", unchanged=["r"], outputs={"mail.log": "argc=1\narg=[2]\n"}),
+    # Only the file named twice is left alone: an earlier -o, replaced, is
+    # emptied as on every refusal.
+    dict(name="named_twice_earlier_report_emptied", args=["-i", "in.fa", "-o", "a.txt", "-o", "r", "--html", "r"],
+         files={"in.fa": FA, "a.txt": OLD, "r": OLD}, status=1, stdout="",
+         stderr="Output file r is named twice.\n", unchanged=["r"], outputs={"a.txt": ""}),
+]
+
+# Not two outputs on one file: an option given again replaces the earlier
+# one; a device takes any number; a logo beyond the -r motifs is not written.
+SHORT = ["-i", "in.fa", "-w", "6", "-r", "1", "-g", "1"]
+for case, args, files, check in [
+        ("repeated_option", ["--sites", "s.tsv", "--sites", "s.tsv"], {}, files_are(["in.fa", "s.tsv"])),
+        ("replaced_then_reused", ["--html", "r", "--html", "p.html", "-o", "r"], {},
+         files_are(["in.fa", "r", "p.html"])),
+        ("devices", ["--sites", "/dev/null", "--meme", "/dev/null", "-o", "/dev/null"], {}, files_are(["in.fa"])),
+        ("logo_beyond_the_report", ["--logos", "lg", "-b", "lg/logo2.svg"], {"lg/logo2.svg": FA},
+         files_are(["logo1.svg", "logo1_rc.svg", "logo2.svg"], "lg"))]:
+    CASES.append(dict(name="not_named_twice_" + case, args=SHORT + args, files=dict(files, **{"in.fa": FA}),
+                      status=0, stdout="", unchanged=list(files), check=check))
