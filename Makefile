@@ -29,7 +29,7 @@ FUZZ_TARGETS = fuzz_vardel_reader fuzz_bgfile fuzz_vardel_args fuzz_tolvex_reade
 # PREFIX/share/man/man1 (DESTDIR is honoured for staged installs).
 PREFIX ?= /usr/local
 
-.PHONY: all deps check-build check-clang check-test build asan clang run test install fuzz clean
+.PHONY: fuzz-build check-fuzz all deps check-build check-clang check-test build asan clang run test install fuzz clean
 
 all: build
 
@@ -45,7 +45,9 @@ check-clang: $(AFTER_DEPS)
 	@bash scripts/deps.sh --check build clang
 # Everything `make test` uses, checked before anything is built.
 check-test: $(AFTER_DEPS)
-	@bash scripts/deps.sh --check build clang test
+	@bash scripts/deps.sh --check build clang test fuzz
+check-fuzz: $(AFTER_DEPS)
+	@bash scripts/deps.sh --check build fuzz
 
 build: check-build
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
@@ -68,7 +70,7 @@ run: build
 	@cat $(BUILD)/run/report.txt
 
 # The clang build is only built, not tested: it is there for its warnings.
-test: check-test build asan clang
+test: check-test build asan clang fuzz-build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	cd $(ASAN_BUILD) && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS)
 
@@ -79,10 +81,14 @@ install: build
 # libFuzzer's runtime) when they are missing.
 fuzz: $(AFTER_DEPS)
 	@bash scripts/deps.sh fuzz
+	@$(MAKE) --no-print-directory fuzz-build
+	@bash scripts/fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
+
+# The fuzz targets built (not run): `make test` keeps them compiling.
+fuzz-build: check-fuzz
 	@cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DTOLVEX_FUZZ=ON -DTOLVEX_TESTS=OFF >/dev/null
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS)
-	@bash scripts/fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(CLANG_BUILD) $(FUZZ_BUILD)

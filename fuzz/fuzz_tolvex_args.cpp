@@ -76,26 +76,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
 
   bool parsed = false;
   try {
-    parseInput(&input, (int)pieces.size(), argv.data());
+    parseInput(&input, &streams, (int)pieces.size(), argv.data());
     parsed = true;
   } catch (const FatalError &) {
     // Every stream the parser opened has been closed on the way out.
   }
   if (parsed) {
     const Input &in = input;
+    Streams &st = streams;
     if (in.width < 4 || in.width > 25 || in.topSeq < 1 || in.topSeq > 100 || in.mtfCand < 1 ||
         in.mtfCand > 100 || in.reportNum < 1 || in.reportNum > 30 || in.refineIter < 1 ||
         in.refineIter > 100 || in.confirmSeq < 0 || (in.quiet | 1) != 1 || (in.local | 1) != 1)
       abort();
     if (in.expBases != 0 && !(in.expBases >= 100 && in.expBases <= 6000)) abort();
-    if (strlen(in.jobID) > 3 || !in.seqFile || !in.out) abort();
-    if (inputOpened && isInputFile(in.out)) abort();
-    if (inputOpened && (isInputFile(in.memeFile) || isInputFile(in.sitesFile) || isInputFile(in.htmlFile)))
-      abort();
-    for (FILE *s : {in.seqFile, in.bgSeqFile, in.bgFreqFile, in.memeFile, in.sitesFile, in.htmlFile})
+    if (strlen(in.jobID) > 3 || !st.in.seqFile || !st.out) abort();
+    if (inputOpened && isInputFile(st.out)) abort();
+    for (FILE *s : {st.in.seqFile, st.in.bgSeqFile, st.in.bgFreqFile})
       if (s) fclose(s);
-    if (in.out != stderr) fclose(in.out);
+    for (StagedOutput *x : {&st.extras.meme, &st.extras.sites, &st.extras.html}) discardStaged(x);
+    if (st.out != stderr) fclose(st.out);
   }
+  streams = Streams();
   memset(&input, 0, sizeof input);
   struct stat after;
   if (inputOpened && (stat("in.fa", &after) != 0 || after.st_size != inputFile.st_size)) abort();

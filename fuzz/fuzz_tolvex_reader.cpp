@@ -18,11 +18,14 @@
 #include "fatal_throw.h"
 #include "readinput.h"
 #include "markov.h"
-#include "options.h"
+#include "settings.h"
 #include "plain_fasta.h"
 
 static const char kFixedInput[] = ">fixed\nACGTTGCAAC\n";
 static FILE *sink;
+static Seq *seqs = nullptr;
+static double bglog[kMarkovCells];
+static InputFiles files;
 
 // A stream holding the bytes as they are, NULs included.
 static FILE *memoryStream(std::vector<char> &buf, const std::string &bytes) {
@@ -37,8 +40,9 @@ static FILE *memoryStream(std::vector<char> &buf, const std::string &bytes) {
 static void resetRun() {
   freeSeqs(seqs);
   seqs = nullptr;
-  for (FILE *f : {input.seqFile, input.bgSeqFile, input.bgFreqFile})
+  for (FILE *f : {files.seqFile, files.bgSeqFile, files.bgFreqFile})
     if (f) fclose(f);
+  files = {};
   memset(&input, 0, sizeof input);
 }
 
@@ -62,13 +66,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   input.reportNum = 5;
   input.refineIter = 10;
   input.local = 1;
-  input.out = sink;
   input.seqFileName = "in.fa";
   input.bgSeqFileName = "bg.fa";
   idum = 1;  // the same random bases every run, and for the plain reading
   std::vector<char> inBuf, bgBuf;
-  input.seqFile = memoryStream(inBuf, background ? std::string(kFixedInput) : bytes);
-  if (background) input.bgSeqFile = memoryStream(bgBuf, bytes);
+  files.seqFile = memoryStream(inBuf, background ? std::string(kFixedInput) : bytes);
+  if (background) files.bgSeqFile = memoryStream(bgBuf, bytes);
 
   std::vector<PlainRecord> want = plainRead(background ? std::string(kFixedInput) : bytes, true);
   std::vector<PlainRecord> bgWant = plainRead(bytes, false);
@@ -99,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
 
   std::string gotError;
   try {
-    readInputFiles(&input, bglog, &seqs, 3);
+    readInputFiles(&input, &files, sink, bglog, &seqs, 3);
   } catch (const FatalError &e) {
     gotError = e.what();
   }

@@ -2,8 +2,9 @@
 # What the build and the tests need, from Debian's archive.
 #
 #   scripts/deps.sh                  installs what is missing of the groups
-#                                    build, clang and test: everything that
-#                                    `make`, `make clang` and `make test` use
+#                                    build, clang, test and fuzz: everything
+#                                    that `make`, `make clang` and `make test`
+#                                    use (it builds the fuzz targets too)
 #   scripts/deps.sh fuzz             installs what is missing of build and fuzz
 #   scripts/deps.sh --check GROUP... installs nothing: when something of those
 #                                    groups is missing, prints one line naming
@@ -16,7 +17,8 @@
 #   test   man (the tests render the manual pages), Chromium and Biopython
 #          (the output checks open the HTML page and the logos in headless
 #          Chromium and read the MEME file back with Biopython)
-#   fuzz   clang++ and libFuzzer's runtime, for `make fuzz`
+#   fuzz   clang++ and libFuzzer's runtime, for `make fuzz` and the fuzz
+#          targets' build in `make test`
 set -euo pipefail
 
 has() { command -v "$1" >/dev/null 2>&1; }
@@ -105,7 +107,7 @@ if [ "${1:-}" = --check ]; then
 fi
 
 case ${1:-} in
-  "") groups=(build clang test) ;;
+  "") groups=(build clang test fuzz) ;;
   fuzz) groups=(build fuzz) ;;
   *)
     echo "usage: scripts/deps.sh [fuzz] | scripts/deps.sh --check GROUP..." >&2
