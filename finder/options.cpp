@@ -61,9 +61,21 @@ struct CommandFiles {
   explicit CommandFiles(Streams *s) : st(s) {}
   CommandFiles(const CommandFiles &) = delete;
   CommandFiles &operator=(const CommandFiles &) = delete;
+  // What it closes is no longer the record's: an error met on the way out
+  // (std::bad_alloc, caught in main) finds standard error as the report
+  // stream, not a closed one.
   ~CommandFiles() {
-    for (const Opened &i : ins) fclose(i.f);
-    for (FILE *f : outs) fclose(f);
+    for (const Opened &i : ins) {
+      for (FILE **kept : {&st->in.seqFile, &st->in.bgSeqFile, &st->in.bgFreqFile})
+        if (*kept == i.f) *kept = nullptr;
+      fclose(i.f);
+    }
+    for (FILE *f : outs) {
+      if (st->out == f) st->out = stderr;
+      for (FILE **extra : {&st->extras.memeFile, &st->extras.sitesFile, &st->extras.htmlFile})
+        if (*extra == f) *extra = nullptr;
+      fclose(f);
+    }
   }
 };
 
@@ -137,6 +149,7 @@ static int intValue(CommandFiles &files, const char *text, char letter, const ch
 static FILE *openInput(CommandFiles &files, const char *name, bool sequences, const char *message) {
   Opened i;
   i.f = sequences ? openBlockStream(name, &i.st) : fopen(name, "r");
+  if (!i.f && errno == ENOMEM) outOfMemory();
   if (!i.f) refuse(files, message);
   if (!sequences && fstat(fileno(i.f), &i.st) != 0) i.st = {};
   files.ins.push_back(i);

@@ -25,3 +25,8 @@ add_test(NAME finder.fast_matches_reference
          COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/equivalence/fast_vs_reference.py
                  --fast $<TARGET_FILE:Tolvex> --ref $<TARGET_FILE:Tolvex-ref> --cases 80)
 add_cli_table(tolvex_hostile.py ${CLI_EXES})
+
+# Both programs under caps on the address space (prlimit --as): the same
+# outputs or "Out of memory.", exit 1; skipped in the sanitizers' builds.
+add_cli_table(memory_caps.py ${CLI_EXES} --exe Tolvex-ref=$<TARGET_FILE:Tolvex-ref>
+              --exe Tolvex-portable=$<TARGET_FILE:Tolvex-portable>)

@@ -70,6 +70,7 @@ static void finish(FILE *f, const char *what) {
 static void writeLogoFile(const std::string &path, const std::vector<std::array<double, 4>> &p,
                           int sites) {
   FILE *f = fopen(path.c_str(), "w");
+  if (!f && errno == ENOMEM) outOfMemory();
   if (!f) errorExit("Can't open logo file %s.", path.c_str());
   std::string svg = logoSvg(p, sites, true);
   fwrite(svg.data(), 1, svg.size(), f);
