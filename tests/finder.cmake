@@ -20,11 +20,20 @@ gtest_discover_tests(finder_tests TEST_PREFIX finder.)
 
 add_cli_table(tolvex_cases.py ${CLI_EXES})
 
-# The fast stages against the reference build, and 1 thread against 8.
+# The fast stages against the reference build, and 1 thread against 8;
+# under ThreadSanitizer (ten times slower) half the cases.
+if(TOLVEX_TSAN)
+  set(EQUIVALENCE_CASES 40)
+else()
+  set(EQUIVALENCE_CASES 80)
+endif()
 add_test(NAME finder.fast_matches_reference
          COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/equivalence/fast_vs_reference.py
-                 --fast $<TARGET_FILE:Tolvex> --ref $<TARGET_FILE:Tolvex-ref> --cases 80)
+                 --fast $<TARGET_FILE:Tolvex> --ref $<TARGET_FILE:Tolvex-ref>
+                 --cases ${EQUIVALENCE_CASES})
 add_cli_table(tolvex_hostile.py ${CLI_EXES})
+# Runs on 8 threads held to one thread's; `make tsan` runs them too.
+add_cli_table(tolvex_threads.py ${CLI_EXES})
 
 # Both programs under caps on the address space (prlimit --as): the same
 # outputs or "Out of memory.", exit 1; skipped in the sanitizers' builds.
