@@ -20,6 +20,19 @@ ASAN_BUILD ?= build-asan
 # Leaks are checked everywhere: the unit tests free what they make.
 SANITIZER_ENV = ASAN_OPTIONS=exitcode=86:detect_leaks=1 UBSAN_OPTIONS=exitcode=86:print_stacktrace=1
 
+# `make tsan` builds with ThreadSanitizer in build-tsan/ what the tests of
+# threads need and runs them (TSAN_TESTS): the thread pool's unit tests, the
+# finder's unit tests of its multi-threaded stages (reading, seeds), the fast
+# stages against the reference on 1 and 8 threads, and the command-line runs
+# on 8 threads. A race report exits 66, a status no test expects, and
+# halt_on_error stops the program at the first one. The one test of the
+# filter that runs on one thread alone (14 s under TSAN) is left out.
+TSAN_BUILD ?= build-tsan
+TSAN_ENV = TSAN_OPTIONS=halt_on_error=1:exitcode=66
+TSAN_TARGETS = Tolvex Tolvex-ref common_tests finder_tests
+TSAN_TESTS = ^(common\.Threads\.|finder\.(FastRead|SeedStageFast)\.|finder\.fast_matches_reference$$|cli\.tolvex_threads\.)
+TSAN_SKIPPED = ^finder\.FastRead\.BackgroundCountedBlockByBlockLikeAPlainReading$$
+
 # `make fuzz` runs each libFuzzer target (built with clang) for FUZZ_SECONDS.
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
@@ -29,7 +42,7 @@ FUZZ_TARGETS = fuzz_vardel_reader fuzz_bgfile fuzz_vardel_args fuzz_tolvex_reade
 # PREFIX/share/man/man1 (DESTDIR is honoured for staged installs).
 PREFIX ?= /usr/local
 
-.PHONY: fuzz-build check-fuzz all deps check-build check-clang check-test build asan clang run test install fuzz clean
+.PHONY: fuzz-build check-fuzz all deps check-build check-clang check-test build asan tsan clang run test install fuzz clean
 
 all: build
 
@@ -56,6 +69,12 @@ build: check-build
 asan: check-build
 	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOLVEX_SANITIZE=ON >/dev/null
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
+
+tsan: check-build
+	@cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOLVEX_TSAN=ON >/dev/null
+	@cmake --build $(TSAN_BUILD) -j $(JOBS) --target $(TSAN_TARGETS)
+	cd $(TSAN_BUILD) && $(TSAN_ENV) ctest --output-on-failure -j $(JOBS) -R '$(TSAN_TESTS)' \
+	  -E '$(TSAN_SKIPPED)'
 
 clang: check-clang
 	@cmake -S . -B $(CLANG_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_CXX_FLAGS=-Werror \
@@ -91,4 +110,4 @@ fuzz-build: check-fuzz
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(CLANG_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(CLANG_BUILD) $(FUZZ_BUILD)

@@ -2,6 +2,7 @@
 // file and writes the Markov background model that Tolvex -f reads.
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <unistd.h>
 
 #include "bgfile.h"
@@ -26,7 +27,7 @@ static double bg[kMarkovCells];
   errorExit("%s", "");
 }
 
-int main(int argc, char **argv) {
+static int run(int argc, char **argv) {
   VardelArgs args = parseArgs(argc, argv);
   if (args.usage) printUsage();
   if (args.help) printHelp();
@@ -54,4 +55,25 @@ int main(int argc, char **argv) {
     return 1;
   }
   return 0;
+}
+
+// A failed allocation (the gzip inflater's state and buffer, the option
+// lists, the line buffers; libc's FILE through outOfMemory) ends the run with
+// "Out of memory." on standard error, like a failed read, and exit 1. The
+// handler of operator new says it at once, throwing nothing (under a cap so
+// tight that an exception could not be allocated either); a std::bad_alloc
+// thrown all the same is caught in main. Nothing on this path allocates
+// (standard error is unbuffered).
+[[noreturn]] static void outOfMemoryExit() {
+  fputs("Out of memory.\n", stderr);
+  exit(1);
+}
+
+int main(int argc, char **argv) {
+  std::set_new_handler(outOfMemoryExit);
+  try {
+    return run(argc, argv);
+  } catch (const std::bad_alloc &) {
+    outOfMemoryExit();
+  }
 }

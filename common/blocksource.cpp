@@ -4,7 +4,10 @@
 #include <cstring>
 #include <fcntl.h>
 #include <isa-l/igzip_lib.h>
+#include <new>
 #include <unistd.h>
+
+#include "fatal.h"
 
 // ISA-L's inflater, not zlib's: it inflates the same streams two to three
 // times as fast, which matters when a genome's worth of gzip is read.
@@ -127,9 +130,17 @@ struct StreamSource {
 };
 static StreamSource *openStreams = nullptr;
 
+// Called from inside stdio (C code): no exception may leave it. A gzip
+// file's first read allocates the inflater; when that fails the run ends
+// here, as every failed allocation ends it. The streams are read on the
+// thread that runs the program, never in a task of parallelFor.
 static ssize_t cookieRead(void *cookie, char *buf, size_t size) {
-  return readBlock(static_cast<StreamSource *>(cookie)->src, reinterpret_cast<unsigned char *>(buf),
-                   size);
+  try {
+    return readBlock(static_cast<StreamSource *>(cookie)->src,
+                     reinterpret_cast<unsigned char *>(buf), size);
+  } catch (const std::bad_alloc &) {
+    errorExit("Out of memory.");
+  }
 }
 
 static void unlist(StreamSource *s) {
@@ -166,9 +177,10 @@ FILE *openBlockStream(const char *name, struct stat *opened) {
   openStreams = s;
   cookie_io_functions_t io = {cookieRead, nullptr, nullptr, cookieClose};
   FILE *f = fopencookie(s, "r", io);
-  if (!f) {
+  if (!f) {  // only when its FILE cannot be allocated
     close(fd);
     unlist(s);
+    outOfMemory();
   }
   return f;
 }

@@ -32,7 +32,8 @@ void openBlockSource(BlockSource &s, int fd);
 
 // Fills buf with up to cap bytes (at least 2, to tell gzip) of the plain text. Returns how many
 // (0 at the end), or -1 on a failed read or on gzip data that is corrupt or
-// cut short (errno is EIO for the latter two).
+// cut short (errno is EIO for the latter two). The first read of a gzip
+// file allocates the inflater (with new: see outOfMemory in fatal.h).
 ssize_t readBlock(BlockSource &s, unsigned char *buf, size_t cap);
 
 // Opens a sequence file for reading: the name "-" is standard input (a
@@ -43,7 +44,9 @@ int openInputFile(const char *name);
 // Opens a file for reading line by line (getline, fgets) through a
 // BlockSource: gzip is inflated, a failed read or corrupt data sets the
 // stream's error flag. fclose closes the file. "-" is standard input. Null
-// when open fails.
+// when open fails; outOfMemory() when the stream cannot be allocated. A read
+// that cannot allocate the inflater ends the run with errorExit("Out of
+// memory.").
 FILE *openBlockStream(const char *name);
 
 // The same, and fills *opened with what fstat says of the file opened (for

@@ -4,3 +4,11 @@
 #pragma once
 
 [[noreturn]] void errorExit(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
+
+// A failed allocation, handled as operator new handles one: by the
+// program's new handler (std::set_new_handler) where it has one, which in
+// both programs ends the run with "Out of memory." (or, on a task of
+// parallelFor, throws std::bad_alloc for the calling thread to end it);
+// else by throwing std::bad_alloc (the tests, fuzzing). For what libc
+// allocates (a FILE) and reports only by failing.
+[[noreturn]] void outOfMemory();

@@ -4,6 +4,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "fatal.h"
+
 const char *const kWriteErrorMessage = "Write error: the output could not be written completely.";
 
 bool flushChecked(FILE *f) {
@@ -29,7 +31,10 @@ FILE *createOutput(const char *name) {
   int fd = open(name, O_WRONLY | O_CREAT, 0666);
   if (fd < 0) return nullptr;
   FILE *f = fdopen(fd, "w");
-  if (!f) close(fd);
+  if (!f) {  // only when its FILE cannot be allocated
+    close(fd);
+    outOfMemory();
+  }
   return f;
 }
 

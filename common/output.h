@@ -17,7 +17,9 @@ bool flushChecked(FILE *f);
 [[noreturn]] void writeAndExit(const char *text);
 
 // Opens a file for writing like fopen(name, "w") but without emptying it, so
-// that the caller can first make sure it is not one of its inputs.
+// that the caller can first make sure it is not one of its inputs. Null when
+// the file cannot be opened; outOfMemory() when its stream cannot be
+// allocated.
 FILE *createOutput(const char *name);
 
 // True when both are the same regular file (device and inode): emptying the

@@ -3,7 +3,9 @@
 #include <atomic>
 #include <exception>
 #include <mutex>
+#include <new>
 #include <sched.h>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -55,9 +57,20 @@ void parallelFor(int n, int threads, const std::function<void(int)> &task, Progr
     }
     inTask = false;
   };
+  // A thread that cannot be started (its stack cannot be mapped under a
+  // memory cap, a limit on processes) is not an error: the work runs on the
+  // threads that did start, the calling thread alone at worst, and its result
+  // is the same. The calling thread counts as in a task from the first start
+  // on, while the others may be running: an allocation that fails here
+  // throws (see outOfMemory) instead of ending the process under their feet.
+  inTask = true;
   std::vector<std::thread> pool;
-  pool.reserve((size_t)threads - 1);
-  for (int t = 1; t < threads; t++) pool.emplace_back(worker);
+  try {
+    pool.reserve((size_t)threads - 1);
+    for (int t = 1; t < threads; t++) pool.emplace_back(worker);
+  } catch (const std::system_error &) {
+  } catch (const std::bad_alloc &) {
+  }
   worker();
   for (std::thread &t : pool) t.join();
   if (!failure) return;

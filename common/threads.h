@@ -13,6 +13,8 @@ int cpuCount();
 // Runs task(0) .. task(n - 1) on up to `threads` threads (the calling thread
 // among them), each task exactly once, in no particular order. Returns when
 // all are done. With a progress indicator, it counts the tasks finished.
+// Threads that cannot be started are done without: the tasks then run on the
+// threads that did start (at worst the calling thread alone).
 //
 // A task that throws stops the handing out of tasks; once every thread has
 // finished the task it was on, the first exception thrown is thrown again on

@@ -77,10 +77,20 @@ struct CommandFiles {
   explicit CommandFiles(Streams *s) : st(s) {}
   CommandFiles(const CommandFiles &) = delete;
   CommandFiles &operator=(const CommandFiles &) = delete;
+  // What it closes is no longer the record's: an error met on the way out
+  // (std::bad_alloc, caught in main) finds standard error as the report
+  // stream, not a closed one.
   ~CommandFiles() {
-    for (const Opened &i : ins) fclose(i.f);
-    for (const NamedOutput &o : outs)
-      if (o.f) fclose(o.f);
+    for (const Opened &i : ins) {
+      for (FILE **kept : {&st->in.seqFile, &st->in.bgSeqFile, &st->in.bgFreqFile})
+        if (*kept == i.f) *kept = nullptr;
+      fclose(i.f);
+    }
+    for (const NamedOutput &o : outs) {
+      if (!o.f) continue;
+      if (st->out == o.f) st->out = stderr;
+      fclose(o.f);
+    }
     if (!done)
       for (StagedOutput *x : {&st->extras.meme, &st->extras.sites, &st->extras.html}) discardStaged(x);
   }
@@ -199,6 +209,7 @@ static int intValue(CommandFiles &files, const char *text, char letter, const ch
 static FILE *openInput(CommandFiles &files, const char *name, bool sequences, const char *message) {
   Opened i;
   i.f = sequences ? openBlockStream(name, &i.st) : fopen(name, "r");
+  if (!i.f && errno == ENOMEM) outOfMemory();
   if (!i.f) refuse(files, message);
   if (!sequences && fstat(fileno(i.f), &i.st) != 0) i.st = {};
   files.ins.push_back(i);

@@ -4,6 +4,7 @@
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include "fatal.h"
@@ -51,8 +52,17 @@ void runSearch(Input *in, Streams *st, bool reference) {
 #ifdef __GLIBC__
   // The records are made on every thread at once. Each growth of a heap
   // holds off every page fault of the process while it lasts, so the heaps
-  // grow in large steps (only the pages used count as memory).
-  mallopt(M_TOP_PAD, 64 << 20);
+  // grow in large steps (only the pages used count as memory). Under a cap
+  // on the address space or the data (ulimit -v, -d) a step is at most a
+  // sixteenth of it: a step that cannot be mapped fails the allocation that
+  // asked for it, however small.
+  rlim_t pad = 64 << 20;
+  for (int limit : {RLIMIT_AS, RLIMIT_DATA}) {
+    struct rlimit r;
+    if (getrlimit(limit, &r) == 0 && r.rlim_cur != RLIM_INFINITY && r.rlim_cur / 16 < pad)
+      pad = r.rlim_cur / 16;
+  }
+  mallopt(M_TOP_PAD, (int)pad);
 #endif
   progress(in, true, "Read input.\n");
   readInputFiles(in, &st->in, st->out, bglog, &seqs, threads);

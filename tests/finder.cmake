@@ -24,13 +24,25 @@ add_cli_table(tolvex_cases.py ${CLI_EXES})
 # The fast stages against the reference build, and 1 thread against 8; the
 # fast stages on their portable kernels against the reference, so that the
 # builds a processor without AVX2 runs are tested on every machine. The same
-# cases for both.
+# cases for both; under ThreadSanitizer (ten times slower) half of them.
+if(TOLVEX_TSAN)
+  set(EQUIVALENCE_CASES 40)
+else()
+  set(EQUIVALENCE_CASES 80)
+endif()
 add_test(NAME finder.fast_matches_reference
          COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/equivalence/fast_vs_reference.py
                  --fast $<TARGET_FILE:Tolvex> --ref $<TARGET_FILE:Tolvex-ref>
-                 --cases 80 --large 4)
+                 --cases ${EQUIVALENCE_CASES} --large 4)
 add_test(NAME finder.portable_matches_reference
          COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/equivalence/fast_vs_reference.py
                  --portable $<TARGET_FILE:Tolvex-portable> --ref $<TARGET_FILE:Tolvex-ref>
-                 --cases 80 --large 4)
+                 --cases ${EQUIVALENCE_CASES} --large 4)
 add_cli_table(tolvex_hostile.py ${CLI_EXES})
+# Runs on 8 threads held to one thread's; `make tsan` runs them too.
+add_cli_table(tolvex_threads.py ${CLI_EXES})
+
+# Both programs under caps on the address space (prlimit --as): the same
+# outputs or "Out of memory.", exit 1; skipped in the sanitizers' builds.
+add_cli_table(memory_caps.py ${CLI_EXES} --exe Tolvex-ref=$<TARGET_FILE:Tolvex-ref>
+              --exe Tolvex-portable=$<TARGET_FILE:Tolvex-portable>)

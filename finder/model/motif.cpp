@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <pthread.h>
 
 #include "fatal.h"
 
@@ -33,21 +34,40 @@ static_assert(sizeof(void *) != 8 || sizeof(Align) == 32, "a site node takes 32 
 static Align *freeNodes = nullptr;
 static std::mutex freeNodesLock;
 
+// Trivially destructible: a thread_local with a destructor is registered at
+// its first use on each thread by an allocation whose failure glibc cannot
+// report (it aborts the process, "failed to register TLS destructor"). A
+// thread's nodes go back to the pool through a thread-specific key's
+// destructor instead, which pthread_setspecific arms without allocating (the
+// first keys' slots are in the thread's descriptor).
 struct LocalNodes {
   Align *head = nullptr;
   Align *tail = nullptr;
   int count = 0;
-  ~LocalNodes() {
-    if (!head) return;
-    std::lock_guard<std::mutex> hold(freeNodesLock);
-    tail->next = freeNodes;
-    freeNodes = head;
-  }
+  bool watched = false;  // the thread's end gives the nodes back
 };
 static thread_local LocalNodes localNodes;
 
+static void giveBackAll(void *nodes) {
+  LocalNodes &l = *static_cast<LocalNodes *>(nodes);
+  if (!l.head) return;
+  std::lock_guard<std::mutex> hold(freeNodesLock);
+  l.tail->next = freeNodes;
+  freeNodes = l.head;
+  l.head = l.tail = nullptr;
+  l.count = 0;
+}
+
+static void watchThreadEnd(LocalNodes &l) {
+  static pthread_key_t key;
+  static const bool made = pthread_key_create(&key, giveBackAll) == 0;
+  if (made) pthread_setspecific(key, &l);
+  l.watched = true;
+}
+
 static void pushLocal(Align *a) {
   LocalNodes &l = localNodes;
+  if (!l.watched) watchThreadEnd(l);
   a->next = l.head;
   if (!l.head) l.tail = a;
   l.head = a;

@@ -73,7 +73,10 @@ static void finish(StagedOutput &s, const char *what) {
 
 static void writeLogoFile(StagedOutput &s, const std::string &path,
                           const std::vector<std::array<double, 4>> &p, int sites) {
-  if (!openStaged(&s, path.c_str())) errorExit("Can't open logo file %s.", path.c_str());
+  if (!openStaged(&s, path.c_str())) {
+    if (errno == ENOMEM) outOfMemory();
+    errorExit("Can't open logo file %s.", path.c_str());
+  }
   std::string svg = logoSvg(p, sites, true);
   fwrite(svg.data(), 1, svg.size(), s.f);
   if (!finishStaged(&s))

@@ -7,7 +7,12 @@ A case table is a Python file that defines CASES, a list of dicts:
   args      argument list; runs in a fresh temporary directory
   files     {name: str | bytes} written into that directory first
   stdin     str | bytes given on standard input (default: empty)
-  status    expected exit status
+  status    expected exit status, or a tuple of the statuses accepted
+  wrap      argument list run before the program, which it starts (a
+            launcher such as prlimit); default none
+  skip      callable() giving the reason why the case cannot run here (a
+            sanitizer build, say), or None to run it; a skipped case prints
+            the reason and exits 77, which CTest counts as skipped
   stdout, stderr           expected text, exactly (omit to leave unchecked)
   stdout_re, stderr_re     a regular expression the whole text must match
   outputs   {name: str | bytes} files expected after the run, exactly
@@ -23,7 +28,7 @@ for --list), so whatever it computes when loaded is paid by every case. A
 value that takes time to build (generated or compressed input, an expected
 model worked out from its definition) is therefore given as a function of no
 arguments that returns it, and is built only when its case runs: in place of
-a whole field (args, files, stdin, stdout, stderr, stdout_re, stderr_re,
+a whole field (wrap, args, files, stdin, stdout, stderr, stdout_re, stderr_re,
 outputs, env) or of one file's content in files or outputs. A builder shared
 by several values of a case can be wrapped in functools.cache; what only a
 check needs is best worked out inside the check.
@@ -38,6 +43,10 @@ import re
 import subprocess
 import sys
 import tempfile
+
+
+# The exit status of a skipped case (CTest's SKIP_RETURN_CODE).
+SKIPPED = 77
 
 
 def load(table):
@@ -58,7 +67,7 @@ def show(b, limit=600):
 
 
 # The fields that may be given as a function (see above).
-LAZY_FIELDS = ("args", "files", "stdin", "stdout", "stderr", "stdout_re", "stderr_re", "outputs", "env")
+LAZY_FIELDS = ("wrap", "args", "files", "stdin", "stdout", "stderr", "stdout_re", "stderr_re", "outputs", "env")
 
 
 def built(case):
@@ -88,11 +97,12 @@ def run_case(mod, case, exes):
         prog = case.get("prog", getattr(mod, "PROG", None))
         env = dict(os.environ)
         env.update(case.get("env", {}))
-        cmd = [exes[prog]] + list(case.get("args", []))
+        cmd = list(case.get("wrap", [])) + [exes[prog]] + list(case.get("args", []))
         res = subprocess.run(cmd, cwd=d, input=as_bytes(case.get("stdin", b"")),
                              capture_output=True, env=env, timeout=case.get("timeout", 120))
-        if res.returncode != case["status"]:
-            failures.append("exit status %d, expected %d" % (res.returncode, case["status"]))
+        want = case["status"]
+        if res.returncode not in (want if isinstance(want, tuple) else (want,)):
+            failures.append("exit status %d, expected %s" % (res.returncode, want))
         for stream in ("stdout", "stderr"):
             got = getattr(res, stream)
             if stream in case and got != as_bytes(case[stream]):
@@ -140,6 +150,10 @@ def main():
     if len(cases) != 1:
         print("no single case named %r" % a.case)
         return 2
+    reason = cases[0]["skip"]() if "skip" in cases[0] else None
+    if reason:
+        print("skipped: %s" % reason)
+        return SKIPPED
     failures = run_case(mod, cases[0], exes)
     for f in failures:
         print(f)

@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <mutex>
+#include <new>
+#include <pthread.h>
+#include <set>
+#include <system_error>
 #include <thread>
 #include <vector>
 
+#include "fatal.h"
 #include "fatal_throw.h"
 #include "threads.h"
 
@@ -54,4 +60,55 @@ TEST(Threads, OtherExceptionsReachTheCaller) {
                  if (i == 49) throw FatalError("from a task");
                }),
                FatalError);
+}
+
+// A thread that cannot be started (here: the default stack is made too large
+// to map, as a memory cap makes it) is done without: every task still runs
+// once, all of them on the calling thread when no thread starts at all.
+TEST(Threads, ThreadsThatCannotStartAreDoneWithout) {
+  pthread_attr_t saved;
+  ASSERT_EQ(pthread_getattr_default_np(&saved), 0);
+  size_t savedSize = 0;
+  ASSERT_EQ(pthread_attr_getstacksize(&saved, &savedSize), 0);
+  pthread_attr_t huge;
+  ASSERT_EQ(pthread_attr_init(&huge), 0);
+  ASSERT_EQ(pthread_attr_setstacksize(&huge, (size_t)1 << 46), 0);  // 64 TiB a thread
+  ASSERT_EQ(pthread_setattr_default_np(&huge), 0);
+  bool cannotStart = false;
+  try {
+    std::thread t([] {});
+    t.join();
+  } catch (const std::system_error &) {
+    cannotStart = true;
+  }
+  std::vector<int> hits(200);
+  std::set<std::thread::id> ran;
+  std::mutex ranLock;
+  parallelFor(200, 16, [&](int i) {
+    hits[i]++;
+    std::lock_guard<std::mutex> lock(ranLock);
+    ran.insert(std::this_thread::get_id());
+  });
+  ASSERT_EQ(pthread_setattr_default_np(&saved), 0);
+  pthread_attr_destroy(&huge);
+  pthread_attr_destroy(&saved);
+  EXPECT_TRUE(cannotStart);  // the sanitizers' builds too
+  EXPECT_EQ(hits, std::vector<int>(200, 1));
+  ASSERT_EQ(ran.size(), 1u);
+  EXPECT_EQ(*ran.begin(), std::this_thread::get_id());
+  EXPECT_FALSE(inParallelTask());
+  // Threads start again once they can.
+  std::vector<int> again(100);
+  parallelFor(100, 4, [&](int i) { again[i]++; });
+  EXPECT_EQ(again, std::vector<int>(100, 1));
+}
+
+// A failed allocation outside operator new goes where operator new's goes:
+// the new handler, else std::bad_alloc.
+TEST(Threads, OutOfMemoryTakesTheNewHandlersWay) {
+  ASSERT_EQ(std::get_new_handler(), nullptr);
+  EXPECT_THROW(outOfMemory(), std::bad_alloc);
+  std::set_new_handler([] { throw FatalError("Out of memory."); });
+  EXPECT_THROW(outOfMemory(), FatalError);
+  std::set_new_handler(nullptr);
 }
