@@ -126,9 +126,11 @@ ssize_t readBlock(BlockSource &s, unsigned char *buf, size_t cap) {
 // a fatal error) is not a leak.
 struct StreamSource {
   BlockSource src;
+  std::vector<char> buffer;  // the stream's buffer, freed with the source at close
   StreamSource *prev = nullptr, *next = nullptr;
 };
 static StreamSource *openStreams = nullptr;
+static const size_t kStreamBuffer = (size_t)1 << 20;
 
 // Called from inside stdio (C code): no exception may leave it. A gzip
 // file's first read allocates the inflater; when that fails the run ends
@@ -182,5 +184,10 @@ FILE *openBlockStream(const char *name, struct stat *opened) {
     unlist(s);
     outOfMemory();
   }
+  // A stream of this kind reads through its buffer, 8 KiB by default,
+  // however much the reader asks for at once: a larger one of its own (glibc
+  // takes a size only with the buffer) makes a read a whole block.
+  s->buffer.resize(kStreamBuffer);
+  setvbuf(f, s->buffer.data(), _IOFBF, kStreamBuffer);
   return f;
 }
