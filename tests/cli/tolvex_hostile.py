@@ -44,7 +44,7 @@ assert not any(line.startswith(b">") for line in RANDOM.split(b"\n"))
 # The same kind of bytes as the one sequence line of a record: its length is
 # what is left after the trim at the end of the line (a NUL ends it first).
 BINARY_LINE = bytes(b for b in random.Random(7).randbytes(3000) if b != 10)
-BINARY_LEN = len(BINARY_LINE.split(b"\0")[0].rstrip(bytes(range(32)) + bytes(range(127, 256))))
+BINARY_LEN = len(BINARY_LINE.split(b"\0")[0].rstrip(bytes(range(32)) + b"\x7f"))
 
 
 def site_lens(want):
@@ -171,6 +171,12 @@ CASES = [
          files={"s.fa": BIG_NAME + "\nACGT\n"}, status=0, stdout=PROGRESS, stderr="",
          check=lambda d, res: assertEqual(re.sub(TIME_RE + r"\Z", "Total time <t>.\n", read(d, "out.txt")),
                                           HAND_ACGT.replace(">s\t", BIG_NAME + "\t"))),
+    # Bytes 128..255 at the end of a header are text (UTF-8), not trimmed:
+    # the site lines carry the whole name.
+    dict(name="utf8_name_kept", args=["-i", "s.fa", "-w", "4", "-o", "out.txt"],
+         files={"s.fa": ">caf\u00e9\r\nACGT\r\n"}, status=0, stdout=PROGRESS, stderr="",
+         check=lambda d, res: assertEqual(re.sub(TIME_RE + r"\Z", "Total time <t>.\n", read(d, "out.txt")),
+                                          HAND_ACGT.replace(">s\t", ">caf\u00e9\t"))),
     dict(name="crlf_line_ends", args=["-i", "in.fa", "-o", "out.txt"],
          files={"in.fa": to_fasta(PLANTED).replace("\n", "\r\n")}, status=0, stdout=PROGRESS, stderr="",
          unchanged=["in.fa"], check=report_fixture("planted_default.txt")),

@@ -20,10 +20,10 @@ RANDOM = random.Random(6).randbytes(4096)
 RANDOM_ECHO = RANDOM.split(b"\n")[21].split(b"\0")[0]
 
 # Binary after a header, in a line that starts with a base: the bytes other
-# than A, C, G, T count as other letters, trailing control and high bytes
+# than A, C, G, T count as other letters, trailing control characters
 # are trimmed.
 BINARY_SEQ = b"A" + bytes(b for b in random.Random(7).randbytes(3000) if b not in (0, 10))
-BINARY_TEXT = BINARY_SEQ.rstrip(bytes(range(32)) + bytes(range(127, 256))).decode("latin-1")
+BINARY_TEXT = BINARY_SEQ.rstrip(bytes(range(32)) + b"\x7f").decode("latin-1")
 
 
 @functools.cache

@@ -56,8 +56,36 @@ TEST(ReadSeqFile, LastLineWithoutNewlineAndTrailingBytes) {
   auto v = r.list();
   ASSERT_EQ(v.size(), 2u);
   EXPECT_STREQ(v[0]->name, ">a ");  // a blank stops the trim
-  EXPECT_EQ(v[0]->len, 5);          // the inner blank becomes a base
+  EXPECT_EQ(v[0]->len, 6);          // the inner blank and the high byte become bases
   EXPECT_EQ(v[1]->len, 3);
+}
+
+TEST(ReadSeqFile, HighBytesAtLineEndsAreKept) {
+  // UTF-8 names stay whole and apart; only control characters and DEL are
+  // trimmed. In a sequence line such bytes are letters, drawn as bases.
+  struct {
+    const char *text;
+    const char *name;
+    int len;
+  } cases[] = {
+      {">caf\xc3\xa9\nACGT\n", ">caf\xc3\xa9", 4},
+      {">caf\nACGT\n", ">caf", 4},
+      {">na\xc3\xafve\x7f\r\nACGT\n", ">na\xc3\xafve", 4},
+      {">s\nACGT\xc3\xa9\r\n", ">s", 6},
+      {">s\nACGT\xff\x7f\x01\n", ">s", 5},
+  };
+  for (auto &c : cases) {
+    Read r(c.text);
+    ASSERT_EQ(r.list().size(), 1u) << c.text;
+    EXPECT_STREQ(r.head->name, c.name) << c.text;
+    EXPECT_EQ(r.head->len, c.len) << c.text;
+    for (int i = 0; i < r.head->len; i++) EXPECT_LT(r.head->fwd[i], 4) << c.text;
+    // A background file counts the same bases, both strands.
+    Input in = defaultInput();
+    int64_t counts[kMarkovCells];
+    readSeqFile(textStream(c.text), 0, nullptr, counts, &in, 1);
+    EXPECT_EQ(counts[0] + counts[1] + counts[2] + counts[3], 2 * c.len) << c.text;
+  }
 }
 
 TEST(ReadSeqFile, OtherLettersReplacedOnBothStrands) {
