@@ -254,9 +254,10 @@ CASES = [
          check=completed(EVEN_LINE)),
 ]
 
-# Order-0 cells that make Pm not a finite number stop the run before the
-# threshold line; so does a cell that is not a number, or minus infinity (a
-# probability of 0), anywhere: it would make the scores it reaches not numbers.
+# Order-0 cells that make Pm not a finite number, 0 or above 1 stop the run
+# before the threshold line; so does a cell that is not a number, or minus
+# infinity (a probability of 0), or a finite cell beyond +-700, anywhere: it
+# would make the scores it reaches not numbers or infinite.
 for n, (row, values) in enumerate([
         (0, ["inf", "-1.386294", "-1.386294", "-1.386294"]),
         (0, ["nan", "-1.386294", "-1.386294", "-1.386294"]),
@@ -264,9 +265,15 @@ for n, (row, values) in enumerate([
         (0, ["-inf", "-1.386294", "-1.386294", "-1.386294"]),
         (0, ["-1e999", "-1.386294", "-1.386294", "-1.386294"]),
         (40, ["nan", "nan", "nan", "nan"]),
-        (84, ["-1.386294", "-1.386294", "-inf", "-1.386294"])]):
+        (84, ["-1.386294", "-1.386294", "-inf", "-1.386294"]),
+        (84, ["-1e308", "-1.386294", "-1.386294", "-1.386294"]),    # "Score inf" for every motif
+        (0, ["5.69", "-1.386294", "-1.386294", "-1.386294"]),       # "Pm 87553.2222" and no more
+        (0, ["-400", "-400", "-400", "-400"])]):                    # Pm 0
     CASES.append(refused("model_value_refused_%d" % n, ["-i", "in.fa", "-f", "m.bg"],
                          {"in.fa": FA, "m.bg": model_with(row, values)}, FORMAT))
+# Every cell -1000: "Pm 0.0000<TAB>Minimum match (0/10)" before.
+CASES.append(refused("model_all_cells_minus_1000", ["-i", "in.fa", "-f", "m.bg"],
+                     {"in.fa": FA, "m.bg": "-1000 -1000 -1000 -1000 \n" * 85}, FORMAT))
 
 # Plus infinity is the builder's cell of a row without counts; underflow
 # reads as 0. Such models are used.
@@ -274,10 +281,17 @@ for n, (row, values) in enumerate([
         (40, ["inf", "inf", "inf", "inf"]),
         (84, ["1e999", "-1.386294", "-1.386294", "-1.386294"]),
         (0, ["-1.386294", "-1.386294", "-1.386294", "-1.3862940000000000000000000000000000001e0"]),
-        (3, ["1e-999", "-1.386294", "-1.386294", "-1.386294"])]):
+        (3, ["1e-999", "-1.386294", "-1.386294", "-1.386294"]),
+        (84, ["-699.9", "-0.000000", "-699.9", "-699.9"])]):
     CASES.append(dict(name="model_value_used_%d" % n, args=["-i", "in.fa", "-f", "m.bg", "-o", "out.txt", "-g", "1"],
                       files={"in.fa": FA, "m.bg": model_with(row, values)}, status=0, stdout="", stderr="",
                       check=completed(EVEN_LINE)))
+
+# Six-decimal logarithms of (1 - 3e-7, 1e-7, 1e-7, 1e-7) make Pm a little
+# over 1: taken as 1.
+CASES.append(dict(name="model_pm_rounded_over_one", args=["-i", "in.fa", "-f", "m.bg", "-o", "out.txt", "-g", "1"],
+                  files={"in.fa": FA, "m.bg": model_with(0, ["-0.000000"] + ["-16.118096"] * 3)}, status=0,
+                  stdout="", stderr="", check=completed("Pm 1.0000\tMinimum match (10/10)\n")))
 
 
 def assertEqual(a, b):

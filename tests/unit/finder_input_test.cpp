@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "encoding.h"
 #include "fatal_throw.h"
@@ -284,17 +285,75 @@ TEST(ReadInputFiles, ThresholdLine) {
   }
 }
 
-TEST(ReadInputFiles, MeaninglessThreshold) {
-  // exp(1000) overflows: Pm is not finite, nothing is written.
+// The even model with the given rows (0-based) replaced.
+static std::string modelWithRows(std::initializer_list<std::pair<int, const char *>> rows) {
   const double even[4] = {0.25, 0.25, 0.25, 0.25};
-  std::string rest = modelText(even).substr(41);  // rows 2 to 85
-  std::string model = "1000 0 0 0\n" + rest;
-  InputRun inf(records(1, 30), {}, &model);
-  EXPECT_EQ(inf.error, "Background frequency file doesn't have right format.");
-  EXPECT_EQ(inf.out.text(), "");
-  // Probabilities of 1: Pm 4 is finite, its threshold is not.
-  std::string ones = "0 0 0 0\n" + rest;
-  InputRun four(records(1, 30), {}, &ones);
-  EXPECT_EQ(four.error, "Background frequency file doesn't have right format.");
-  EXPECT_EQ(four.out.text(), "Pm 4.0000\t");
+  std::string text = modelText(even);
+  std::vector<std::string> lines;
+  for (size_t at = 0; at < text.size();) {
+    size_t nl = text.find('\n', at);
+    lines.push_back(text.substr(at, nl - at));
+    at = nl + 1;
+  }
+  for (auto &r : rows) lines[(size_t)r.first] = r.second;
+  std::string out;
+  for (auto &l : lines) out += l + "\n";
+  return out;
+}
+
+static std::string allCells(const char *value) {
+  std::string out;
+  for (int row = 0; row < 85; row++) out += std::string(value) + " " + value + " " + value + " " + value + "\n";
+  return out;
+}
+
+TEST(ReadInputFiles, ModelsThatMakeAScoreOrTheThresholdMeaningless) {
+  // Refused with the format message before any of the threshold line is
+  // written: a cell that is not a number or is minus infinity; a finite cell
+  // beyond +-700 (window sums of 25 such cells, or a motif's sum of them,
+  // overflow; no probability is that far from 1); a Pm that is not finite,
+  // not positive or above 1 (no threshold).
+  const char *refused[][2] = {
+      {"84", "-1e308 -1.386294 -1.386294 -1.386294"},  // "Score inf" for every motif
+      {"84", "-1.386294 -1.386294 -1.386294 -700.5"},
+      {"30", "-1.386294 1e300 -1.386294 -1.386294"},
+      {"5", "701 -1.386294 -1.386294 -1.386294"},
+      {"0", "-1.386294 -1.386294 -1.386294 -1000"},
+      {"0", "-400 -400 -400 -400"},                   // Pm underflows to 0
+      {"0", "5.69 -1.386294 -1.386294 -1.386294"},    // Pm 87553.2222
+      {"0", "0 0 0 0"},                               // Pm 4
+      {"0", "-0.1 -0.1 -1.386294 -1.386294"},         // Pm 1.7624
+      {"0", "1000 0 0 0"},                            // Pm overflows
+      {"40", "nan -1.386294 -1.386294 -1.386294"},
+      {"84", "-1.386294 -inf -1.386294 -1.386294"},
+  };
+  std::vector<std::string> models;
+  for (auto &r : refused) models.push_back(modelWithRows({{atoi(r[0]), r[1]}}));
+  models.push_back(allCells("-1000"));  // "Pm 0.0000, Minimum match 0/10"
+  for (const std::string &model : models) {
+    InputRun r(records(2, 30), {}, &model);
+    EXPECT_EQ(r.error, "Background frequency file doesn't have right format.") << model.substr(0, 300);
+    EXPECT_EQ(r.out.text(), "") << model.substr(0, 300);
+  }
+}
+
+TEST(ReadInputFiles, ModelsOfProbabilitiesAreUsed) {
+  // The builder's inf (a context never seen), probabilities down to about
+  // 1e-304, and an order-0 row whose six-decimal logarithms make Pm a
+  // little over 1 (it is taken as 1).
+  struct {
+    std::string model;
+    const char *line;
+  } cases[] = {
+      {modelWithRows({{40, "inf inf inf inf"}, {84, "inf inf inf inf"}}), "Pm 0.2500\tMinimum match (7/10)\n"},
+      {modelWithRows({{84, "-699.9 -0.000000 -699.9 -699.9"}}), "Pm 0.2500\tMinimum match (7/10)\n"},
+      {modelWithRows({{0, "-0.693147 -0.693147 -690.775528 -699.9"}}), "Pm 0.5000\tMinimum match (10/10)\n"},
+      {modelWithRows({{0, "-0.000000 -16.118096 -16.118096 -16.118096"}}), "Pm 1.0000\tMinimum match (10/10)\n"},
+      {modelWithRows({{0, "0.000000 -690.775528 -690.775528 -690.775528"}}), "Pm 1.0000\tMinimum match (10/10)\n"},
+  };
+  for (auto &c : cases) {
+    InputRun r(records(2, 30), {}, &c.model);
+    EXPECT_EQ(r.error, "") << c.line;
+    EXPECT_EQ(r.out.text(), c.line);
+  }
 }
