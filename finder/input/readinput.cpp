@@ -18,7 +18,7 @@ static void readInputRecords(FILE *f, Seq **head, Seq **tail, int64_t *counts, I
   MappedArray<char> all;
   while (!fillBlock(f, &all)) {
   }
-  checkByteOrderMark(all, 1, in);
+  checkByteOrderMark(all.data, all.size, 1, in);
   // After a failed read the records completed before it are still made, as
   // a line-by-line reading makes them, so their failures come first.
   bool failed = ferror(f) != 0;

@@ -66,8 +66,8 @@ static const char *fileName(int isInput, const Input *in) {
 
 // A byte-order mark would turn the first header into text before the first
 // header, and the first record (the strongest) would be lost without a word.
-void checkByteOrderMark(const MappedArray<char> &b, int isInput, const Input *in) {
-  if (b.size >= 3 && memcmp(b.data, "\xef\xbb\xbf", 3) == 0)
+void checkByteOrderMark(const char *start, size_t size, int isInput, const Input *in) {
+  if (size >= 3 && memcmp(start, "\xef\xbb\xbf", 3) == 0)
     errorExit("%s sequence file %s begins with a byte-order mark.", isInput ? "Input" : "Background",
               fileName(isInput, in));
 }

@@ -40,7 +40,7 @@ void splitRecords(char *buf, size_t size, bool keepLast, MappedArray<RecordText>
 bool fillBlock(FILE *f, MappedArray<char> *b);
 
 // The input file (isInput 1) or the background sequence file (0): a file
-// that begins with a UTF-8 byte-order mark ends the run through errorExit,
-// naming it, and so does a failed read.
-void checkByteOrderMark(const MappedArray<char> &b, int isInput, const Input *in);
+// whose first bytes start[0..size) begin with a UTF-8 byte-order mark ends
+// the run through errorExit, naming it, and so does a failed read.
+void checkByteOrderMark(const char *start, size_t size, int isInput, const Input *in);
 [[noreturn]] void readFailed(int isInput, const Input *in);
