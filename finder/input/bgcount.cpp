@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "encoding.h"
+#include "linescan.h"
 #include "records.h"
 #include "strands.h"
 
@@ -20,8 +21,10 @@ struct BackgroundCount {
   int64_t before = 0;  // bases of the record so far, up to 3
   unsigned last = 0;
   // Control characters at the end of the line's text so far: trimmed if the
-  // line ends there, letters (drawn bases) if more text follows.
+  // line ends there, letters (drawn bases) if more text follows; whether a
+  // tab is among them.
   size_t held = 0;
+  bool heldTab = false;
   uint8_t codes[kBlock];
 };
 
@@ -48,16 +51,28 @@ void countHeld(BackgroundCount *bc) {
   }
 }
 
-// The next piece of a line's text (up to its NUL); lineEnds: the text ends
-// with it, so its trailing control characters are trimmed.
-void countLinePiece(BackgroundCount *bc, const char *text, size_t len, bool lineEnds) {
+// The next piece of a line's text (up to its NUL), its first tab or digit
+// at tabOrDigit (len if none); lineEnds: the text ends with it, so its
+// trailing control characters are trimmed. Returns false when the line
+// turns out to hold a tab or a digit.
+bool countLinePiece(BackgroundCount *bc, const char *text, size_t len, size_t tabOrDigit, bool lineEnds) {
   size_t keep = len;
   while (keep > 0 && isTrimByte((unsigned char)text[keep - 1])) keep--;
   if (keep > 0) {
+    if (bc->heldTab || tabOrDigit < keep) return false;
     countHeld(bc);
     countText(bc, text, keep);
+    bc->heldTab = false;
   }
-  bc->held = lineEnds ? 0 : bc->held + (len - keep);
+  if (lineEnds) {
+    bc->held = 0;
+    bc->heldTab = false;
+  } else {
+    // Digits are never trimmed: one past keep is a tab among the held bytes.
+    bc->held += len - keep;
+    bc->heldTab = bc->heldTab || tabOrDigit < len;
+  }
+  return true;
 }
 
 }  // namespace
@@ -71,13 +86,14 @@ void countBackground(FILE *f, int64_t *counts, const Input *in) {
   const int32_t startIdum = idum;
   bool seenHeader = false;
   enum { kLineStart, kText, kSkip } state = kLineStart;  // kSkip: a header, or after a NUL
+  uint64_t line = 1;
   for (bool first = true;; first = false) {
     size_t got = fread(buf.get(), 1, kBlock, f);
     if (first) checkByteOrderMark(buf.get(), got, 0, in);
     const char *p = buf.get(), *end = p + got;
     while (p < end) {
-      const char *nl = static_cast<const char *>(memchr(p, '\n', (size_t)(end - p)));
-      const char *lineEnd = nl ? nl : end;
+      size_t rest = (size_t)(end - p);
+      LineScan l{rest, rest, rest};
       if (state == kLineStart) {
         state = kText;
         if (*p == '>') {
@@ -91,12 +107,17 @@ void countBackground(FILE *f, int64_t *counts, const Input *in) {
         }
       }
       if (state == kText) {
-        const char *nul = static_cast<const char *>(memchr(p, '\0', (size_t)(lineEnd - p)));
-        countLinePiece(bc.get(), p, (size_t)((nul ? nul : lineEnd) - p), nul || nl);
+        l = scanLine(p, rest);
+        bool nul = l.textEnd < l.end;
+        if (!countLinePiece(bc.get(), p, l.textEnd, l.tabOrDigit, nul || l.end < rest)) notSequence(0, line, in);
         if (nul) state = kSkip;
+      } else {
+        const char *nl = static_cast<const char *>(memchr(p, '\n', rest));
+        if (nl) l.end = (size_t)(nl - p);
       }
-      if (!nl) break;
-      p = nl + 1;
+      if (l.end == rest) break;
+      p += l.end + 1;
+      line++;
       state = kLineStart;
     }
     if (got < kBlock) break;  // the end of the stream, or a failed read

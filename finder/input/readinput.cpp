@@ -19,12 +19,14 @@ static void readInputRecords(FILE *f, Seq **head, Seq **tail, int64_t *counts, I
   while (!fillBlock(f, &all)) {
   }
   checkByteOrderMark(all.data, all.size, 1, in);
-  // After a failed read the records completed before it are still made, as
-  // a line-by-line reading makes them, so their failures come first.
+  // After a failed read or a line that is no sequence the records completed
+  // before it are still made, as a line-by-line reading makes them, so their
+  // failures come first.
   bool failed = ferror(f) != 0;
   MappedArray<RecordText> recs;
-  splitRecords(all.data, all.size, !failed, &recs);
+  uint64_t badLine = splitRecords(all.data, all.size, !failed, &recs);
   buildSeqs(recs.data, recs.size, in, threads, counts, head, tail);
+  if (badLine) notSequence(1, badLine, in);
   if (failed) readFailed(1, in);
 }
 

@@ -36,15 +36,44 @@ def completed(line, more=None):
     return check
 
 
+
+
+def line_text(line):
+    """A line as the reader takes it: up to its NUL, trailing control
+    characters trimmed."""
+    return line.split(b"\0")[0].rstrip(bytes(range(32)) + b"\x7f")
+
+
+def first_tab_or_digit(data):
+    """The number of the first line that is not a header and holds a tab or
+    a digit."""
+    for n, line in enumerate(data.split(b"\n"), 1):
+        text = line_text(line)
+        if not text.startswith(b">") and re.search(rb"[\t0-9]", text):
+            return n
+    raise AssertionError("no such line")
+
+
+def not_fasta(what, name, line):
+    return "%s sequence file %s line %d holds a tab or a digit: not a FASTA sequence.\n" % (what, name, line)
+
+
 # Random bytes from a fixed seed: no line of them starts with ">", so the
-# input holds no header and no sequence.
+# input holds no header; it is refused at its first line with a tab or a
+# digit.
 RANDOM = random.Random(6).randbytes(4096)
 assert not any(line.startswith(b">") for line in RANDOM.split(b"\n"))
 
-# The same kind of bytes as the one sequence line of a record: its length is
-# what is left after the trim at the end of the line (a NUL ends it first).
-BINARY_LINE = bytes(b for b in random.Random(7).randbytes(3000) if b != 10)
-BINARY_LEN = len(BINARY_LINE.split(b"\0")[0].rstrip(bytes(range(32)) + b"\x7f"))
+# The same kind of bytes as the one sequence line of a record, without tabs
+# and digits: its length is what is left after the trim at the end of the
+# line (a NUL ends it first).
+BINARY_WITH_DIGITS = bytes(b for b in random.Random(7).randbytes(3000) if b != 10)
+BINARY_LINE = bytes(b for b in BINARY_WITH_DIGITS if b != 9 and not 48 <= b <= 57)
+BINARY_LEN = len(line_text(BINARY_LINE))
+
+BED = "chr1\t1000\t1200\tpeak1\t87\nchr2\t5000\t5150\tpeak2\t65\n"
+GFF = ("##gff-version 3\nchrI\tSGD\tgene\t335\t649\t.\t+\t.\tID=YAL069W\n"
+       "##FASTA\n>chrI\nCCACACCACACCCACACACCCACACACCACACCACACACC\n")
 
 
 def site_lens(want):
@@ -154,12 +183,27 @@ CASES = [
     refused("nul_bytes", ["-i", "s.fa"], {"s.fa": b"\0" * 4096}, NO_SEQUENCES),
     refused("nul_bytes_background", ["-i", "in.fa", "-b", "bg.fa"], {"in.fa": FA, "bg.fa": b"\0" * 4096},
             NO_BG_BASES),
-    refused("random_binary", ["-i", "r.bin"], {"r.bin": RANDOM}, NO_SEQUENCES),
+    refused("random_binary", ["-i", "r.bin"], {"r.bin": RANDOM},
+            not_fasta("Input", "r.bin", first_tab_or_digit(RANDOM))),
+    # A BED or GFF file is no FASTA file: its letters would become random
+    # bases (a background, with -b). Refused at the first such line.
+    refused("bed_as_input", ["-i", "p.bed"], {"p.bed": BED}, not_fasta("Input", "p.bed", 1)),
+    refused("bed_as_background", ["-i", "in.fa", "-b", "p.bed"], {"in.fa": FA, "p.bed": BED},
+            not_fasta("Background", "p.bed", 1)),
+    refused("gff_as_background", ["-i", "in.fa", "-b", "g.gff"], {"in.fa": FA, "g.gff": GFF},
+            not_fasta("Background", "g.gff", 1)),
+    refused("digit_in_a_sequence_line", ["-i", "s.fa"], {"s.fa": FA.replace("\n", "\n\n", 3) + "ACGT 10\n"},
+            not_fasta("Input", "s.fa", FA.count("\n") + 4)),
+    dict(name="bed_as_background_job_mode", args=["-l", "0", "-y", "3", "-i", "in.fa", "-b", "p.bed", "-o", "out.txt", "-g", "1"],
+         files={"in.fa": FA, "p.bed": BED}, setup=with_script, status=7, stdout="", stderr="",
+         check=script_log(script_args("3"), out=re.escape(BANNER + not_fasta("Background", "p.bed", 1)) + r".*")),
     refused("random_binary_model", ["-i", "in.fa", "-f", "r.bin"], {"in.fa": FA, "r.bin": RANDOM}, FORMAT),
     # Binary as the sequence line of a record: every byte is a base.
     dict(name="binary_sequence_line", args=["-i", "s.fa", "-f", "m.bg", "-w", "4", "-o", "out.txt", "-g", "1"],
          files={"s.fa": b">bin\n" + BINARY_LINE + b"\n", "m.bg": EVEN}, status=0, stdout="", stderr="",
          unchanged=["s.fa"], check=completed("Pm 0.2500\tMinimum match (4/4)\n", site_lens({">bin": BINARY_LEN}))),
+    refused("binary_sequence_line_with_tabs_and_digits", ["-i", "s.fa"],
+            {"s.fa": b">bin\n" + BINARY_WITH_DIGITS + b"\n"}, not_fasta("Input", "s.fa", 2)),
     # Read whole (not in pieces of 16382), and counted into the background.
     dict(name="line_of_50mb", args=["-i", "long.fa", "-t", "5", "-c", "5", "-w", "10", "-s", "2", "-r", "1",
                                     "-o", "out.txt", "-g", "1"],

@@ -159,6 +159,58 @@ TEST(ReadSeqFile, ReadErrorNamesTheFile) {
   }
 }
 
+// The error of reading text as the input file (isInput 1, "in.fa") or as a
+// background file (0, "bg.fa"), or "" when it is read.
+static std::string readError(const std::string &text, int isInput) {
+  Input in = defaultInput();
+  in.seqFileName = "in.fa";
+  in.bgSeqFileName = "bg.fa";
+  SeqOwner seqs;
+  int64_t counts[kMarkovCells];
+  try {
+    readSeqFile(textStream(text), isInput, isInput ? &seqs.head : nullptr, counts, &in, 2);
+  } catch (const FatalError &e) {
+    return e.what();
+  }
+  return "";
+}
+
+TEST(ReadSeqFile, TabsAndDigitsAreNoSequence) {
+  // A BED or GFF file (or any line with a tab or a digit that is not a
+  // header) is refused at that line, counted from 1 with blank lines; the
+  // trim comes first, and a NUL ends a line's text.
+  const size_t block = 1 << 17;  // the background reader's block
+  const std::string blockOfA(block - 4, 'A');
+  struct {
+    std::string text;
+    int line;  // 0: read
+  } cases[] = {
+      {"chr1\t100\t200\nchr1\t300\t400\n", 1},
+      {"##gff-version 3\nchr1\t.\tgene\t1\t90\t.\t+\t.\tID=g1\n", 1},
+      {"# made 2024\n>a\nACGT\n", 1},
+      {">a\nACGT\n\n>b\nAC1GT\n", 5},
+      {">a\r\nACGT\r\nAC\tGT\r\n", 3},
+      {"\n\r\n>a\n\n9\n", 5},
+      {">a\nAC\t\rGT\n", 2},
+      {">a\nACGT\nNNNN 0\n", 3},
+      {">a\n" + blockOfA + "\tCCCC\n", 2},  // the tab ends the first block
+      {">a\n" + std::string(3 * block, 'C') + "7\n", 2},
+      {">a\nACGT\t\r\n>b\nAC\t\t\n", 0},   // trailing tabs are trimmed
+      {">a\n" + blockOfA + "\t\r\n", 0},
+      {">chr1\t100\t200\nACGT\n", 0},        // headers may hold anything
+      {">a\nACGT\0 123\t\n", 0},
+      {">a\nACGTN RY-*.\xc3\xa9\n", 0},
+  };
+  for (auto &c : cases)
+    for (int isInput : {1, 0}) {
+      std::string want;
+      if (c.line)
+        want = std::string(isInput ? "Input sequence file in.fa" : "Background sequence file bg.fa") + " line " +
+               std::to_string(c.line) + " holds a tab or a digit: not a FASTA sequence.";
+      EXPECT_EQ(readError(c.text, isInput), want) << c.text.substr(0, 60) << " isInput " << isInput;
+    }
+}
+
 // readInputFiles on an input text and optional model / background texts.
 struct InputRun {
   Input in = defaultInput();
