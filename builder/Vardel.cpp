@@ -38,6 +38,8 @@ static int run(int argc, char **argv) {
   }
   if (args.in < 0) errorExit("No input sequence file specified.");
   readSeqFile(args.in, args.inName, counts);
+  // Without a base every cell would be inf: a model Tolvex refuses.
+  if (counts[0] + counts[1] + counts[2] + counts[3] == 0) errorExit("No bases in input sequence file.");
   printBaseCounts(counts);
   calcBgPbLog(counts, bg);
   calcMkvXsq(counts, bg);

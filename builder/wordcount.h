@@ -29,7 +29,7 @@ struct WordCounter {
 void startLine(WordCounter &k);
 
 // One piece [p, p + n) of the current line; lineEnds tells whether the line
-// ends right after it. Trailing bytes below 32, 127 and above of the line are
+// ends right after it. Trailing control characters (isTrimByte) of the line are
 // not counted.
 void countPiece(WordCounter &k, const unsigned char *p, size_t n, bool lineEnds);
 

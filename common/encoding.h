@@ -30,11 +30,13 @@ constexpr BaseTable makeBaseTable() {
 }
 constexpr BaseTable kBaseCode = makeBaseTable();
 
-// A byte that the end-of-line trim removes: 0..31, 127 and 128..255.
-inline bool isTrimByte(unsigned char c) { return c < 32 || c >= 127; }
+// A byte that the end-of-line trim removes: a control character (0..31, DEL
+// 127), such as the CR of a CRLF line end. Bytes 128..255 are text (UTF-8
+// names); trimming them would merge names such as "caf\xc3\xa9" and "caf".
+inline bool isTrimByte(unsigned char c) { return c < 32 || c == 127; }
 
-// Trims the end of a NUL-terminated line in place of bytes below 32, 127 and
-// 128..255; returns the new length.
+// Trims the end of a NUL-terminated line in place of control characters
+// (isTrimByte); returns the new length.
 int mystrlen(char *line);
 
 // Four-letter encoding of n characters. strand 1: forward codes at i;

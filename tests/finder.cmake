@@ -2,6 +2,7 @@ add_executable(finder_tests
   unit/finder_options_test.cpp
   unit/finder_input_test.cpp
   unit/finder_fastaread_test.cpp
+  unit/finder_linescan_test.cpp
   unit/finder_bgscore_test.cpp
   unit/finder_motif_test.cpp
   unit/finder_seeds_test.cpp

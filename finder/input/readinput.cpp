@@ -1,6 +1,5 @@
 #include "readinput.h"
 
-#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -19,13 +18,15 @@ static void readInputRecords(FILE *f, Seq **head, Seq **tail, int64_t *counts, I
   MappedArray<char> all;
   while (!fillBlock(f, &all)) {
   }
-  checkByteOrderMark(all, 1, in);
-  // After a failed read the records completed before it are still made, as
-  // a line-by-line reading makes them, so their failures come first.
+  checkByteOrderMark(all.data, all.size, 1, in);
+  // After a failed read or a line that is no sequence the records completed
+  // before it are still made, as a line-by-line reading makes them, so their
+  // failures come first.
   bool failed = ferror(f) != 0;
   MappedArray<RecordText> recs;
-  splitRecords(all.data, all.size, !failed, &recs);
+  uint64_t badLine = splitRecords(all.data, all.size, !failed, &recs);
   buildSeqs(recs.data, recs.size, in, threads, counts, head, tail);
+  if (badLine) notSequence(1, badLine, in);
   if (failed) readFailed(1, in);
 }
 
@@ -41,9 +42,16 @@ void readSeqFile(FILE *f, int isInput, Seq **head, int64_t *counts, Input *in, i
   fclose(f);
 }
 
+// Logarithms written to six decimals can make the Pm of a row of
+// probabilities exceed 1, by up to about 1e-6 (and a row of the builder's
+// estimates sums to a little over 1): such a Pm is 1 for the threshold.
+constexpr double kPmRounding = 2e-6;
+
 // The threshold line: Pm, the chance that two random bases agree, then the
 // matching positions expected of two random windows plus three standard
-// deviations. A hand-made model can make either number meaningless.
+// deviations. A hand-made model can make Pm not finite, 0 (every
+// pseudocount 0, every motif score not a number) or above 1 (no square
+// root): refused before anything is written.
 static void setThreshold(Input *in, FILE *out, const double *bglog) {
   double pm = 0;
   for (int b = 0; b < 4; b++) {
@@ -51,21 +59,26 @@ static void setThreshold(Input *in, FILE *out, const double *bglog) {
     pm += p * p;
     in->pseudo[b] = p * in->pseudoSum;
   }
-  if (!std::isfinite(pm)) errorExit("%s", kBgFormatMessage);
+  if (!(pm > 0 && pm <= 1 + kPmRounding)) errorExit("%s", kBgFormatMessage);
+  double q = pm < 1 ? pm : 1;
+  in->minMatch = (int)ceil(in->width * q + 3 * pow(in->width * q * (1 - q), 0.5));
   fprintf(out, "Pm %.4f\t", pm);
-  double t = ceil(in->width * pm + 3 * pow(in->width * pm * (1 - pm), 0.5));
-  if (!(t >= (double)INT_MIN && t <= (double)INT_MAX)) errorExit("%s", kBgFormatMessage);
-  in->minMatch = (int)t;
   fprintf(out, "Minimum match (%d/%d)\n", in->minMatch, in->width);
 }
 
+// A finite model cell beyond this is not a log-probability (e^-700 is about
+// 1e-304): sums of such cells, 25 to a window and a window for every site
+// of a motif, overflow, and an order-0 cell that low makes its pseudocount
+// vanish from the motif's column logarithms.
+constexpr double kCellLimit = 700;
+
 // A model cell that is not a number, or minus infinity (a probability of 0,
-// which the builder never writes), makes every score it reaches not a number
-// (a report of "Score -nan"). Plus infinity, the builder's cell of a row
-// without counts, is kept.
+// which the builder never writes), or finite beyond kCellLimit, makes the
+// scores it reaches not numbers or infinite ("Score inf" for every motif).
+// Plus infinity, the builder's cell of a row without counts, is kept.
 static bool usableModel(const double *bglog) {
   for (int i = 0; i < kMarkovCells; i++)
-    if (std::isnan(bglog[i]) || bglog[i] == -INFINITY) return false;
+    if (bglog[i] != INFINITY && !(bglog[i] >= -kCellLimit && bglog[i] <= kCellLimit)) return false;
   return true;
 }
 

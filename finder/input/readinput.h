@@ -22,9 +22,11 @@ struct InputFiles {
 // threads), settles topSeq and confirmSeq, obtains bglog (model file,
 // background sequences or the input itself, recorded in bgSource), sets the
 // pseudocounts and minMatch and writes the threshold line to out. An input
-// without a base, a background sequence file without a base, or a model with
-// a cell that is not a number or minus infinity ends the run through
-// errorExit.
+// without a base, a background sequence file without a base, or a model
+// whose cells would make a score or the threshold not a finite number (a
+// cell not a number, minus infinity or finite beyond +-700; a Pm not above
+// 0 or above 1) ends the run through errorExit, nothing of the threshold
+// line written.
 void readInputFiles(Input *in, InputFiles *files, FILE *out, double *bglog, Seq **head,
                     int threads);
 

@@ -4,40 +4,65 @@
 
 #include "encoding.h"
 #include "fatal.h"
+#include "linescan.h"
+// A line of a sequence file, trimmed.
+struct Line {
+  char *text;
+  size_t len;
+  bool tabOrDigit;  // the text holds a tab or a digit: no FASTA sequence line does
+};
 
-bool nextLine(char *buf, size_t size, size_t *at, bool atEnd, Line *line) {
+// Takes the next non-empty line of buf[*at, size): the bytes up to the next
+// '\n', or up to size. The line stops at its first NUL and its end is
+// trimmed as mystrlen trims. *lines counts the lines taken, blank ones
+// included, so it ends as the number of the line returned. Returns false
+// when no line is left.
+static inline bool nextLine(char *buf, size_t size, size_t *at, Line *line, uint64_t *lines) {
   while (*at < size) {
     char *p = buf + *at;
     size_t rest = size - *at;
-    char *nl = static_cast<char *>(memchr(p, '\n', rest));
-    if (!nl && !atEnd) return false;
-    size_t len = nl ? (size_t)(nl - p) : rest;
-    *at += nl ? len + 1 : len;
-    if (char *nul = static_cast<char *>(memchr(p, '\0', len))) len = (size_t)(nul - p);
+    LineScan l;
+    if (*p == '>') {
+      // A header may hold anything: only its end and its NUL matter.
+      char *nl = static_cast<char *>(memchr(p, '\n', rest));
+      l.end = nl ? (size_t)(nl - p) : rest;
+      char *nul = static_cast<char *>(memchr(p, '\0', l.end));
+      l.textEnd = l.tabOrDigit = nul ? (size_t)(nul - p) : l.end;
+    } else {
+      l = scanLine(p, rest);
+    }
+    *at += l.end < rest ? l.end + 1 : l.end;
+    ++*lines;
+    size_t len = l.textEnd;
     while (len > 0 && isTrimByte((unsigned char)p[len - 1])) len--;
     if (len > 0) {
-      *line = {p, len};
+      // Digits are never trimmed: a tab or digit at or past the trimmed end
+      // is a trailing tab, and none lies before it.
+      *line = {p, len, l.tabOrDigit < len};
       return true;
     }
   }
   return false;
 }
 
-void splitRecords(char *buf, size_t size, bool keepLast, MappedArray<RecordText> *recs) {
+uint64_t splitRecords(char *buf, size_t size, bool keepLast, MappedArray<RecordText> *recs) {
   RecordText rec{};
   char *text = nullptr;  // where the record's text is gathered
   bool seenHeader = false;
   size_t at = 0;
+  uint64_t lines = 0;
   Line line;
   auto keep = [&]() {
     reserveMore(recs, 1);
     recs->data[recs->size++] = rec;
   };
-  while (nextLine(buf, size, &at, true, &line)) {
+  while (nextLine(buf, size, &at, &line, &lines)) {
     if (line.text[0] == '>') {
       if (seenHeader) keep();
       seenHeader = true;
       rec = {line.text, line.len, nullptr, 0};
+    } else if (line.tabOrDigit) {
+      return lines;
     } else if (seenHeader) {
       // The gathered text ends before this line starts: moving the line down
       // overwrites only bytes already read.
@@ -49,6 +74,7 @@ void splitRecords(char *buf, size_t size, bool keepLast, MappedArray<RecordText>
     }
   }
   if (keepLast && rec.len > 0) keep();
+  return 0;
 }
 
 bool fillBlock(FILE *f, MappedArray<char> *b) {
@@ -66,10 +92,17 @@ static const char *fileName(int isInput, const Input *in) {
 
 // A byte-order mark would turn the first header into text before the first
 // header, and the first record (the strongest) would be lost without a word.
-void checkByteOrderMark(const MappedArray<char> &b, int isInput, const Input *in) {
-  if (b.size >= 3 && memcmp(b.data, "\xef\xbb\xbf", 3) == 0)
+void checkByteOrderMark(const char *start, size_t size, int isInput, const Input *in) {
+  if (size >= 3 && memcmp(start, "\xef\xbb\xbf", 3) == 0)
     errorExit("%s sequence file %s begins with a byte-order mark.", isInput ? "Input" : "Background",
               fileName(isInput, in));
+}
+
+// A BED or GFF file given for FASTA would otherwise become sequences (or a
+// background) of random bases.
+void notSequence(int isInput, uint64_t line, const Input *in) {
+  errorExit("%s sequence file %s line %llu holds a tab or a digit: not a FASTA sequence.",
+            isInput ? "Input" : "Background", fileName(isInput, in), (unsigned long long)line);
 }
 
 // A failed read (a directory, an I/O error) is not the end of the input.

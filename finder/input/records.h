@@ -3,22 +3,11 @@
 // of the file would see them.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 
 #include "mapping.h"
 #include "settings.h"
-
-// A line of a sequence file, trimmed.
-struct Line {
-  char *text;
-  size_t len;
-};
-
-// Takes the next non-empty line of buf[*at, size): the bytes up to the next
-// '\n', or up to size when the stream has ended there (atEnd). The line stops
-// at its first NUL and its end is trimmed as mystrlen trims. Returns false
-// when no whole line is left (*at then points at the unfinished one).
-bool nextLine(char *buf, size_t size, size_t *at, bool atEnd, Line *line);
 
 // A record of the input file inside the reading buffer.
 struct RecordText {
@@ -32,15 +21,19 @@ struct RecordText {
 // starts a record, other lines join the text of the record (moved within buf
 // towards the record's start), text before the first header is dropped. The
 // record still open at the end is kept when keepLast (not after a failed
-// read, which ends the file early). Appends the records to *recs.
-void splitRecords(char *buf, size_t size, bool keepLast, MappedArray<RecordText> *recs);
+// read, which ends the file early). Appends the records to *recs. A line
+// that is not a header and holds a tab or a digit ends the splitting: the
+// records before its own are kept and its number is returned (0 without one).
+uint64_t splitRecords(char *buf, size_t size, bool keepLast, MappedArray<RecordText> *recs);
 
 // Reads into the free end of b, first doubling it when full. Returns whether
 // the stream has ended (at its end or on a failed read).
 bool fillBlock(FILE *f, MappedArray<char> *b);
 
 // The input file (isInput 1) or the background sequence file (0): a file
-// that begins with a UTF-8 byte-order mark ends the run through errorExit,
-// naming it, and so does a failed read.
-void checkByteOrderMark(const MappedArray<char> &b, int isInput, const Input *in);
+// whose first bytes start[0..size) begin with a UTF-8 byte-order mark ends
+// the run through errorExit, naming it, and so does a failed read.
+void checkByteOrderMark(const char *start, size_t size, int isInput, const Input *in);
 [[noreturn]] void readFailed(int isInput, const Input *in);
+// Line `line` of the file holds a tab or a digit (hasTabOrDigit).
+[[noreturn]] void notSequence(int isInput, uint64_t line, const Input *in);

@@ -220,12 +220,15 @@ def big_expected(d, res):
 for name, data, head, model in [
         ("small", gz(vc.FA), vc.HEAD, vc.MODEL),
         ("members", gz(vc.FA[:SPLIT]) + gz("") + gz(vc.FA[SPLIT:]), vc.HEAD, vc.MODEL),
-        ("empty", gz(""), vc.EMPTY_HEAD, vc.EMPTY_MODEL),
         ("named_fa", gz(vc.FA), vc.HEAD, vc.MODEL)]:
     file = "s.fa" if name == "named_fa" else "s.gz"
     CASES.append(dict(name="vardel_gzip_" + name, prog="Vardel", args=["-i", file, "-o", "m.bg"],
                       files={file: data}, status=0, stdout=head, stderr="", outputs={"m.bg": model}))
 CASES += [
+    # An empty text has no base, compressed or not.
+    dict(name="vardel_gzip_empty", prog="Vardel", args=["-i", "s.gz", "-o", "m.bg"],
+         files={"s.gz": gz("")}, status=1, stdout="No bases in input sequence file.\n", stderr="",
+         outputs={"m.bg": ""}),
     dict(name="vardel_gzip_big", prog="Vardel", args=["-i", "s.gz", "-o", "m.bg"],
          files={"s.gz": big_gz}, status=0, stderr="", check=big_expected),
     dict(name="vardel_gzip_from_pipe", prog="Vardel", args=["-i", "/dev/stdin", "-o", "m.bg"],

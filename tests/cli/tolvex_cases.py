@@ -168,9 +168,10 @@ CASES += [
     dict(name="model_file_format", args=["-i", "in.fa", "-f", "m.txt", "-g", "1"],
          files={"in.fa": FA, "m.txt": "A: 1; C: 2\n" + EVEN}, status=1, stdout="",
          stderr=BANNER + "Background frequency file doesn't have right format.\n"),
+    # Pm 4 has no threshold; nothing of the threshold line is written.
     dict(name="model_file_meaningless_threshold", args=["-i", "in.fa", "-f", "m.txt", "-g", "1"],
          files={"in.fa": FA, "m.txt": model([1, 1, 1, 1])}, status=1, stdout="",
-         stderr=BANNER + "Pm 4.0000\tBackground frequency file doesn't have right format.\n"),
+         stderr=BANNER + "Background frequency file doesn't have right format.\n"),
     dict(name="read_error_names_file", args=["-i", ".", "-g", "1"], status=1, stdout="",
          stderr=BANNER + "Can't read input sequence file ..\n"),
     dict(name="write_error", args=["-i", "in.fa", "-o", "/dev/full", "-g", "1"],

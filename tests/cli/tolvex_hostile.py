@@ -36,15 +36,44 @@ def completed(line, more=None):
     return check
 
 
+
+
+def line_text(line):
+    """A line as the reader takes it: up to its NUL, trailing control
+    characters trimmed."""
+    return line.split(b"\0")[0].rstrip(bytes(range(32)) + b"\x7f")
+
+
+def first_tab_or_digit(data):
+    """The number of the first line that is not a header and holds a tab or
+    a digit."""
+    for n, line in enumerate(data.split(b"\n"), 1):
+        text = line_text(line)
+        if not text.startswith(b">") and re.search(rb"[\t0-9]", text):
+            return n
+    raise AssertionError("no such line")
+
+
+def not_fasta(what, name, line):
+    return "%s sequence file %s line %d holds a tab or a digit: not a FASTA sequence.\n" % (what, name, line)
+
+
 # Random bytes from a fixed seed: no line of them starts with ">", so the
-# input holds no header and no sequence.
+# input holds no header; it is refused at its first line with a tab or a
+# digit.
 RANDOM = random.Random(6).randbytes(4096)
 assert not any(line.startswith(b">") for line in RANDOM.split(b"\n"))
 
-# The same kind of bytes as the one sequence line of a record: its length is
-# what is left after the trim at the end of the line (a NUL ends it first).
-BINARY_LINE = bytes(b for b in random.Random(7).randbytes(3000) if b != 10)
-BINARY_LEN = len(BINARY_LINE.split(b"\0")[0].rstrip(bytes(range(32)) + bytes(range(127, 256))))
+# The same kind of bytes as the one sequence line of a record, without tabs
+# and digits: its length is what is left after the trim at the end of the
+# line (a NUL ends it first).
+BINARY_WITH_DIGITS = bytes(b for b in random.Random(7).randbytes(3000) if b != 10)
+BINARY_LINE = bytes(b for b in BINARY_WITH_DIGITS if b != 9 and not 48 <= b <= 57)
+BINARY_LEN = len(line_text(BINARY_LINE))
+
+BED = "chr1\t1000\t1200\tpeak1\t87\nchr2\t5000\t5150\tpeak2\t65\n"
+GFF = ("##gff-version 3\nchrI\tSGD\tgene\t335\t649\t.\t+\t.\tID=YAL069W\n"
+       "##FASTA\n>chrI\nCCACACCACACCCACACACCCACACACCACACCACACACC\n")
 
 
 def site_lens(want):
@@ -154,12 +183,27 @@ CASES = [
     refused("nul_bytes", ["-i", "s.fa"], {"s.fa": b"\0" * 4096}, NO_SEQUENCES),
     refused("nul_bytes_background", ["-i", "in.fa", "-b", "bg.fa"], {"in.fa": FA, "bg.fa": b"\0" * 4096},
             NO_BG_BASES),
-    refused("random_binary", ["-i", "r.bin"], {"r.bin": RANDOM}, NO_SEQUENCES),
+    refused("random_binary", ["-i", "r.bin"], {"r.bin": RANDOM},
+            not_fasta("Input", "r.bin", first_tab_or_digit(RANDOM))),
+    # A BED or GFF file is no FASTA file: its letters would become random
+    # bases (a background, with -b). Refused at the first such line.
+    refused("bed_as_input", ["-i", "p.bed"], {"p.bed": BED}, not_fasta("Input", "p.bed", 1)),
+    refused("bed_as_background", ["-i", "in.fa", "-b", "p.bed"], {"in.fa": FA, "p.bed": BED},
+            not_fasta("Background", "p.bed", 1)),
+    refused("gff_as_background", ["-i", "in.fa", "-b", "g.gff"], {"in.fa": FA, "g.gff": GFF},
+            not_fasta("Background", "g.gff", 1)),
+    refused("digit_in_a_sequence_line", ["-i", "s.fa"], {"s.fa": FA.replace("\n", "\n\n", 3) + "ACGT 10\n"},
+            not_fasta("Input", "s.fa", FA.count("\n") + 4)),
+    dict(name="bed_as_background_job_mode", args=["-l", "0", "-y", "3", "-i", "in.fa", "-b", "p.bed", "-o", "out.txt", "-g", "1"],
+         files={"in.fa": FA, "p.bed": BED}, setup=with_script, status=7, stdout="", stderr="",
+         check=script_log(script_args("3"), out=re.escape(BANNER + not_fasta("Background", "p.bed", 1)) + r".*")),
     refused("random_binary_model", ["-i", "in.fa", "-f", "r.bin"], {"in.fa": FA, "r.bin": RANDOM}, FORMAT),
     # Binary as the sequence line of a record: every byte is a base.
     dict(name="binary_sequence_line", args=["-i", "s.fa", "-f", "m.bg", "-w", "4", "-o", "out.txt", "-g", "1"],
          files={"s.fa": b">bin\n" + BINARY_LINE + b"\n", "m.bg": EVEN}, status=0, stdout="", stderr="",
          unchanged=["s.fa"], check=completed("Pm 0.2500\tMinimum match (4/4)\n", site_lens({">bin": BINARY_LEN}))),
+    refused("binary_sequence_line_with_tabs_and_digits", ["-i", "s.fa"],
+            {"s.fa": b">bin\n" + BINARY_WITH_DIGITS + b"\n"}, not_fasta("Input", "s.fa", 2)),
     # Read whole (not in pieces of 16382), and counted into the background.
     dict(name="line_of_50mb", args=["-i", "long.fa", "-t", "5", "-c", "5", "-w", "10", "-s", "2", "-r", "1",
                                     "-o", "out.txt", "-g", "1"],
@@ -171,6 +215,12 @@ CASES = [
          files={"s.fa": BIG_NAME + "\nACGT\n"}, status=0, stdout=PROGRESS, stderr="",
          check=lambda d, res: assertEqual(re.sub(TIME_RE + r"\Z", "Total time <t>.\n", read(d, "out.txt")),
                                           HAND_ACGT.replace(">s\t", BIG_NAME + "\t"))),
+    # Bytes 128..255 at the end of a header are text (UTF-8), not trimmed:
+    # the site lines carry the whole name.
+    dict(name="utf8_name_kept", args=["-i", "s.fa", "-w", "4", "-o", "out.txt"],
+         files={"s.fa": ">caf\u00e9\r\nACGT\r\n"}, status=0, stdout=PROGRESS, stderr="",
+         check=lambda d, res: assertEqual(re.sub(TIME_RE + r"\Z", "Total time <t>.\n", read(d, "out.txt")),
+                                          HAND_ACGT.replace(">s\t", ">caf\u00e9\t"))),
     dict(name="crlf_line_ends", args=["-i", "in.fa", "-o", "out.txt"],
          files={"in.fa": to_fasta(PLANTED).replace("\n", "\r\n")}, status=0, stdout=PROGRESS, stderr="",
          unchanged=["in.fa"], check=report_fixture("planted_default.txt")),
@@ -248,9 +298,10 @@ CASES = [
          check=completed(EVEN_LINE)),
 ]
 
-# Order-0 cells that make Pm not a finite number stop the run before the
-# threshold line; so does a cell that is not a number, or minus infinity (a
-# probability of 0), anywhere: it would make the scores it reaches not numbers.
+# Order-0 cells that make Pm not a finite number, 0 or above 1 stop the run
+# before the threshold line; so does a cell that is not a number, or minus
+# infinity (a probability of 0), or a finite cell beyond +-700, anywhere: it
+# would make the scores it reaches not numbers or infinite.
 for n, (row, values) in enumerate([
         (0, ["inf", "-1.386294", "-1.386294", "-1.386294"]),
         (0, ["nan", "-1.386294", "-1.386294", "-1.386294"]),
@@ -258,9 +309,15 @@ for n, (row, values) in enumerate([
         (0, ["-inf", "-1.386294", "-1.386294", "-1.386294"]),
         (0, ["-1e999", "-1.386294", "-1.386294", "-1.386294"]),
         (40, ["nan", "nan", "nan", "nan"]),
-        (84, ["-1.386294", "-1.386294", "-inf", "-1.386294"])]):
+        (84, ["-1.386294", "-1.386294", "-inf", "-1.386294"]),
+        (84, ["-1e308", "-1.386294", "-1.386294", "-1.386294"]),    # "Score inf" for every motif
+        (0, ["5.69", "-1.386294", "-1.386294", "-1.386294"]),       # "Pm 87553.2222" and no more
+        (0, ["-400", "-400", "-400", "-400"])]):                    # Pm 0
     CASES.append(refused("model_value_refused_%d" % n, ["-i", "in.fa", "-f", "m.bg"],
                          {"in.fa": FA, "m.bg": model_with(row, values)}, FORMAT))
+# Every cell -1000: "Pm 0.0000<TAB>Minimum match (0/10)" before.
+CASES.append(refused("model_all_cells_minus_1000", ["-i", "in.fa", "-f", "m.bg"],
+                     {"in.fa": FA, "m.bg": "-1000 -1000 -1000 -1000 \n" * 85}, FORMAT))
 
 # Plus infinity is the builder's cell of a row without counts; underflow
 # reads as 0. Such models are used.
@@ -268,10 +325,17 @@ for n, (row, values) in enumerate([
         (40, ["inf", "inf", "inf", "inf"]),
         (84, ["1e999", "-1.386294", "-1.386294", "-1.386294"]),
         (0, ["-1.386294", "-1.386294", "-1.386294", "-1.3862940000000000000000000000000000001e0"]),
-        (3, ["1e-999", "-1.386294", "-1.386294", "-1.386294"])]):
+        (3, ["1e-999", "-1.386294", "-1.386294", "-1.386294"]),
+        (84, ["-699.9", "-0.000000", "-699.9", "-699.9"])]):
     CASES.append(dict(name="model_value_used_%d" % n, args=["-i", "in.fa", "-f", "m.bg", "-o", "out.txt", "-g", "1"],
                       files={"in.fa": FA, "m.bg": model_with(row, values)}, status=0, stdout="", stderr="",
                       check=completed(EVEN_LINE)))
+
+# Six-decimal logarithms of (1 - 3e-7, 1e-7, 1e-7, 1e-7) make Pm a little
+# over 1: taken as 1.
+CASES.append(dict(name="model_pm_rounded_over_one", args=["-i", "in.fa", "-f", "m.bg", "-o", "out.txt", "-g", "1"],
+                  files={"in.fa": FA, "m.bg": model_with(0, ["-0.000000"] + ["-16.118096"] * 3)}, status=0,
+                  stdout="", stderr="", check=completed("Pm 1.0000\tMinimum match (10/10)\n")))
 
 
 def assertEqual(a, b):

@@ -57,7 +57,6 @@ def expected(lines):
 
 FA = ">one\nACGTN\n>two\nacgttgcaAAC\n"
 HEAD, MODEL = expected(["ACGTN", "acgttgcaAAC"])
-EMPTY_HEAD, EMPTY_MODEL = expected([])
 LONG = "ACGTTGCAN" * 5000 + "GGA"   # one line, far longer than any fixed buffer
 
 
@@ -120,8 +119,9 @@ CASES = [
     dict(name="long_line_counted_whole", args=["-i", "s.fa", "-o", "m.bg"],
          files={"s.fa": ">long\n" + LONG + "\n"}, status=0, stdout=lambda: long_expected()[0],
          outputs={"m.bg": lambda: long_expected()[1]}),
+    # Without a base the model would be all inf, which Tolvex refuses.
     dict(name="empty_input", args=["-i", "s.fa", "-o", "m.bg"], files={"s.fa": ""},
-         status=0, stdout=EMPTY_HEAD, outputs={"m.bg": EMPTY_MODEL}),
+         status=1, stdout="No bases in input sequence file.\n", outputs={"m.bg": ""}),
     dict(name="full_disk", args=["-i", "s.fa", "-o", "/dev/full"], files={"s.fa": FA},
          status=1, stdout=HEAD,
          stderr="Write error: the output could not be written completely.\n"),

@@ -6,7 +6,7 @@ import math
 import os
 import random
 
-from vardel_cases import EMPTY_HEAD, EMPTY_MODEL, FA, HEAD, MODEL, expected
+from vardel_cases import FA, HEAD, MODEL, expected
 
 PROG = "Vardel"
 
@@ -20,10 +20,10 @@ RANDOM = random.Random(6).randbytes(4096)
 RANDOM_ECHO = RANDOM.split(b"\n")[21].split(b"\0")[0]
 
 # Binary after a header, in a line that starts with a base: the bytes other
-# than A, C, G, T count as other letters, trailing control and high bytes
+# than A, C, G, T count as other letters, trailing control characters
 # are trimmed.
 BINARY_SEQ = b"A" + bytes(b for b in random.Random(7).randbytes(3000) if b not in (0, 10))
-BINARY_TEXT = BINARY_SEQ.rstrip(bytes(range(32)) + bytes(range(127, 256))).decode("latin-1")
+BINARY_TEXT = BINARY_SEQ.rstrip(bytes(range(32)) + b"\x7f").decode("latin-1")
 
 
 @functools.cache
@@ -88,13 +88,26 @@ def same_file(name, args, outname):
                 stderr="Output file %s is the input file!\n" % outname, unchanged=["s.fa"])
 
 
+NO_BASES = "No bases in input sequence file.\n"
+
+
+def no_bases(name, text, **kw):
+    """An input without a single A, C, G or T: refused (an all-inf model
+    would only be refused by Tolvex); -o is left empty as after every error,
+    the --meme-bg file as it was (it is replaced only by a complete run)."""
+    return dict(name=name, args=["-i", "s.fa", "-o", "m.bg", "--meme-bg", "m.meme"],
+                files={"s.fa": text, "m.bg": "old model\n", "m.meme": "old\n"}, status=1,
+                stdout=NO_BASES, stderr="", outputs={"m.bg": "", "m.meme": "old\n"},
+                unchanged=["s.fa"], **kw)
+
+
 CASES = [
-    dict(name="empty_file", args=["-i", "s.fa", "-o", "m.bg"], files={"s.fa": ""},
-         status=0, stdout=EMPTY_HEAD, stderr="", outputs={"m.bg": EMPTY_MODEL}),
+    no_bases("empty_file", ""),
     # One line whose first byte is NUL: not a header, not a sequence.
-    dict(name="nul_bytes", args=["-i", "s.fa", "-o", "m.bg"], files={"s.fa": b"\0" * 4096},
-         status=0, stdout=EMPTY_HEAD, stderr="", outputs={"m.bg": EMPTY_MODEL},
-         unchanged=["s.fa"]),
+    no_bases("nul_bytes", b"\0" * 4096),
+    no_bases("header_only", ">only a header\n"),
+    no_bases("other_letters_only", ">n\nNNNNnnnn\n>x\nNRY.\r\n"),
+    no_bases("ignored_lines_only", "# comment\n\nxyz\n 1 2 3\n"),
     dict(name="random_binary", args=["-i", "r.bin", "-o", "m.bg"], files={"r.bin": RANDOM},
          status=1, stdout=FORMAT2, stderr=RANDOM_ECHO, outputs={"m.bg": ""},
          unchanged=["r.bin"]),
@@ -111,9 +124,7 @@ CASES = [
          outputs={"m.bg": MODEL}, unchanged=["s.fa"]),
     # Lines end at line feeds only: a file with carriage returns alone is one
     # header line, with no sequence in it.
-    dict(name="cr_only_line_ends", args=["-i", "s.fa", "-o", "m.bg"],
-         files={"s.fa": FA.replace("\n", "\r")}, status=0, stdout=EMPTY_HEAD, stderr="",
-         outputs={"m.bg": EMPTY_MODEL}),
+    no_bases("cr_only_line_ends", FA.replace("\n", "\r")),
     # The mark makes the first line neither header nor sequence, so the first
     # sequence line has no header.
     dict(name="utf8_byte_order_mark", args=["-i", "s.fa", "-o", "m.bg"],
@@ -131,9 +142,10 @@ CASES = [
     same_file("same_file_earlier_output", ["-o", "s.fa", "-o", "m.bg", "-i", "s.fa"], "s.fa"),
     dict(same_file("same_file_hard_link", ["-i", "s.fa", "-o", "t.fa"], "t.fa"),
          setup=hard_link, check=check_same_file_untouched),
-    # Writing a device to itself destroys nothing: not refused.
+    # Writing a device to itself destroys nothing: not refused as the same
+    # file (it has no base, though).
     dict(name="same_device_in_and_out", args=["-i", "/dev/null", "-o", "/dev/null"],
-         status=0, stdout=EMPTY_HEAD, stderr=""),
-    dict(name="output_to_dev_full", args=["-i", "/dev/null", "-o", "/dev/full"], status=1,
-         stdout=EMPTY_HEAD, stderr=WRITE_ERROR),
+         status=1, stdout=NO_BASES, stderr=""),
+    dict(name="output_to_dev_full", args=["-i", "s.fa", "-o", "/dev/full"], files={"s.fa": FA},
+         status=1, stdout=HEAD, stderr=WRITE_ERROR),
 ]

@@ -41,6 +41,23 @@ inline std::vector<PlainRecord> plainRead(const std::string &bytes, bool isInput
   return recs;
 }
 
+// The number of the first line (from 1, blank lines included) that is not
+// a header and whose text (up to a NUL, trimmed) holds a tab or a digit; 0
+// when there is none.
+inline uint64_t plainBadLine(const std::string &bytes) {
+  uint64_t number = 0;
+  for (size_t at = 0; at < bytes.size();) {
+    size_t nl = bytes.find('\n', at);
+    size_t end = nl == std::string::npos ? bytes.size() : nl;
+    std::string line = bytes.substr(at, end - at).c_str();
+    at = end + 1;
+    number++;
+    while (!line.empty() && isTrimByte((unsigned char)line.back())) line.pop_back();
+    if (!line.empty() && line[0] != '>' && line.find_first_of("\t0123456789") != std::string::npos) return number;
+  }
+  return 0;
+}
+
 // Encodes and counts the records one after the other as the reader's
 // contract says (seqatoi forward, countSeq, seqatoi reverse complement,
 // countSeq), drawing from idum as it stands; adds to counts and returns the

@@ -108,6 +108,28 @@ TEST(BuilderReader, BothStrandsAndOther) {
   EXPECT_EQ(std::vector<int64_t>(c, c + 5), (std::vector<int64_t>{2, 2, 2, 2, 2}));
 }
 
+TEST(BuilderReader, HighBytesAtTheEndAreOtherLetters) {
+  // Trailing control characters and DEL are trimmed; bytes 128..255 are
+  // letters other than ACGT (code 4), at the end of a line as inside it.
+  struct {
+    const char *text;
+    int64_t other;
+  } cases[] = {
+      {">s\nACGT\xc3\xa9\n", 4},
+      {">s\nACGT\xff\x7f\r\n", 2},
+      {">s\nACGT\x7f\x01\r\n", 0},
+      {">s\nAC\x80GT\x80", 4},
+  };
+  for (auto &c : cases) {
+    int64_t counts[kFiveCells];
+    int fd = fdWith(c.text);
+    readSeqFile(fd, "x", counts);
+    close(fd);
+    EXPECT_EQ(counts[0], 2) << c.text;
+    EXPECT_EQ(counts[4], c.other) << c.text;
+  }
+}
+
 TEST(BuilderReader, FormatErrorsEchoTheLine) {
   EXPECT_EQ(readerError(">a\n>b\nACGT\n"), "Input not in FASTA format 1.|>b\n");
   EXPECT_EQ(readerError(">a\nACGT\nACGT\n"), "Input not in FASTA format 2.|ACGT\n");

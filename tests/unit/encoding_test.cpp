@@ -30,9 +30,11 @@ TEST(Mystrlen, TrimsOnlyTheEnd) {
       {"", ""},
       {"\x01\x02\x1f", ""},
       {"AC \n", "AC "},             // a blank stops the trim
-      {"AC\xe9", "AC"},             // a high byte at the end goes
-      {"A\xe9" "C\n", "A\xe9" "C"},  // inside the line it stays
-      {"A\x7f", "A"},
+      {"AC\xe9", "AC\xe9"},         // a high byte is text, at the end too
+      {"caf\xc3\xa9\r\n", "caf\xc3\xa9"},
+      {"A\xe9" "C\n", "A\xe9" "C"},
+      {"A\x7f", "A"},                // DEL is a control character
+      {"A\xff\x7f\r", "A\xff"},
       {"A\tC\t", "A\tC"},
   };
   for (const Case &c : cases) {
@@ -41,6 +43,17 @@ TEST(Mystrlen, TrimsOnlyTheEnd) {
     int n = mystrlen(buf.data());
     EXPECT_EQ(n, (int)c.out.size());
     EXPECT_EQ(std::string(buf.data()), c.out);
+  }
+}
+
+TEST(Mystrlen, TrimsControlCharactersOnly) {
+  // The trim removes what ends a line (CR, other control characters, DEL),
+  // never a byte of a UTF-8 name.
+  for (int b = 1; b < 256; b++) {
+    char line[] = {'A', (char)b, '\0'};
+    bool control = b < 32 || b == 127;
+    EXPECT_EQ(mystrlen(line), control ? 1 : 2) << "byte " << b;
+    EXPECT_EQ(isTrimByte((unsigned char)b), control) << "byte " << b;
   }
 }
 

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "encoding.h"
 #include "buildseqs.h"
 #include "records.h"
@@ -366,4 +368,108 @@ TEST(FastRead, BackgroundCountedBlockByBlockLikeAPlainReading) {
   Input in = defaultInput();
   readSeqFile(textStream("ACGTN\nNAC\r\n\nGTTT"), 0, nullptr, got, &in, 1);
   for (int c = 0; c < kMarkovCells; c++) ASSERT_EQ(got[c], want[c]) << c;
+}
+
+// Odd shapes that a background file read in blocks must count as a whole
+// reading does: runs of control characters inside a line longer than a
+// block (bases after all), lines cut by a NUL whose rest is longer than a
+// block, headers longer than a block, and text before a first header, with
+// or without a header after it, longer than a block.
+static std::string blockCrossingBackground(std::mt19937_64 &g, bool withHeaders) {
+  std::string s;
+  auto text = [&](size_t n) { return randomText(g, n, g() % 2 ? "ACGT" : "ACGTNacgtRY"); };
+  s += text(300000) + "\n" + text(10) + "\r\n";  // before any header
+  for (int r = 0; r < 12; r++) {
+    if (withHeaders) s += ">" + std::string(r % 3 == 0 ? 200000 : 5, 'h') + "\n";
+    switch (r % 4) {
+      case 0: s += text(1000) + std::string(300000, '\r') + text(5) + "\n"; break;
+      case 1: s += text(1000) + std::string(1, '\0') + text(300000) + "\n"; break;
+      case 2: s += text(131071) + "\x01\x7f" + std::string(200000, '\x02') + "\r\n"; break;
+      default: s += text(g() % 400000) + "\n\n" + text(3) + "\n"; break;
+    }
+  }
+  return s;
+}
+
+TEST(FastRead, BackgroundLinesAcrossBlocks) {
+  std::mt19937_64 g(8);
+  for (bool withHeaders : {true, false}) {
+    std::string file = blockCrossingBackground(g, withHeaders);
+    int64_t want[kMarkovCells] = {}, got[kMarkovCells];
+    idum = 31;
+    plainEncode(plainRead(file, false), want);
+    int32_t wantIdum = idum;
+    idum = 31;
+    Input in = defaultInput();
+    readSeqFile(textStream(file), 0, nullptr, got, &in, 1);
+    EXPECT_EQ(idum, wantIdum) << withHeaders;
+    for (int c = 0; c < kMarkovCells; c++) ASSERT_EQ(got[c], want[c]) << withHeaders << " cell " << c;
+  }
+}
+
+// One background record of a single line of `len` bytes, made as it is
+// read: a unit of 999 bases and an N, over and over. Tracks the largest
+// resident size of the process seen while the reader takes it.
+struct LongLineSource {
+  uint64_t len = 0, at = 0;  // bytes of the line handed out
+  bool headerDone = false, ended = false;
+  long peakPages = 0;
+  std::string unit;
+};
+static long residentPages() {
+  long size = 0, resident = 0;
+  FILE *f = fopen("/proc/self/statm", "r");
+  if (f) {
+    if (fscanf(f, "%ld %ld", &size, &resident) != 2) resident = 0;
+    fclose(f);
+  }
+  return resident;
+}
+static ssize_t longLineRead(void *cookie, char *buf, size_t size) {
+  LongLineSource *s = static_cast<LongLineSource *>(cookie);
+  if (s->ended) return 0;
+  if (!s->headerDone) {
+    s->headerDone = true;
+    memcpy(buf, ">bg\n", 4);
+    return 4;
+  }
+  if (s->at == s->len) {
+    s->ended = true;
+    buf[0] = '\n';
+    return 1;
+  }
+  size_t off = (size_t)(s->at % s->unit.size());
+  size_t n = std::min({size, s->unit.size() - off, (size_t)(s->len - s->at)});
+  memcpy(buf, s->unit.data() + off, n);
+  s->at += n;
+  if ((s->at & ((8u << 20) - 1)) < n) s->peakPages = std::max(s->peakPages, residentPages());
+  return (ssize_t)n;
+}
+
+TEST(FastRead, BackgroundLineCountedInConstantMemory) {
+  // A 200 MB line: the reader must not hold it (or its codes) whole.
+  LongLineSource src;
+  src.len = 200u << 20;
+  std::mt19937_64 g(10);
+  src.unit = randomText(g, 999, "ACGT") + "N";
+  cookie_io_functions_t io = {longLineRead, nullptr, nullptr, nullptr};
+  FILE *f = fopencookie(&src, "r", io);
+  ASSERT_NE(f, nullptr);
+  long before = residentPages();
+  ASSERT_GT(before, 0);
+  idum = 4242;
+  Input in = defaultInput();
+  int64_t counts[kMarkovCells];
+  readSeqFile(f, 0, nullptr, counts, &in, 1);
+  double grownMb = (double)(src.peakPages - before) * (double)sysconf(_SC_PAGESIZE) / (1 << 20);
+  EXPECT_LT(grownMb, 32.0);
+  EXPECT_EQ(counts[0] + counts[1] + counts[2] + counts[3], 2 * (int64_t)src.len);
+  // One draw for each N, in order.
+  int32_t want = 4242;
+  for (uint64_t k = 0; k < src.len / 1000; k++) {
+    std::swap(idum, want);
+    drand();
+    std::swap(idum, want);
+  }
+  EXPECT_EQ(idum, want);
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "encoding.h"
 #include "fatal_throw.h"
@@ -56,8 +57,36 @@ TEST(ReadSeqFile, LastLineWithoutNewlineAndTrailingBytes) {
   auto v = r.list();
   ASSERT_EQ(v.size(), 2u);
   EXPECT_STREQ(v[0]->name, ">a ");  // a blank stops the trim
-  EXPECT_EQ(v[0]->len, 5);          // the inner blank becomes a base
+  EXPECT_EQ(v[0]->len, 6);          // the inner blank and the high byte become bases
   EXPECT_EQ(v[1]->len, 3);
+}
+
+TEST(ReadSeqFile, HighBytesAtLineEndsAreKept) {
+  // UTF-8 names stay whole and apart; only control characters and DEL are
+  // trimmed. In a sequence line such bytes are letters, drawn as bases.
+  struct {
+    const char *text;
+    const char *name;
+    int len;
+  } cases[] = {
+      {">caf\xc3\xa9\nACGT\n", ">caf\xc3\xa9", 4},
+      {">caf\nACGT\n", ">caf", 4},
+      {">na\xc3\xafve\x7f\r\nACGT\n", ">na\xc3\xafve", 4},
+      {">s\nACGT\xc3\xa9\r\n", ">s", 6},
+      {">s\nACGT\xff\x7f\x01\n", ">s", 5},
+  };
+  for (auto &c : cases) {
+    Read r(c.text);
+    ASSERT_EQ(r.list().size(), 1u) << c.text;
+    EXPECT_STREQ(r.head->name, c.name) << c.text;
+    EXPECT_EQ(r.head->len, c.len) << c.text;
+    for (int i = 0; i < r.head->len; i++) EXPECT_LT(r.head->fwd[i], 4) << c.text;
+    // A background file counts the same bases, both strands.
+    Input in = defaultInput();
+    int64_t counts[kMarkovCells];
+    readSeqFile(textStream(c.text), 0, nullptr, counts, &in, 1);
+    EXPECT_EQ(counts[0] + counts[1] + counts[2] + counts[3], 2 * c.len) << c.text;
+  }
 }
 
 TEST(ReadSeqFile, OtherLettersReplacedOnBothStrands) {
@@ -128,6 +157,58 @@ TEST(ReadSeqFile, ReadErrorNamesTheFile) {
   } catch (const FatalError &e) {
     EXPECT_STREQ(e.what(), "Can't read input sequence file ..");
   }
+}
+
+// The error of reading text as the input file (isInput 1, "in.fa") or as a
+// background file (0, "bg.fa"), or "" when it is read.
+static std::string readError(const std::string &text, int isInput) {
+  Input in = defaultInput();
+  in.seqFileName = "in.fa";
+  in.bgSeqFileName = "bg.fa";
+  SeqOwner seqs;
+  int64_t counts[kMarkovCells];
+  try {
+    readSeqFile(textStream(text), isInput, isInput ? &seqs.head : nullptr, counts, &in, 2);
+  } catch (const FatalError &e) {
+    return e.what();
+  }
+  return "";
+}
+
+TEST(ReadSeqFile, TabsAndDigitsAreNoSequence) {
+  // A BED or GFF file (or any line with a tab or a digit that is not a
+  // header) is refused at that line, counted from 1 with blank lines; the
+  // trim comes first, and a NUL ends a line's text.
+  const size_t block = 1 << 17;  // the background reader's block
+  const std::string blockOfA(block - 4, 'A');
+  struct {
+    std::string text;
+    int line;  // 0: read
+  } cases[] = {
+      {"chr1\t100\t200\nchr1\t300\t400\n", 1},
+      {"##gff-version 3\nchr1\t.\tgene\t1\t90\t.\t+\t.\tID=g1\n", 1},
+      {"# made 2024\n>a\nACGT\n", 1},
+      {">a\nACGT\n\n>b\nAC1GT\n", 5},
+      {">a\r\nACGT\r\nAC\tGT\r\n", 3},
+      {"\n\r\n>a\n\n9\n", 5},
+      {">a\nAC\t\rGT\n", 2},
+      {">a\nACGT\nNNNN 0\n", 3},
+      {">a\n" + blockOfA + "\tCCCC\n", 2},  // the tab ends the first block
+      {">a\n" + std::string(3 * block, 'C') + "7\n", 2},
+      {">a\nACGT\t\r\n>b\nAC\t\t\n", 0},   // trailing tabs are trimmed
+      {">a\n" + blockOfA + "\t\r\n", 0},
+      {">chr1\t100\t200\nACGT\n", 0},        // headers may hold anything
+      {">a\nACGT\0 123\t\n", 0},
+      {">a\nACGTN RY-*.\xc3\xa9\n", 0},
+  };
+  for (auto &c : cases)
+    for (int isInput : {1, 0}) {
+      std::string want;
+      if (c.line)
+        want = std::string(isInput ? "Input sequence file in.fa" : "Background sequence file bg.fa") + " line " +
+               std::to_string(c.line) + " holds a tab or a digit: not a FASTA sequence.";
+      EXPECT_EQ(readError(c.text, isInput), want) << c.text.substr(0, 60) << " isInput " << isInput;
+    }
 }
 
 // readInputFiles on an input text and optional model / background texts.
@@ -256,17 +337,75 @@ TEST(ReadInputFiles, ThresholdLine) {
   }
 }
 
-TEST(ReadInputFiles, MeaninglessThreshold) {
-  // exp(1000) overflows: Pm is not finite, nothing is written.
+// The even model with the given rows (0-based) replaced.
+static std::string modelWithRows(std::initializer_list<std::pair<int, const char *>> rows) {
   const double even[4] = {0.25, 0.25, 0.25, 0.25};
-  std::string rest = modelText(even).substr(41);  // rows 2 to 85
-  std::string model = "1000 0 0 0\n" + rest;
-  InputRun inf(records(1, 30), {}, &model);
-  EXPECT_EQ(inf.error, "Background frequency file doesn't have right format.");
-  EXPECT_EQ(inf.out.text(), "");
-  // Probabilities of 1: Pm 4 is finite, its threshold is not.
-  std::string ones = "0 0 0 0\n" + rest;
-  InputRun four(records(1, 30), {}, &ones);
-  EXPECT_EQ(four.error, "Background frequency file doesn't have right format.");
-  EXPECT_EQ(four.out.text(), "Pm 4.0000\t");
+  std::string text = modelText(even);
+  std::vector<std::string> lines;
+  for (size_t at = 0; at < text.size();) {
+    size_t nl = text.find('\n', at);
+    lines.push_back(text.substr(at, nl - at));
+    at = nl + 1;
+  }
+  for (auto &r : rows) lines[(size_t)r.first] = r.second;
+  std::string out;
+  for (auto &l : lines) out += l + "\n";
+  return out;
+}
+
+static std::string allCells(const char *value) {
+  std::string out;
+  for (int row = 0; row < 85; row++) out += std::string(value) + " " + value + " " + value + " " + value + "\n";
+  return out;
+}
+
+TEST(ReadInputFiles, ModelsThatMakeAScoreOrTheThresholdMeaningless) {
+  // Refused with the format message before any of the threshold line is
+  // written: a cell that is not a number or is minus infinity; a finite cell
+  // beyond +-700 (window sums of 25 such cells, or a motif's sum of them,
+  // overflow; no probability is that far from 1); a Pm that is not finite,
+  // not positive or above 1 (no threshold).
+  const char *refused[][2] = {
+      {"84", "-1e308 -1.386294 -1.386294 -1.386294"},  // "Score inf" for every motif
+      {"84", "-1.386294 -1.386294 -1.386294 -700.5"},
+      {"30", "-1.386294 1e300 -1.386294 -1.386294"},
+      {"5", "701 -1.386294 -1.386294 -1.386294"},
+      {"0", "-1.386294 -1.386294 -1.386294 -1000"},
+      {"0", "-400 -400 -400 -400"},                   // Pm underflows to 0
+      {"0", "5.69 -1.386294 -1.386294 -1.386294"},    // Pm 87553.2222
+      {"0", "0 0 0 0"},                               // Pm 4
+      {"0", "-0.1 -0.1 -1.386294 -1.386294"},         // Pm 1.7624
+      {"0", "1000 0 0 0"},                            // Pm overflows
+      {"40", "nan -1.386294 -1.386294 -1.386294"},
+      {"84", "-1.386294 -inf -1.386294 -1.386294"},
+  };
+  std::vector<std::string> models;
+  for (auto &r : refused) models.push_back(modelWithRows({{atoi(r[0]), r[1]}}));
+  models.push_back(allCells("-1000"));  // "Pm 0.0000, Minimum match 0/10"
+  for (const std::string &model : models) {
+    InputRun r(records(2, 30), {}, &model);
+    EXPECT_EQ(r.error, "Background frequency file doesn't have right format.") << model.substr(0, 300);
+    EXPECT_EQ(r.out.text(), "") << model.substr(0, 300);
+  }
+}
+
+TEST(ReadInputFiles, ModelsOfProbabilitiesAreUsed) {
+  // The builder's inf (a context never seen), probabilities down to about
+  // 1e-304, and an order-0 row whose six-decimal logarithms make Pm a
+  // little over 1 (it is taken as 1).
+  struct {
+    std::string model;
+    const char *line;
+  } cases[] = {
+      {modelWithRows({{40, "inf inf inf inf"}, {84, "inf inf inf inf"}}), "Pm 0.2500\tMinimum match (7/10)\n"},
+      {modelWithRows({{84, "-699.9 -0.000000 -699.9 -699.9"}}), "Pm 0.2500\tMinimum match (7/10)\n"},
+      {modelWithRows({{0, "-0.693147 -0.693147 -690.775528 -699.9"}}), "Pm 0.5000\tMinimum match (10/10)\n"},
+      {modelWithRows({{0, "-0.000000 -16.118096 -16.118096 -16.118096"}}), "Pm 1.0000\tMinimum match (10/10)\n"},
+      {modelWithRows({{0, "0.000000 -690.775528 -690.775528 -690.775528"}}), "Pm 1.0000\tMinimum match (10/10)\n"},
+  };
+  for (auto &c : cases) {
+    InputRun r(records(2, 30), {}, &c.model);
+    EXPECT_EQ(r.error, "") << c.line;
+    EXPECT_EQ(r.out.text(), c.line);
+  }
 }
