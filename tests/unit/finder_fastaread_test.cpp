@@ -181,6 +181,37 @@ TEST(FastRead, RecordsDrawsAndCountsLikeAPlainReading) {
   }
 }
 
+TEST(FastRead, TabOrDigitLinesNumberedLikeAPlainReading) {
+  // A tab or a digit dropped anywhere into messy files (headers, blank and
+  // CR LF lines, NULs, trailing bytes): the line named is the first that a
+  // plain reading finds, for the input file and for a background file.
+  std::mt19937_64 g(13);
+  for (int file = 0; file < 60; file++) {
+    std::string bytes = messyFasta(g, 1 + (int)(g() % 40));
+    for (int k = 0; k < 3 && !bytes.empty(); k++) {
+      size_t at = g() % bytes.size();
+      if (bytes[at] != '\n') bytes[at] = "\t0123456789"[g() % 11];
+    }
+    uint64_t line = plainBadLine(bytes);
+    for (int isInput : {1, 0}) {
+      Input in = defaultInput();
+      in.seqFileName = "in.fa";
+      in.bgSeqFileName = "bg.fa";
+      SeqOwner seqs;
+      int64_t counts[kMarkovCells];
+      std::string error;
+      try {
+        readSeqFile(textStream(bytes), isInput, isInput ? &seqs.head : nullptr, counts, &in, 3);
+      } catch (const FatalError &e) {
+        error = e.what();
+      }
+      std::string want = line == 0 ? "" : std::string(isInput ? "Input sequence file in.fa" : "Background sequence file bg.fa") +
+                                              " line " + std::to_string(line) + " holds a tab or a digit: not a FASTA sequence.";
+      ASSERT_EQ(error, want) << "file " << file << " isInput " << isInput;
+    }
+  }
+}
+
 TEST(FastRead, OtherLettersInEveryRecordDrawInFileOrder) {
   // Many records with N's spread over many chunks: the draws must still go
   // to the records in file order, whatever the threads.
