@@ -38,6 +38,22 @@ static std::vector<uint8_t> randomCodes(std::mt19937_64 &g, size_t n) {
   return c;
 }
 
+// Reads f as the input file (isInput 1, named in.fa) or a background
+// sequence file (0, bg.fa) on `threads` threads: the fatal error's message,
+// "" when there is none.
+static std::string readMessage(FILE *f, int isInput, int threads, SeqOwner &seqs) {
+  Input in = defaultInput();
+  in.seqFileName = "in.fa";
+  in.bgSeqFileName = "bg.fa";
+  int64_t counts[kMarkovCells];
+  try {
+    readSeqFile(f, isInput, isInput ? &seqs.head : nullptr, counts, &in, threads);
+  } catch (const FatalError &e) {
+    return e.what();
+  }
+  return "";
+}
+
 TEST(Strands, EncodeForwardIsTheBaseTable) {
   std::string all(256, '\0');
   for (int b = 0; b < 256; b++) all[b] = (char)b;
@@ -194,17 +210,8 @@ TEST(FastRead, TabOrDigitLinesNumberedLikeAPlainReading) {
     }
     uint64_t line = plainBadLine(bytes);
     for (int isInput : {1, 0}) {
-      Input in = defaultInput();
-      in.seqFileName = "in.fa";
-      in.bgSeqFileName = "bg.fa";
       SeqOwner seqs;
-      int64_t counts[kMarkovCells];
-      std::string error;
-      try {
-        readSeqFile(textStream(bytes), isInput, isInput ? &seqs.head : nullptr, counts, &in, 3);
-      } catch (const FatalError &e) {
-        error = e.what();
-      }
+      std::string error = readMessage(textStream(bytes), isInput, 3, seqs);
       std::string want = line == 0 ? "" : std::string(isInput ? "Input sequence file in.fa" : "Background sequence file bg.fa") +
                                               " line " + std::to_string(line) + " holds a tab or a digit: not a FASTA sequence.";
       ASSERT_EQ(error, want) << "file " << file << " isInput " << isInput;
@@ -353,17 +360,8 @@ TEST(FastRead, ReadFailingAfterSomeRecords) {
   for (int isInput : {1, 0}) {
     FailingSource src{">a\nACGT\n>b\nAC", 0};
     FILE *f = failingStream(&src);
-    Input in = defaultInput();
-    in.seqFileName = "in.fa";
-    in.bgSeqFileName = "bg.fa";
     SeqOwner seqs;
-    int64_t counts[kMarkovCells];
-    std::string error;
-    try {
-      readSeqFile(f, isInput, isInput ? &seqs.head : nullptr, counts, &in, 4);
-    } catch (const FatalError &e) {
-      error = e.what();
-    }
+    std::string error = readMessage(f, isInput, 4, seqs);
     fclose(f);
     EXPECT_EQ(error, isInput ? "Can't read input sequence file in.fa." : "Can't read background sequence file bg.fa.");
   }
