@@ -6,10 +6,12 @@
 #include <cstdlib>
 #include <string>
 
+#include "errors.h"
 #include "fatal.h"
-#include "options.h"
+#include "job.h"
 #include "output.h"
-#include "run.h"
+#include "settings.h"
+#include "streams.h"
 #include "threads.h"
 
 static std::string formatted(const char *fmt, va_list ap) {

@@ -2,9 +2,10 @@
 #include <cstdio>
 #include <string>
 
+#include "help.h"
+
+#include "errors.h"
 #include "optiontable.h"
-#include "options.h"
-#include "run.h"
 
 #ifndef TOLVEX_VERSION
 #error "TOLVEX_VERSION comes from the project version in CMakeLists.txt"

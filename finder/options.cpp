@@ -18,10 +18,10 @@
 #include "optiontable.h"
 #include "output.h"
 #include "outputplace.h"
-#include "run.h"
+#include "errors.h"
+#include "help.h"
 #include "stagedoutput.h"
 
-Streams streams;
 
 void printUsage() {
   fprintf(stderr, "Tolvexmodule usage:\n");

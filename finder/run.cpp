@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "fatal.h"
+#include "job.h"
 
 #include "bgscore.h"
 #include "bgstage.h"
@@ -93,28 +94,6 @@ void runSearch(Input *in, Streams *st, bool reference) {
   writeExtraOutputs(st->extras, in, selectBest(motifs, in), seqs, bglog);
 }
 
-static void writeError() {
-  fprintf(stderr, "%s\n", kWriteErrorMessage);
-}
-
-void startScript(const char *jobID) {
-  // What was written to standard output must reach it before the process is
-  // replaced; the exit handlers that remove unfinished outputs do not run.
-  fflush(stdout);
-  discardStagedOutputs();
-  execl("./Tolvexmail.pl", "Tolvexmail", jobID, static_cast<char *>(nullptr));
-  fprintf(stderr, "Can't start the notification script ./Tolvexmail.pl.\n");
-  exit(1);
-}
-
-void endJob(FILE *out, const char *jobID) {
-  if (!closeChecked(out)) {
-    writeError();
-    exit(1);
-  }
-  startScript(jobID);
-}
-
 int finishUp(const struct timeval &start, FILE *out, ExtraOutputs *extras) {
   if (input.local) {
     struct timeval now;
@@ -135,7 +114,7 @@ int finishUp(const struct timeval &start, FILE *out, ExtraOutputs *extras) {
   ok = closeChecked(out) && ok;
   ok = flushChecked(stdout) && ok;
   if (!ok) {
-    writeError();
+    fprintf(stderr, "%s\n", kWriteErrorMessage);
     return 1;
   }
   if (!input.local) startScript(input.jobID);

@@ -5,7 +5,7 @@
 #include <sys/time.h>
 
 #include "motif.h"
-#include "options.h"
+#include "streams.h"
 
 // The driver's globals: the sequences of the input file in file order, the
 // background log-probabilities (a Markov table of 340 cells, zero-filled),
@@ -33,24 +33,3 @@ void runSearch(Input *in, Streams *st, bool reference);
 // standard output could not be written completely, or when the script could
 // not be started.
 int finishUp(const struct timeval &start, FILE *out, ExtraOutputs *extras);
-
-// Ends a job: closes out (a failed write: message on standard error, exit 1)
-// and starts the notification script. Does not return.
-[[noreturn]] void endJob(FILE *out, const char *jobID);
-
-// A fatal error with no output stream to carry its message (an -o that
-// cannot be opened or emptied): the message goes to standard error in either
-// mode, then the run ends as errorExit ends it (local mode exit 1, job mode
-// the notification script). Defined beside errorExit; tests and fuzzing
-// link a version that throws instead.
-[[noreturn]] void errorExitOnStderr(const char *message);
-
-// Ends the run after --help or --version: the text on standard output, exit
-// 0 (writeAndExit). Defined beside errorExit; tests and fuzzing link a
-// version that throws, so that the caller gets control back.
-[[noreturn]] void endWithText(const char *text);
-
-// Replaces the process by ./Tolvexmail.pl (argument zero "Tolvexmail", the
-// job identifier as its one argument). When that fails: one line on standard
-// error, exit 1.
-[[noreturn]] void startScript(const char *jobID);

@@ -2,7 +2,6 @@
 // HTML page and logo files. Each is asked for with a long option, opened (or
 // checked) when the option is met, and written after the text report.
 #pragma once
-#include <array>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -30,23 +29,6 @@ bool makeLogoDir(const char *dir);
 // The name of logo file `rank` (from 1) of the --logos directory, or of its
 // reverse complement.
 std::string logoFileName(const char *dir, int rank, bool reverse);
-
-// Probabilities of a motif's columns as the report's table shows them:
-// exp(logp) from logp recomputed from the current counts. normalise scales
-// each column to sum to 1.
-std::vector<std::array<double, 4>> columnProbs(Motif *m, const Input *in, bool normalise);
-
-// The same columns for the reverse complement: column order reversed, each
-// base swapped for its complement.
-std::vector<std::array<double, 4>> reverseComplement(const std::vector<std::array<double, 4>> &p);
-
-// The degenerate consensus of the report's table (its Deg column read down,
-// or with reverse its rDeg column read up), from logp recomputed as above.
-std::string tableDegenerate(Motif *m, const Input *in, bool reverse);
-
-// Order-0 background probabilities of the run (exp of bglog's first row),
-// scaled to sum to 1.
-std::array<double, 4> backgroundFreqs(const double *bglog);
 
 // Writes every extra output that was asked for, for the reported motifs in
 // report order (best first; the report has filled their consensus strings),

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "encoding.h"
-#include "extras.h"
+#include "columns.h"
 #include "logo.h"
 #include "report.h"
 #include "textbuf.h"

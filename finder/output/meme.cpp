@@ -1,6 +1,6 @@
 #include "meme.h"
 
-#include "extras.h"
+#include "columns.h"
 
 void writeMeme(FILE *f, const Input *in, const std::vector<Motif *> &reported,
                const double *bglog) {

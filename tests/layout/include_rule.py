@@ -10,7 +10,9 @@
 
 common/ includes only itself. A project header is named bare ("motif.h");
 a path in an include would slip past the build's include directories, so it
-is refused too.
+is refused too. Within the layers, files do not include each other in a
+circle either (x.h and x.cpp are one unit): the piece two units share
+belongs in a unit of its own that both include.
 
   python3 include_rule.py SOURCE_ROOT
   python3 include_rule.py --self-test   (the rule catches each kind of break)
@@ -58,9 +60,40 @@ def check(root):
                     failures.append(where + ": no such project header")
                 elif home[name] not in allowed:
                     failures.append(where + ": %s/ may not include %s/" % (folder, home[name]))
+    failures += unit_cycles(root, folders, home)
     for line in failures:
         print(line)
     return 1 if failures else 0
+
+
+def unit_cycles(root, folders, home):
+    """Every circle of units that include each other, once each."""
+    deps = {}  # unit ("folder/name") -> the units it includes
+    for folder in folders:
+        for f in folder_files(root, folder):
+            unit = "%s/%s" % (folder, os.path.splitext(f)[0])
+            with open(os.path.join(root, folder, f)) as fh:
+                names = INCLUDE.findall(fh.read())
+            deps.setdefault(unit, set()).update(
+                "%s/%s" % (home[n], os.path.splitext(n)[0]) for n in names if n in home)
+            deps[unit].discard(unit)
+    found, state, path = [], {}, []
+
+    def visit(u):
+        state[u] = "open"
+        path.append(u)
+        for v in sorted(deps.get(u, ())):
+            if state.get(v) == "open":
+                found.append(" -> ".join(path[path.index(v):] + [v]) + ": units in a circle")
+            elif v not in state:
+                visit(v)
+        path.pop()
+        state[u] = "done"
+
+    for u in sorted(deps):
+        if u not in state:
+            visit(u)
+    return found
 
 
 def self_test():
@@ -71,13 +104,15 @@ def self_test():
             "finder/search/scan.h": '#include "motif.h"\n',
             "finder/fast/scanstage.h": '#include "scan.h"\n#include "motif.h"\n',
             "finder/output/report.h": '#include "motif.h"\n',
+            "finder/output/html.h": '#include "report.h"\n',
             "finder/run.h": '#include "scanstage.h"\n#include "report.h"\n'}
     breaks = [("finder/search/scan.cpp", '#include "scanstage.h"\n'),
               ("finder/model/motif.cpp", '#include "scan.h"\n'),
               ("finder/model/seq.h", '#include "readinput.h"\n'),
               ("finder/output/html.cpp", '#include "../fast/scanstage.h"\n'),
               ("finder/input/bgcount.cpp", '#include "nowhere.h"\n'),
-              ("common/threads.cpp", '#include "motif.h"\n')]
+              ("common/threads.cpp", '#include "motif.h"\n'),
+              ("finder/output/report.cpp", '#include "html.h"\n')]
     ok = True
     for extra in [None] + breaks:
         with tempfile.TemporaryDirectory() as d:

@@ -2,7 +2,7 @@
 // error, --help and --version), throwing like errorExit does here, so that
 // tests and fuzzing get control back instead of a process end.
 #include "fatal_throw.h"
-#include "run.h"
+#include "errors.h"
 
 void errorExitOnStderr(const char *message) { throw FatalError(message); }
 

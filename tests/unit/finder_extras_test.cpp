@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "extras.h"
+#include "columns.h"
 #include "finder_testutil.h"
 #include "html.h"
 #include "logo.h"

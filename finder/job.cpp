@@ -1,0 +1,25 @@
+#include "job.h"
+
+#include <cstdlib>
+#include <unistd.h>
+
+#include "output.h"
+#include "stagedoutput.h"
+
+void startScript(const char *jobID) {
+  // What was written to standard output must reach it before the process is
+  // replaced; the exit handlers that remove unfinished outputs do not run.
+  fflush(stdout);
+  discardStagedOutputs();
+  execl("./Tolvexmail.pl", "Tolvexmail", jobID, static_cast<char *>(nullptr));
+  fprintf(stderr, "Can't start the notification script ./Tolvexmail.pl.\n");
+  exit(1);
+}
+
+void endJob(FILE *out, const char *jobID) {
+  if (!closeChecked(out)) {
+    fprintf(stderr, "%s\n", kWriteErrorMessage);
+    exit(1);
+  }
+  startScript(jobID);
+}

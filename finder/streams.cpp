@@ -1,0 +1,3 @@
+#include "streams.h"
+
+Streams streams;
