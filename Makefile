@@ -1,10 +1,11 @@
-# Quick start on a fresh machine: `make deps run` installs what the build and
-# the tests need, builds in Release and runs the bundled example; `make deps
-# test` installs the same and builds and runs every test.
+# Quick start on a fresh machine: `make run` installs what the build and the
+# tests need when it is missing, builds in Release and runs the bundled
+# example; `make test` installs the same and builds and runs every test.
 #
-# Only `make deps` (and `make fuzz`, for its own extras) installs anything.
-# Every other target first checks with `scripts/deps.sh --check` that what it
-# needs is there, and stops with one line naming what is missing.
+# Only those two, `make deps` (the installs alone) and `make fuzz` (for its
+# own extras) install anything. Every other target first checks with
+# `scripts/deps.sh --check` that what it needs is there, and stops with one
+# line naming what is missing.
 BUILD ?= build
 # Cores for the compiler and for CTest: `make JOBS=2 test`.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
@@ -49,8 +50,9 @@ all: build
 deps:
 	@bash scripts/deps.sh
 
-# `make deps build` (or run, test, ...): the installs come first, even under -j.
-AFTER_DEPS = $(filter deps,$(MAKECMDGOALS))
+# `make run`, `make test` and `make deps build` (or asan, ...): the installs
+# come first, even under -j.
+AFTER_DEPS = $(if $(filter deps run test,$(MAKECMDGOALS)),deps)
 
 check-build: $(AFTER_DEPS)
 	@bash scripts/deps.sh --check build
