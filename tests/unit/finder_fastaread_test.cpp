@@ -54,6 +54,20 @@ static std::string readMessage(FILE *f, int isInput, int threads, SeqOwner &seqs
   return "";
 }
 
+// Counts file as a background sequence file from random state seed: the
+// counts and the draws must be those of a plain line-by-line reading.
+static void expectBackgroundLikePlainReading(const std::string &file, int32_t seed) {
+  int64_t want[kMarkovCells] = {}, got[kMarkovCells];
+  idum = seed;
+  plainEncode(plainRead(file, false), want);
+  int32_t wantIdum = idum;
+  idum = seed;
+  Input in = defaultInput();
+  readSeqFile(textStream(file), 0, nullptr, got, &in, 1);
+  EXPECT_EQ(idum, wantIdum);
+  for (int c = 0; c < kMarkovCells; c++) ASSERT_EQ(got[c], want[c]) << "cell " << c;
+}
+
 TEST(Strands, EncodeForwardIsTheBaseTable) {
   std::string all(256, '\0');
   for (int b = 0; b < 256; b++) all[b] = (char)b;
@@ -379,15 +393,7 @@ TEST(FastRead, BackgroundCountedBlockByBlockLikeAPlainReading) {
     for (size_t at = 0; at < text.size(); at += 80) bytes += text.substr(at, 80) + (g() % 9 ? "\n" : "\r\n\n");
   }
   for (const std::string &file : {bytes, std::string("ACGTN\nNNAC\n\n>a\n")}) {
-    int64_t want[kMarkovCells] = {}, got[kMarkovCells];
-    idum = 99;
-    plainEncode(plainRead(file, false), want);
-    int32_t wantIdum = idum;
-    idum = 99;
-    Input in = defaultInput();
-    readSeqFile(textStream(file), 0, nullptr, got, &in, 1);
-    EXPECT_EQ(idum, wantIdum);
-    for (int c = 0; c < kMarkovCells; c++) ASSERT_EQ(got[c], want[c]) << c;
+    expectBackgroundLikePlainReading(file, 99);
   }
   // Without any header the text is one record.
   int64_t want[kMarkovCells] = {}, got[kMarkovCells];
@@ -424,15 +430,8 @@ TEST(FastRead, BackgroundLinesAcrossBlocks) {
   std::mt19937_64 g(8);
   for (bool withHeaders : {true, false}) {
     std::string file = blockCrossingBackground(g, withHeaders);
-    int64_t want[kMarkovCells] = {}, got[kMarkovCells];
-    idum = 31;
-    plainEncode(plainRead(file, false), want);
-    int32_t wantIdum = idum;
-    idum = 31;
-    Input in = defaultInput();
-    readSeqFile(textStream(file), 0, nullptr, got, &in, 1);
-    EXPECT_EQ(idum, wantIdum) << withHeaders;
-    for (int c = 0; c < kMarkovCells; c++) ASSERT_EQ(got[c], want[c]) << withHeaders << " cell " << c;
+    SCOPED_TRACE(withHeaders ? "with headers" : "without headers");
+    expectBackgroundLikePlainReading(file, 31);
   }
 }
 
