@@ -55,7 +55,6 @@ void parallelFor(int n, int threads, const std::function<void(int)> &task, Progr
         updateProgress(*progress, ++finished);
       }
     }
-    inTask = false;
   };
   // A thread that cannot be started (its stack cannot be mapped under a
   // memory cap, a limit on processes) is not an error: the work runs on the
@@ -73,6 +72,7 @@ void parallelFor(int n, int threads, const std::function<void(int)> &task, Progr
   }
   worker();
   for (std::thread &t : pool) t.join();
+  inTask = false;
   if (!failure) return;
   try {
     std::rethrow_exception(failure);
