@@ -2,23 +2,6 @@
 
 #include "kernels.h"
 
-static bool cpuHasAvx2() {
-  static const bool has = __builtin_cpu_supports("avx2");
-  return has;
-}
-
-// -1 until useKernels is called; set before any worker thread starts.
-static int chosen = -1;
-
-KernelSet activeKernels() {
-  if (chosen >= 0) return (KernelSet)chosen;
-  return cpuHasAvx2() ? kAvx2Kernels : kPortableKernels;
-}
-
-void useKernels(KernelSet k) {
-  chosen = k == kAvx2Kernels && cpuHasAvx2() ? kAvx2Kernels : kPortableKernels;
-}
-
 bool quantFilterAvailable() { return activeKernels() == kAvx2Kernels; }
 
 void seedMatchMasks(const SeedPlanes &pl, uint64_t seed, size_t c0, size_t c1, uint64_t *fwd,

@@ -1,22 +1,11 @@
 // The one place where the fast stages choose between the builds of their
-// kernels (kernels.h). The choice is made once: AVX2 where the processor has
-// it, unless the portable builds are asked for (Tolvex-portable, the tests).
-// Every build gives the same results bit for bit, so the choice changes only
-// the speed.
+// kernels (kernels.h), by the program's kernel set (kernelset.h).
 #pragma once
 #include <cstddef>
 #include <cstdint>
 
+#include "kernelset.h"
 #include "seedplanes.h"
-
-enum KernelSet { kPortableKernels, kAvx2Kernels };
-
-// The builds in use.
-KernelSet activeKernels();
-
-// Runs the given builds from now on (AVX2 only where the processor has it;
-// elsewhere the portable ones). Called before the stages start.
-void useKernels(KernelSet k);
 
 // Whether the scan stage's 32-window test runs (it has an AVX2 build only;
 // without it the scan uses its finer portable estimate).

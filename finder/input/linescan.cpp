@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <cstring>
+
+#include "kernelset.h"
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -52,7 +54,7 @@ __attribute__((target("avx2"))) static inline uint64_t bits32(__m256i m) {
 
 // nextCandidatePortable 32 bytes at a time: the first 64 (most lines end
 // there), then 128 a step while none is found.
-__attribute__((target("avx2"))) static size_t nextCandidateAvx2(const char *p, size_t i, size_t n) {
+__attribute__((target("avx2"))) size_t nextCandidateAvx2(const char *p, size_t i, size_t n) {
   if (i + 64 <= n) {
     if (uint64_t m = bits32(candidates32(p + i)) | bits32(candidates32(p + i + 32)) << 32)
       return i + (size_t)__builtin_ctzll(m);
@@ -78,15 +80,12 @@ __attribute__((target("avx2"))) static size_t nextCandidateAvx2(const char *p, s
 }
 #endif
 
-// Chosen once, before main: no check on every call.
-static size_t (*chooseScan())(const char *, size_t, size_t) {
+size_t nextCandidate(const char *p, size_t from, size_t n) {
 #if defined(LINESCAN_AVX2)
-  __builtin_cpu_init();
-  if (__builtin_cpu_supports("avx2")) return nextCandidateAvx2;
+  if (activeKernels() == kAvx2Kernels) return nextCandidateAvx2(p, from, n);
 #endif
-  return nextCandidatePortable;
+  return nextCandidatePortable(p, from, n);
 }
-size_t (*const nextCandidate)(const char *, size_t, size_t) = chooseScan();
 
 static size_t find(const char *p, size_t from, size_t n, char c) {
   const void *at = memchr(p + from, c, n - from);

@@ -18,10 +18,12 @@ struct LineScan {
 inline bool isCandidate(unsigned char c) { return (c & 0xcf) <= 10; }
 
 // The first i >= from of p[0..n) with isCandidate, or n: 16 bytes at a time
-// (SSE2), and 32 where the machine has AVX2 (the one in use). The tests hold
-// the two to each other.
+// (SSE2) in the portable build, 32 in the AVX2 one (x86-64 only), the one of
+// the program's kernel set (kernelset.h). The tests hold the two to each
+// other.
 size_t nextCandidatePortable(const char *p, size_t from, size_t n);
-extern size_t (*const nextCandidate)(const char *p, size_t from, size_t n);
+size_t nextCandidateAvx2(const char *p, size_t from, size_t n);
+size_t nextCandidate(const char *p, size_t from, size_t n);
 
 // scanLine from the candidate at i that is not the line's end.
 LineScan scanLineFrom(const char *p, size_t i, size_t n);
