@@ -12,11 +12,13 @@
 #
 # On a machine that has it all, it does nothing. The groups:
 #   build  CMake, a C++17 compiler, make, GoogleTest, Python 3, ISA-L (the
-#          gzip inflater of the sequence readers)
+#          gzip inflater of the sequence readers), HTSlib (indexed and bgzip
+#          genome FASTA)
 #   clang  clang++, for the warnings-as-errors build of `make clang`
 #   test   man (the tests render the manual pages), Chromium and Biopython
 #          (the output checks open the HTML page and the logos in headless
-#          Chromium and read the MEME file back with Biopython)
+#          Chromium and read the MEME file back with Biopython), bgzip and
+#          samtools (they make the genome test fixtures)
 #   fuzz   clang++ and libFuzzer's runtime, for `make fuzz` and the fuzz
 #          targets' build in `make test`
 set -euo pipefail
@@ -64,6 +66,7 @@ check_group() {
       need libgtest-dev test -f /usr/include/gtest/gtest.h
       need python3 has python3
       need libisal-dev test -f /usr/include/isa-l/igzip_lib.h
+      need libhts-dev test -f /usr/include/htslib/faidx.h
       ;;
     clang)
       need clang has clang++
@@ -72,6 +75,8 @@ check_group() {
       need man-db has man
       need chromium has_chromium
       need python3-biopython has_biopython
+      need tabix has bgzip
+      need samtools has samtools
       ;;
     fuzz)
       need clang has clang++
