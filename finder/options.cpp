@@ -53,7 +53,7 @@ struct Opened {
 
 // An output named on the command line: -o (f is its stream) or an extra
 // output (f null: its file is not touched before the run is complete).
-enum OutputSlot { kReportSlot, kMemeSlot, kSitesSlot, kHtmlSlot, kSlots };
+enum OutputSlot { kReportSlot, kMemeSlot, kSitesSlot, kHtmlSlot, kSummarySlot, kSlots };
 struct NamedOutput {
   const char *name;
   OutputPlace place;
@@ -72,7 +72,7 @@ struct CommandFiles {
   Streams *st;
   std::vector<Opened> ins;
   std::vector<NamedOutput> outs;  // in the order met, replaced ones too
-  int live[kSlots] = {-1, -1, -1, -1};  // the entry of outs each slot holds now
+  int live[kSlots] = {-1, -1, -1, -1, -1};  // the entry of outs each slot holds now
   bool done = false;
   explicit CommandFiles(Streams *s) : st(s) {}
   CommandFiles(const CommandFiles &) = delete;
@@ -82,7 +82,7 @@ struct CommandFiles {
   // stream, not a closed one.
   ~CommandFiles() {
     for (const Opened &i : ins) {
-      for (FILE **kept : {&st->in.seqFile, &st->in.bgSeqFile, &st->in.bgFreqFile})
+      for (FILE **kept : {&st->in.seqFile, &st->in.bgSeqFile, &st->in.bgFreqFile, &st->in.controlFile})
         if (*kept == i.f) *kept = nullptr;
       fclose(i.f);
     }
@@ -92,7 +92,7 @@ struct CommandFiles {
       fclose(o.f);
     }
     if (!done)
-      for (StagedOutput *x : {&st->extras.meme, &st->extras.sites, &st->extras.html}) discardStaged(x);
+      for (StagedOutput *x : extraFiles(st->extras)) discardStaged(x);
   }
 };
 
@@ -238,7 +238,9 @@ static void openExtra(CommandFiles &files, StagedOutput *x, OutputSlot slot, con
 static void keepRecordFiles(CommandFiles &files) {
   const Streams *st = files.st;
   for (const Opened &i : files.ins)
-    if (i.f != st->in.seqFile && i.f != st->in.bgSeqFile && i.f != st->in.bgFreqFile) fclose(i.f);
+    if (i.f != st->in.seqFile && i.f != st->in.bgSeqFile && i.f != st->in.bgFreqFile &&
+        i.f != st->in.controlFile)
+      fclose(i.f);
   for (const NamedOutput &o : files.outs)
     if (o.f && o.f != st->out) fclose(o.f);
   files.ins.clear();
@@ -246,21 +248,35 @@ static void keepRecordFiles(CommandFiles &files) {
   files.done = true;
 }
 
-// --seed takes the whole value as a decimal number: unlike the "%d" options
-// there is no earlier rule to keep, and a seed of "12ab" is more likely a
-// slip than a 12.
-static int32_t seedValue(CommandFiles &files, const char *text) {
+// --seed, --threads and --shuffle-order take the whole value as a decimal
+// number in the option's range: unlike the "%d" options there is no earlier
+// rule to keep, and a seed of "12ab" is more likely a slip than a 12.
+static int wholeValue(CommandFiles &files, const char *text, const char *name, const char *message) {
   char *end;
   errno = 0;
   long v = strtol(text, &end, 10);
-  const OptionInfo &o = optionInfo(0, "seed");
-  if (end == text || *end != '\0' || errno == ERANGE || v < o.lo || v > o.hi)
-    refuse(files, "Wrong random seed: --seed takes a whole number from 1 to 2147483646.");
-  return (int32_t)v;
+  const OptionInfo &o = optionInfo(0, name);
+  if (end == text || *end != '\0' || errno != 0 || v < o.lo || v > o.hi) refuse(files, message);
+  return (int)v;
 }
 
 // Long options only; their codes lie above every option letter.
-enum { kOptMeme = 0x100, kOptSites, kOptHtml, kOptLogos, kOptSeed, kOptHelp, kOptVersion, kOptThreads };
+enum {
+  kOptMeme = 0x100,
+  kOptSites,
+  kOptHtml,
+  kOptLogos,
+  kOptSeed,
+  kOptHelp,
+  kOptVersion,
+  kOptThreads,
+  kOptSummary,
+  kOptControl,
+  kOptDistinct,
+  kOptHoldout,
+  kOptMaskLowercase,
+  kOptShuffleOrder,
+};
 static const struct option kLongOptions[] = {
     {"meme", required_argument, nullptr, kOptMeme},
     {"sites", required_argument, nullptr, kOptSites},
@@ -270,23 +286,18 @@ static const struct option kLongOptions[] = {
     {"help", no_argument, nullptr, kOptHelp},
     {"version", no_argument, nullptr, kOptVersion},
     {"threads", required_argument, nullptr, kOptThreads},
+    {"summary", required_argument, nullptr, kOptSummary},
+    {"control", required_argument, nullptr, kOptControl},
+    {"distinct", no_argument, nullptr, kOptDistinct},
+    {"holdout", no_argument, nullptr, kOptHoldout},
+    {"mask-lowercase", no_argument, nullptr, kOptMaskLowercase},
+    {"shuffle-order", required_argument, nullptr, kOptShuffleOrder},
     {nullptr, 0, nullptr, 0},
 };
 
-// --threads N: a whole number from 1 to 1024, nothing else around it.
-static int threadsValue(CommandFiles &files, const char *text) {
-  char *end;
-  errno = 0;
-  long v = strtol(text, &end, 10);
-  const OptionInfo &o = optionInfo(0, "threads");
-  if (end == text || *end != '\0' || errno != 0 || v < o.lo || v > o.hi)
-    refuse(files, "Wrong number of threads: --threads takes a whole number from 1 to 1024.");
-  return (int)v;
-}
-
 Input *parseInput(Input *in, Streams *st, int argc, char **argv) {
   memset(in, 0, sizeof *in);
-  for (StagedOutput *x : {&st->extras.meme, &st->extras.sites, &st->extras.html}) discardStaged(x);
+  for (StagedOutput *x : extraFiles(st->extras)) discardStaged(x);
   *st = Streams{};
   in->width = optionDefault('w');
   in->topSeq = optionDefault('t');
@@ -296,6 +307,9 @@ Input *parseInput(Input *in, Streams *st, int argc, char **argv) {
   in->refineIter = optionDefault('n');
   in->quiet = optionDefault('g');
   in->local = optionDefault('l');
+  in->shuffleOrder = optionInfo(0, "shuffle-order").def;
+  in->argc = argc;
+  in->argv = argv;
   st->out = stderr;
   if (argc < 2) printUsage();
 
@@ -333,6 +347,7 @@ Input *parseInput(Input *in, Streams *st, int argc, char **argv) {
       }
       case 'f':
         st->in.bgFreqFile = openInput(files, optarg, false, "Can't open background frequency file.");
+        in->bgFreqFileName = optarg;
         break;
       case 'b':
         st->in.bgSeqFile = openInput(files, optarg, true, "Can't open background sequence file.");
@@ -377,7 +392,10 @@ Input *parseInput(Input *in, Streams *st, int argc, char **argv) {
         st->extras.logoDir = optarg;
         break;
       case kOptSeed:
-        idum = seedValue(files, optarg);  // replaces the clock's seed; nothing has been drawn yet
+        // Replaces the clock's seed; nothing has been drawn yet.
+        idum = wholeValue(files, optarg, "seed",
+                          "Wrong random seed: --seed takes a whole number from 1 to 2147483646.");
+        in->seedGiven = 1;
         break;
       case kOptHelp:
         settleOutputs(files);  // the options before it made them
@@ -386,7 +404,28 @@ Input *parseInput(Input *in, Streams *st, int argc, char **argv) {
         settleOutputs(files);
         printVersion();
       case kOptThreads:
-        in->threads = threadsValue(files, optarg);
+        in->threads = wholeValue(files, optarg, "threads",
+                                 "Wrong number of threads: --threads takes a whole number from 1 to 1024.");
+        break;
+      case kOptSummary:
+        openExtra(files, &st->extras.summary, kSummarySlot, optarg, "Can't open summary file.");
+        break;
+      case kOptControl:
+        st->in.controlFile = openInput(files, optarg, true, "Can't open control sequence file.");
+        in->controlFileName = optarg;
+        break;
+      case kOptDistinct:
+        in->distinct = 1;
+        break;
+      case kOptHoldout:
+        in->holdout = 1;
+        break;
+      case kOptMaskLowercase:
+        in->maskLowercase = 1;
+        break;
+      case kOptShuffleOrder:
+        in->shuffleOrder = wholeValue(files, optarg, "shuffle-order",
+                                      "Wrong shuffle order: --shuffle-order takes a whole number from 1 to 6.");
         break;
       default:  // an unknown option or a missing value
         refuse(files, optionMistake("Tolvex", c, kLongOptions, argv).c_str());
@@ -397,6 +436,8 @@ Input *parseInput(Input *in, Streams *st, int argc, char **argv) {
   if (!settleOutputs(files)) outputFailure(files);
   if (!st->in.seqFile) errorExit("No input sequence file specified.");
   keepRecordFiles(files);
+  in->seed = idum;
+  in->keepLetters = wantsStats(st->extras, in);
   in->scanCut = log(10.0 * in->width);
   return in;
 }

@@ -11,6 +11,7 @@
 #include "job.h"
 
 #include "bgscore.h"
+#include "candidatestats.h"
 #include "bgstage.h"
 #include "extras.h"
 #include "output.h"
@@ -66,7 +67,15 @@ void runSearch(Input *in, Streams *st, bool reference) {
   mallopt(M_TOP_PAD, (int)pad);
 #endif
   progress(in, true, "Read input.\n");
-  readInputFiles(in, &st->in, st->out, bglog, &seqs, threads);
+  Seq *held = nullptr;  // the held-out sequences of --holdout
+  readInputFiles(in, &st->in, st->out, bglog, &seqs, threads, in->holdout ? &held : nullptr);
+  // Read before the search, so that a bad control file ends the run early.
+  ControlSeqs controls;
+  bool userControls = st->in.controlFile && in->keepLetters;
+  if (userControls) {
+    readControlFile(st->in.controlFile, in, &controls);
+    st->in.controlFile = nullptr;
+  }
   if (reference)
     wholeBgScore(seqs, bglog, in);
   else
@@ -91,7 +100,13 @@ void runSearch(Input *in, Streams *st, bool reference) {
     for (int pass = 0; pass < kRefinePasses; pass++) refine(in, motifs);
   progress(in, false, "Print results.\n");
   bestResults(st->out, motifs, in, 1);
-  writeExtraOutputs(st->extras, in, selectBest(motifs, in), seqs, bglog);
+  RunStats stats;
+  const RunStats *made = nullptr;
+  if (in->keepLetters) {
+    stats = makeRunStats(in, motifs, seqs, held, userControls ? &controls : nullptr, threads);
+    made = &stats;
+  }
+  writeExtraOutputs(st->extras, in, shownMotifs(in, selectBest(motifs, in), made), made, seqs, bglog);
 }
 
 int finishUp(const struct timeval &start, FILE *out, ExtraOutputs *extras) {

@@ -89,7 +89,7 @@ void countBackground(FILE *f, int64_t *counts, const Input *in) {
   uint64_t line = 1;
   for (bool first = true;; first = false) {
     size_t got = fread(buf.get(), 1, kBlock, f);
-    if (first) checkByteOrderMark(buf.get(), got, 0, in);
+    if (first) checkByteOrderMark(buf.get(), got, kBackgroundFile, in);
     const char *p = buf.get(), *end = p + got;
     while (p < end) {
       size_t rest = (size_t)(end - p);
@@ -109,7 +109,7 @@ void countBackground(FILE *f, int64_t *counts, const Input *in) {
       if (state == kText) {
         l = scanLine(p, rest);
         bool nul = l.textEnd < l.end;
-        if (!countLinePiece(bc.get(), p, l.textEnd, l.tabOrDigit, nul || l.end < rest)) notSequence(0, line, in);
+        if (!countLinePiece(bc.get(), p, l.textEnd, l.tabOrDigit, nul || l.end < rest)) notSequence(kBackgroundFile, line, in);
         if (nul) state = kSkip;
       } else {
         const char *nl = static_cast<const char *>(memchr(p, '\n', rest));
@@ -122,6 +122,6 @@ void countBackground(FILE *f, int64_t *counts, const Input *in) {
     }
     if (got < kBlock) break;  // the end of the stream, or a failed read
   }
-  if (ferror(f)) readFailed(0, in);
+  if (ferror(f)) readFailed(kBackgroundFile, in);
   addBothStrands(bc->words, counts);
 }

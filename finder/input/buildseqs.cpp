@@ -18,42 +18,53 @@ static void finishSeq(Seq *s, ForwardWords *w) {
   countForward(s->fwd, s->len, 0, &last, w);
 }
 
+// What a record's block holds besides its codes and window scores.
+struct Extras {
+  bool top;      // the seed flags of a top sequence
+  bool letters;  // the letters as read
+  bool maskLower;
+};
+
 // One record's block: the record, both strands' window scores (16 bytes a
 // base), both strands' codes (2 bytes a base), the seed flags of a top
-// sequence and the name: the bytes in use.
-static size_t usedBytes(const RecordText &r, bool top, int width) {
+// sequence, the letters when kept and the name: the bytes in use.
+static size_t usedBytes(const RecordText &r, Extras x, int width) {
   size_t nWin = (size_t)windowCount((int)r.len, width);
-  return sizeof(Seq) + 2 * nWin * sizeof(double) + 2 * r.len + (top ? 2 * nWin : 0) +
-         r.nameLen + 1;
+  return sizeof(Seq) + 2 * nWin * sizeof(double) + 2 * r.len + (x.top ? 2 * nWin : 0) +
+         (x.letters ? r.len : 0) + r.nameLen + 1;
 }
 
 // The block's place in the mapping: whole multiples of 16 bytes, so that
 // the next block's record and doubles keep their alignment.
-static size_t blockBytes(const RecordText &r, bool top, int width) {
-  return (usedBytes(r, top, width) + kRecordGuardBytes + 15) / 16 * 16;
+static size_t blockBytes(const RecordText &r, Extras x, int width) {
+  return (usedBytes(r, x, width) + kRecordGuardBytes + 15) / 16 * 16;
 }
 
 // Lays the record out in its zeroed block. Runs on workers.
-static Made createSeq(const RecordText &r, bool top, int width, char *block, ForwardWords *w) {
+static Made createSeq(const RecordText &r, Extras x, int width, char *block, ForwardWords *w) {
   static_assert(sizeof(Seq) % alignof(double) == 0, "window scores follow the record");
   int len = (int)r.len;
   int nWin = windowCount(len, width);
   size_t bgBytes = 2 * (size_t)nWin * sizeof(double);
   size_t codeBytes = 2 * r.len;
-  size_t flagBytes = top ? 2 * (size_t)nWin : 0;
+  size_t flagBytes = x.top ? 2 * (size_t)nWin : 0;
+  size_t letterBytes = x.letters ? r.len : 0;
   Seq *s = reinterpret_cast<Seq *>(block);
   s->fwdBg = reinterpret_cast<double *>(block + sizeof(Seq));
   s->revBg = s->fwdBg + nWin;
   s->fwd = reinterpret_cast<uint8_t *>(block + sizeof(Seq) + bgBytes);
   s->rev = s->fwd + r.len;
-  if (top) {
+  if (x.top) {
     s->fwdUsed = s->fwd + codeBytes;
     s->revUsed = s->fwdUsed + nWin;
   }
-  s->name = block + sizeof(Seq) + bgBytes + codeBytes + flagBytes;
+  if (x.letters) s->letters = s->fwd + codeBytes + flagBytes;
+  s->name = block + sizeof(Seq) + bgBytes + codeBytes + flagBytes + letterBytes;
   memcpy(s->name, r.name, r.nameLen);
   s->len = len;
-  if (!encodeForward(r.text, s->fwd, len)) return kDrawsPending;
+  bool allBases = encodeForward(r.text, s->fwd, len, x.maskLower);
+  if (x.letters) memcpy(s->letters, s->fwd, r.len);
+  if (!allBases) return kDrawsPending;
   finishSeq(s, w);
   return kDone;
 }
@@ -95,7 +106,9 @@ void buildSeqs(const RecordText *recs, size_t n, Input *in, int threads, int64_t
   // clipped only after the whole file is read.
   int64_t before = in->seqNum, topSeq = in->topSeq;
   int width = in->width;
-  auto isTop = [&](size_t k) { return before + (int64_t)k < topSeq; };
+  auto extras = [&](size_t k) {
+    return Extras{before + (int64_t)k < topSeq, in->keepLetters != 0, in->maskLowercase != 0};
+  };
   MappedArray<Built> built;
   reserveMore(&built, n);
   built.size = n;
@@ -105,7 +118,7 @@ void buildSeqs(const RecordText *recs, size_t n, Input *in, int threads, int64_t
   size_t total = 0;
   for (size_t k = 0; k < n; k++) {
     if (recs[k].len > (uint64_t)limits.maxLen) errorExit("Input sequence too long.");
-    size_t bytes = blockBytes(recs[k], isTop(k), width);
+    size_t bytes = blockBytes(recs[k], extras(k), width);
     if (bytes > limits.maxBlock) errorExit("Out of memory.");
     b[k] = {total, kDone};
     total += bytes;
@@ -115,7 +128,7 @@ void buildSeqs(const RecordText *recs, size_t n, Input *in, int threads, int64_t
   if (kRecordGuardBytes > 0)
     for (size_t k = 0; k < n; k++) {
       size_t end = k + 1 < n ? b[k + 1].at : total;
-      poisonGap(blocks + b[k].at + usedBytes(recs[k], isTop(k), width), blocks + end);
+      poisonGap(blocks + b[k].at + usedBytes(recs[k], extras(k), width), blocks + end);
     }
   std::vector<size_t> bounds = chunkBounds(recs, n, threads);
   int chunks = (int)bounds.size() - 1;
@@ -127,7 +140,7 @@ void buildSeqs(const RecordText *recs, size_t n, Input *in, int threads, int64_t
     ForwardWords w{};
     for (size_t k = bounds[c]; k < bounds[c + 1]; k++)
       if (!afterDraws)
-        b[k].state = createSeq(recs[k], isTop(k), width, blocks + b[k].at, &w);
+        b[k].state = createSeq(recs[k], extras(k), width, blocks + b[k].at, &w);
       else if (b[k].state == kDrawsPending)
         finishSeq(seqOf(k), &w);
     std::lock_guard<std::mutex> lock(adding);

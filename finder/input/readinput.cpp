@@ -1,5 +1,6 @@
 #include "readinput.h"
 
+#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -10,32 +11,91 @@
 #include "fatal.h"
 #include "markov.h"
 #include "records.h"
+#include "strands.h"
+
+// A sequence file read whole into *all (a byte-order mark ends the run
+// through errorExit). Returns whether the reading failed before the end.
+static bool readWhole(FILE *f, int kind, const Input *in, MappedArray<char> *all) {
+  while (!fillBlock(f, all)) {
+  }
+  checkByteOrderMark(all->data, all->size, kind, in);
+  return ferror(f) != 0;
+}
+
+// The held-out records, every fifth one, and the others, each in file order.
+static void holdOut(const MappedArray<RecordText> &recs, MappedArray<RecordText> *search,
+                    MappedArray<RecordText> *held) {
+  for (size_t k = 0; k < recs.size; k++) {
+    MappedArray<RecordText> *to = k % 5 == 4 ? held : search;
+    reserveMore(to, 1);
+    to->data[to->size++] = recs.data[k];
+  }
+}
 
 // The input file read whole (a byte-order mark or a failed read ends the run
-// through errorExit), its records built.
+// through errorExit), its records built. With in->holdout the held-out
+// records are built after the others, into their own list *held, and count
+// neither in the background nor in seqNum.
 static void readInputRecords(FILE *f, Seq **head, Seq **tail, int64_t *counts, Input *in,
-                             int threads) {
+                             int threads, Seq **held) {
   MappedArray<char> all;
-  while (!fillBlock(f, &all)) {
-  }
-  checkByteOrderMark(all.data, all.size, 1, in);
   // After a failed read or a line that is no sequence the records completed
   // before it are still made, as a line-by-line reading makes them, so their
   // failures come first.
-  bool failed = ferror(f) != 0;
+  bool failed = readWhole(f, kInputFile, in, &all);
   MappedArray<RecordText> recs;
   uint64_t badLine = splitRecords(all.data, all.size, !failed, &recs);
-  buildSeqs(recs.data, recs.size, in, threads, counts, head, tail);
-  if (badLine) notSequence(1, badLine, in);
-  if (failed) readFailed(1, in);
+  if (!in->holdout) {
+    buildSeqs(recs.data, recs.size, in, threads, counts, head, tail);
+  } else {
+    MappedArray<RecordText> search, kept;
+    holdOut(recs, &search, &kept);
+    buildSeqs(search.data, search.size, in, threads, counts, head, tail);
+    int searched = in->seqNum;
+    int64_t unused[kMarkovCells] = {};
+    Seq *keptTail = nullptr;
+    buildSeqs(kept.data, kept.size, in, threads, unused, held, &keptTail);
+    in->seqNum = searched;
+  }
+  if (badLine) notSequence(kInputFile, badLine, in);
+  if (failed) readFailed(kInputFile, in);
+  if (in->holdout && recs.size < kHoldoutLeast)
+    errorExit("--holdout needs at least %d input sequences; input sequence file %s has %zu.",
+              kHoldoutLeast, in->seqFileName ? in->seqFileName : "", recs.size);
 }
 
-void readSeqFile(FILE *f, int isInput, Seq **head, int64_t *counts, Input *in, int threads) {
+void readControlFile(FILE *f, const Input *in, ControlSeqs *out) {
+  MappedArray<char> all;
+  bool failed = readWhole(f, kControlFile, in, &all);
+  MappedArray<RecordText> recs;
+  uint64_t badLine = splitRecords(all.data, all.size, !failed, &recs);
+  fclose(f);
+  if (badLine) notSequence(kControlFile, badLine, in);
+  if (failed) readFailed(kControlFile, in);
+  size_t total = 0;
+  for (size_t k = 0; k < recs.size; k++) {
+    if (recs.data[k].len > (size_t)INT_MAX) errorExit("Control sequence too long.");
+    total += recs.data[k].len;
+  }
+  if (total == 0) errorExit("No sequences in control sequence file.");
+  out->codes.resize(total);
+  size_t at = 0;
+  for (size_t k = 0; k < recs.size; k++) {
+    const RecordText &r = recs.data[k];
+    encodeForward(r.text, out->codes.data() + at, (int64_t)r.len, in->maskLowercase != 0);
+    out->starts.push_back(at);
+    out->lens.push_back((int)r.len);
+    at += r.len;
+  }
+}
+
+void readSeqFile(FILE *f, int isInput, Seq **head, int64_t *counts, Input *in, int threads,
+                 Seq **held) {
   memset(counts, 0, sizeof(int64_t) * kMarkovCells);
   if (isInput) {
     Seq *tail = *head;
     while (tail && tail->next) tail = tail->next;
-    readInputRecords(f, head, &tail, counts, in, threads);
+    readInputRecords(f, head, &tail, counts, in, threads, held);
   } else {
     countBackground(f, counts, in);
   }
@@ -89,9 +149,9 @@ static bool anyBase(const Seq *s) {
 }
 
 void readInputFiles(Input *in, InputFiles *files, FILE *out, double *bglog, Seq **head,
-                    int threads) {
+                    int threads, Seq **held) {
   int64_t counts[kMarkovCells];
-  readSeqFile(files->seqFile, 1, head, counts, in, threads);
+  readSeqFile(files->seqFile, 1, head, counts, in, threads, held);
   files->seqFile = nullptr;
   if (!anyBase(*head)) errorExit("No sequences in input sequence file.");
   if (in->topSeq > in->seqNum) in->topSeq = in->seqNum;

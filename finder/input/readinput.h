@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
 #include "recordmap.h"
 #include "seq.h"
@@ -16,6 +17,7 @@ struct InputFiles {
   FILE *seqFile;     // input sequences (-i)
   FILE *bgSeqFile;   // background sequences (-b)
   FILE *bgFreqFile;  // background model (-f)
+  FILE *controlFile; // control sequences of the motif statistics (--control)
 };
 
 // Reads the input file into *head (its records built on up to `threads`
@@ -27,8 +29,30 @@ struct InputFiles {
 // cell not a number, minus infinity or finite beyond +-700; a Pm not above
 // 0 or above 1) ends the run through errorExit, nothing of the threshold
 // line written.
+// With in->holdout, every fifth record (the fifth, the tenth, ...) is held
+// out: built after the others into *held, left out of the search, the
+// background and seqNum; an input of fewer than kHoldoutLeast records is
+// refused.
 void readInputFiles(Input *in, InputFiles *files, FILE *out, double *bglog, Seq **head,
-                    int threads);
+                    int threads, Seq **held = nullptr);
+
+// Records a hold-out needs: with fewer, the held-out fifth is too small to
+// count on.
+constexpr int kHoldoutLeast = 100;
+
+// The control sequences of the motif statistics (--control), as codes only
+// (4 for a letter other than ACGT, or a lower-case one with
+// --mask-lowercase): sequence k is codes[starts[k]] .. lens[k] letters.
+struct ControlSeqs {
+  std::vector<uint8_t> codes;
+  std::vector<size_t> starts;
+  std::vector<int> lens;
+};
+
+// Reads the control file whole, like the input file (same line rules and
+// refusals, naming it as the control sequence file), and closes it. A file
+// without a base is refused with "No sequences in control sequence file.".
+void readControlFile(FILE *f, const Input *in, ControlSeqs *out);
 
 // Reads a FASTA stream to its end: zeroes counts, then for the input file
 // (isInput 1) appends a Seq for every record at the end of *head and counts
@@ -41,4 +65,5 @@ void readInputFiles(Input *in, InputFiles *files, FILE *out, double *bglog, Seq 
 // a UTF-8 byte-order mark, ends the run through errorExit, naming the file
 // (in->seqFileName or in->bgSeqFileName); so does an input record over
 // INT_MAX bases or out of memory.
-void readSeqFile(FILE *f, int isInput, Seq **head, int64_t *counts, Input *in, int threads);
+void readSeqFile(FILE *f, int isInput, Seq **head, int64_t *counts, Input *in, int threads,
+                 Seq **held = nullptr);

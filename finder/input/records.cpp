@@ -85,28 +85,37 @@ bool fillBlock(FILE *f, MappedArray<char> *b) {
   return got < want;
 }
 
-static const char *fileName(int isInput, const Input *in) {
-  const char *name = isInput ? in->seqFileName : in->bgSeqFileName;
+// The file of each kind (kBackgroundFile 0, kInputFile 1, kControlFile 2)
+// and its word in messages.
+static const char *fileName(int kind, const Input *in) {
+  const char *name = kind == kInputFile ? in->seqFileName
+                     : kind == kControlFile ? in->controlFileName
+                                            : in->bgSeqFileName;
   return name ? name : "";
+}
+
+static const char *kindWord(int kind, bool capital) {
+  static const char *const words[2][3] = {{"background", "input", "control"},
+                                          {"Background", "Input", "Control"}};
+  return words[capital][kind];
 }
 
 // A byte-order mark would turn the first header into text before the first
 // header, and the first record (the strongest) would be lost without a word.
-void checkByteOrderMark(const char *start, size_t size, int isInput, const Input *in) {
+void checkByteOrderMark(const char *start, size_t size, int kind, const Input *in) {
   if (size >= 3 && memcmp(start, "\xef\xbb\xbf", 3) == 0)
-    errorExit("%s sequence file %s begins with a byte-order mark.", isInput ? "Input" : "Background",
-              fileName(isInput, in));
+    errorExit("%s sequence file %s begins with a byte-order mark.", kindWord(kind, true),
+              fileName(kind, in));
 }
 
 // A BED or GFF file given for FASTA would otherwise become sequences (or a
 // background) of random bases.
-void notSequence(int isInput, uint64_t line, const Input *in) {
+void notSequence(int kind, uint64_t line, const Input *in) {
   errorExit("%s sequence file %s line %llu holds a tab or a digit: not a FASTA sequence.",
-            isInput ? "Input" : "Background", fileName(isInput, in), (unsigned long long)line);
+            kindWord(kind, true), fileName(kind, in), (unsigned long long)line);
 }
 
 // A failed read (a directory, an I/O error) is not the end of the input.
-void readFailed(int isInput, const Input *in) {
-  errorExit("Can't read %s sequence file %s.", isInput ? "input" : "background",
-            fileName(isInput, in));
+void readFailed(int kind, const Input *in) {
+  errorExit("Can't read %s sequence file %s.", kindWord(kind, false), fileName(kind, in));
 }

@@ -30,10 +30,13 @@ uint64_t splitRecords(char *buf, size_t size, bool keepLast, MappedArray<RecordT
 // the stream has ended (at its end or on a failed read).
 bool fillBlock(FILE *f, MappedArray<char> *b);
 
-// The input file (isInput 1) or the background sequence file (0): a file
-// whose first bytes start[0..size) begin with a UTF-8 byte-order mark ends
-// the run through errorExit, naming it, and so does a failed read.
-void checkByteOrderMark(const char *start, size_t size, int isInput, const Input *in);
-[[noreturn]] void readFailed(int isInput, const Input *in);
+// The sequence files, for messages.
+enum SeqFileKind { kBackgroundFile = 0, kInputFile = 1, kControlFile = 2 };
+
+// A sequence file of the kind: a file whose first bytes start[0..size)
+// begin with a UTF-8 byte-order mark ends the run through errorExit, naming
+// it, and so does a failed read.
+void checkByteOrderMark(const char *start, size_t size, int kind, const Input *in);
+[[noreturn]] void readFailed(int kind, const Input *in);
 // Line `line` of the file holds a tab or a digit (hasTabOrDigit).
-[[noreturn]] void notSequence(int isInput, uint64_t line, const Input *in);
+[[noreturn]] void notSequence(int kind, uint64_t line, const Input *in);

@@ -64,14 +64,15 @@ void addWords(ForwardWords *a, const ForwardWords &b) {
   for (int c = 0; c < 84; c++) a->start[c] += b.start[c];
 }
 
-bool encodeForward(const char *text, uint8_t *codes, int64_t n) {
+bool encodeForward(const char *text, uint8_t *codes, int64_t n, bool maskLower) {
   // kBaseCode without a table, so that the compiler takes 16 bytes at a
-  // time: bits 1 and 2 of A, C, G, T (either case) are 00, 01, 11, 10.
-  uint8_t all = 0;
+  // time: bits 1 and 2 of A, C, G, T (either case) are 00, 01, 11, 10, and
+  // bit 5 is set in lower case.
+  uint8_t all = 0, lower = maskLower ? 1 : 0;
   for (int64_t i = 0; i < n; i++) {
     uint8_t c = (uint8_t)text[i], upper = c & 0xdf;
     uint8_t x = (c >> 1) & 3;
-    uint8_t other = (upper ^ 'A') && (upper ^ 'C') && (upper ^ 'G') && (upper ^ 'T');
+    uint8_t other = ((upper ^ 'A') && (upper ^ 'C') && (upper ^ 'G') && (upper ^ 'T')) | (lower & (c >> 5));
     // Arithmetic rather than a choice: the form the compiler vectorizes.
     uint8_t code = (uint8_t)(other * 4 + (other ^ 1) * (x ^ (x >> 1)));
     codes[i] = code;

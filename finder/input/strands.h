@@ -30,8 +30,9 @@ void addBothStrands(const ForwardWords &w, int64_t *counts);
 void addWords(ForwardWords *a, const ForwardWords &b);
 
 // Four-letter codes of text[0..n) (code 4 for a letter other than ACGT,
-// which drawOthers then replaces). Returns whether every letter was ACGT.
-bool encodeForward(const char *text, uint8_t *codes, int64_t n);
+// which drawOthers then replaces; with maskLower for a lower-case letter
+// too). Returns whether every letter was a base.
+bool encodeForward(const char *text, uint8_t *codes, int64_t n, bool maskLower = false);
 
 // Replaces each code 4 of codes[0..n), in order, by a base drawn from the
 // random source, as seqatoi replaces the letters it meets.

@@ -11,6 +11,8 @@ struct Seq {
   uint8_t *rev;      // reverse complement: rev[j] = 3 - fwd[len - 1 - j]
   uint8_t *fwdUsed;  // seed flags per forward window; top sequences only, else null
   uint8_t *revUsed;  // the same for the reverse-complement strand
+  uint8_t *letters;  // forward codes as read, 4 for a letter other than ACGT; kept only
+                     // when the motif statistics are asked for, else null
   int len;           // number of bases
   double *fwdBg;     // background log-likelihood of each forward window
   double *revBg;     // the same for the reverse-complement windows

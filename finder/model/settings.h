@@ -37,8 +37,19 @@ struct Input {
   int local;          // 1 local mode, 0 job mode (-l)
   int threads;        // worker threads (--threads); 0: one per CPU this process may use
   BgSource bgSource;  // what the background model was made from
+  int maskLowercase;  // 1: lower-case letters are read as other letters (--mask-lowercase)
+  int keepLetters;    // 1: each sequence keeps its letters as read (the motif statistics)
+  int holdout;        // 1: every fifth sequence is held out of the search (--holdout)
+  int distinct;       // 1: the extra outputs show the distinct motifs (--distinct)
+  int shuffleOrder;   // controls keep the counts of words of this many letters (--shuffle-order)
+  int seedGiven;      // 1: --seed was given
+  int seed;           // the random source's first state (--seed, or from the clock)
+  int argc;           // the command line, for the extra outputs to name
+  char **argv;
   const char *seqFileName;    // names of the two sequence files, for messages
   const char *bgSeqFileName;
+  const char *bgFreqFileName;   // -f
+  const char *controlFileName;  // --control
 };
 
 // The one settings record of the program.

@@ -10,8 +10,10 @@
 #include "html.h"
 #include "logo.h"
 #include "meme.h"
+#include "provenance.h"
 #include "output.h"
 #include "sites.h"
+#include "summary.h"
 
 bool makeLogoDir(const char *dir) {
   struct stat st;
@@ -28,38 +30,49 @@ static void finish(StagedOutput &s, const char *what) {
 }
 
 static void writeLogoFile(StagedOutput &s, const std::string &path,
-                          const std::vector<std::array<double, 4>> &p, int sites) {
+                          const std::vector<std::array<double, 4>> &p, int sites, const std::string &desc) {
   if (!openStaged(&s, path.c_str())) {
     if (errno == ENOMEM) outOfMemory();
     errorExit("Can't open logo file %s.", path.c_str());
   }
-  std::string svg = logoSvg(p, sites, true);
+  std::string svg = logoSvg(p, sites, true, desc);
   fwrite(svg.data(), 1, svg.size(), s.f);
   if (!finishStaged(&s))
     errorExit("Write error: the logo file %s could not be written completely.", path.c_str());
 }
 
-void writeExtraOutputs(ExtraOutputs &x, const Input *in, const std::vector<Motif *> &reported,
-                       const Seq *seqs, const double *bglog) {
+bool wantsStats(const ExtraOutputs &x, const Input *in) {
+  return x.meme.f || x.html.f || x.summary.f || (in->distinct && (x.sites.f || x.logoDir));
+}
+
+void writeExtraOutputs(ExtraOutputs &x, const Input *in, const std::vector<Motif *> &shown,
+                       const RunStats *stats, const Seq *seqs, const double *bglog) {
   if (x.meme.f) {
-    writeMeme(x.meme.f, in, reported, bglog);
+    writeMeme(x.meme.f, in, shown, stats, bglog);
     finish(x.meme, "MEME motif file");
   }
   if (x.sites.f) {
-    writeSites(x.sites.f, in, reported);
+    writeSites(x.sites.f, in, shown);
     finish(x.sites, "site table");
   }
   if (x.html.f) {
-    writeHtml(x.html.f, in, reported, seqs, bglog);
+    writeHtml(x.html.f, in, shown, stats, seqs, bglog);
     finish(x.html, "HTML report");
   }
+  if (x.summary.f && stats) {
+    writeSummary(x.summary.f, in, *stats);
+    finish(x.summary, "summary table");
+  }
   if (x.logoDir) {
-    x.logos.resize(2 * reported.size());
-    for (size_t r = 0; r < reported.size(); r++) {
-      std::vector<std::array<double, 4>> p = columnProbs(reported[r], in, true);
-      int sites = reported[r]->siteNum;
-      writeLogoFile(x.logos[2 * r], logoFileName(x.logoDir, (int)r + 1, false), p, sites);
-      writeLogoFile(x.logos[2 * r + 1], logoFileName(x.logoDir, (int)r + 1, true), reverseComplement(p), sites);
+    std::string desc = provenanceLine(provenance(in));
+    x.logos.resize(2 * shown.size());
+    for (size_t r = 0; r < shown.size(); r++) {
+      std::vector<std::array<double, 4>> p = columnProbs(shown[r], in, true);
+      int sites = shown[r]->siteNum;
+      std::string d = desc + "; motif " + std::to_string(r + 1) + " " + shown[r]->con;
+      writeLogoFile(x.logos[2 * r], logoFileName(x.logoDir, (int)r + 1, false), p, sites, d);
+      writeLogoFile(x.logos[2 * r + 1], logoFileName(x.logoDir, (int)r + 1, true), reverseComplement(p),
+                    sites, d + ", reverse complement");
     }
   }
 }
@@ -72,5 +85,6 @@ void commitExtraOutputs(ExtraOutputs &x) {
   commit(x.meme, "MEME motif file");
   commit(x.sites, "site table");
   commit(x.html, "HTML report");
+  commit(x.summary, "summary table");
   for (StagedOutput &s : x.logos) commit(s, "logo file " + s.target);
 }

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "motif.h"
+#include "motifstats.h"
 #include "stagedoutput.h"
 
 // The extra outputs asked for: each written beside its file and put in its
@@ -16,9 +16,20 @@ struct ExtraOutputs {
   StagedOutput meme;              // --meme
   StagedOutput sites;             // --sites
   StagedOutput html;              // --html
+  StagedOutput summary;           // --summary
   const char *logoDir = nullptr;  // --logos
   std::vector<StagedOutput> logos;
 };
+
+// The files of the extra outputs (the logos aside).
+inline std::vector<StagedOutput *> extraFiles(ExtraOutputs &x) {
+  return {&x.meme, &x.sites, &x.html, &x.summary};
+}
+
+// Whether an output asked for shows the motifs' significance (the MEME
+// file's E-values, the page's summary, the summary table), or the distinct
+// motifs: only then are the statistics made.
+bool wantsStats(const ExtraOutputs &x, const Input *in);
 
 // --logos: creates the directory when missing (now, like an output file, so
 // that a bad directory is refused before the search runs) and checks that
@@ -30,12 +41,14 @@ bool makeLogoDir(const char *dir);
 // reverse complement.
 std::string logoFileName(const char *dir, int rank, bool reverse);
 
-// Writes every extra output that was asked for, for the reported motifs in
-// report order (best first; the report has filled their consensus strings),
-// each to its temporary. A file that cannot be written completely ends the
-// run through errorExit, every old file as it was.
-void writeExtraOutputs(ExtraOutputs &x, const Input *in, const std::vector<Motif *> &reported,
-                       const Seq *seqs, const double *bglog);
+// Writes every extra output that was asked for, for the motifs shown (the
+// reported ones in report order, or the distinct ones; their consensus
+// strings filled), with their statistics when stats is not null (the
+// summary table only then), each to its temporary. A file that cannot be
+// written completely ends the run through errorExit, every old file as it
+// was.
+void writeExtraOutputs(ExtraOutputs &x, const Input *in, const std::vector<Motif *> &shown,
+                       const RunStats *stats, const Seq *seqs, const double *bglog);
 
 // Puts the written outputs in place, together, once the run is complete. A
 // rename that fails ends the run through errorExit.

@@ -1,29 +1,16 @@
 #include "html.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "encoding.h"
 #include "columns.h"
 #include "logo.h"
+#include "provenance.h"
 #include "report.h"
 #include "textbuf.h"
 
 static const double kMapWidth = 600;  // pixels of the longest sequence
-
-std::string htmlEscape(const char *text) {
-  std::string s;
-  for (const char *p = text; *p; p++) {
-    switch (*p) {
-      case '&': s += "&amp;"; break;
-      case '<': s += "&lt;"; break;
-      case '>': s += "&gt;"; break;
-      case '"': s += "&quot;"; break;
-      case '\'': s += "&#39;"; break;
-      default: s += (unsigned char)*p < 32 || *p == 127 ? ' ' : *p;
-    }
-  }
-  return s;
-}
 
 static const char kStyle[] =
     "body{font-family:sans-serif;margin:1.5em;color:#222}"
@@ -33,16 +20,20 @@ static const char kStyle[] =
     "table.settings th{font-weight:normal;color:#555}"
     "section.motif{border-top:2px solid #ccc;margin-top:1.5em}"
     "figure{display:inline-block;margin:0 2em 0 0}"
-    ".con{font-family:monospace}";
+    ".con{font-family:monospace}"
+    "table.distinct td{vertical-align:middle}"
+    "table.distinct svg.logo{height:60px;width:auto}"
+    ".legend svg{vertical-align:middle;margin:0 .3em 0 1em}";
 
 static void settings(std::string &s, const Input *in, size_t reported, const double *bglog) {
   std::array<double, 4> bg = backgroundFreqs(bglog);
   double pm = 0;
   for (int b = 0; b < 4; b++) pm += exp(bglog[b]) * exp(bglog[b]);
-  const char *source = in->bgSource == kBgFromModelFile      ? "background model file"
-                       : in->bgSource == kBgFromSequenceFile ? "background sequence file"
-                                                             : "input sequences";
+  Provenance p = provenance(in);
   s += "<h2>Run</h2>\n<table class=\"settings\">\n";
+  appendf(s, "<tr><th>Program</th><td>%s</td></tr>\n", htmlEscape(p.version.c_str()).c_str());
+  appendf(s, "<tr><th>Command line</th><td class=\"con\">%s</td></tr>\n", htmlEscape(p.command.c_str()).c_str());
+  appendf(s, "<tr><th>Random seed</th><td>%s</td></tr>\n", htmlEscape(p.seed.c_str()).c_str());
   appendf(s, "<tr><th>Input file</th><td>%s</td></tr>\n",
       htmlEscape(in->seqFileName ? in->seqFileName : "").c_str());
   appendf(s, "<tr><th>Sequences read</th><td>%d</td></tr>\n", in->seqNum);
@@ -53,7 +44,7 @@ static void settings(std::string &s, const Input *in, size_t reported, const dou
   appendf(s, "<tr><th>Motifs reported</th><td>%zu</td></tr>\n", reported);
   if (in->expBases > 0)
     appendf(s, "<tr><th>Expected bases per site</th><td>%g</td></tr>\n", in->expBases);
-  appendf(s, "<tr><th>Background</th><td>Markov order %d, from the %s</td></tr>\n", in->bgOrder, source);
+  appendf(s, "<tr><th>Background</th><td>%s</td></tr>\n", htmlEscape(p.background.c_str()).c_str());
   appendf(s, "<tr><th>Base frequencies</th><td>A %.4f, C %.4f, G %.4f, T %.4f</td></tr>\n", bg[0], bg[1],
       bg[2], bg[3]);
   appendf(s, "<tr><th>Threshold</th><td class=\"threshold\">Pm %.4f, minimum match %d/%d</td></tr>\n",
@@ -103,8 +94,51 @@ static void siteMap(std::string &s, const Motif *m, int width, int longest) {
   s += "</table>\n";
 }
 
-void writeHtml(FILE *f, const Input *in, const std::vector<Motif *> &reported, const Seq *seqs,
-               const double *bglog) {
+// What the site map's colours mean, once above the motifs.
+static void legend(std::string &s) {
+  s += "<p class=\"legend\">Site maps:"
+       "<svg width=\"14\" height=\"10\"><rect width=\"14\" height=\"10\" fill=\"#255c99\"/></svg>"
+       "a site on the + strand (above the line)"
+       "<svg width=\"14\" height=\"10\"><rect width=\"14\" height=\"10\" fill=\"#d62839\"/></svg>"
+       "a site on the &minus; strand (below the line)</p>\n";
+}
+
+// One row per distinct motif, the most significant first: its
+// representative's logo and numbers, and the report ranks of its members.
+static void distinctTable(std::string &s, const Input *in, const RunStats &st) {
+  s += "<h2>Distinct motifs</h2>\n";
+  appendf(s, "<p>Every candidate motif was counted in %s against %s: a sequence has a site when its best "
+         "window on either strand scores at least the motif's lowest reported site. E is the one-sided "
+         "Fisher exact p-value times the %zu candidates. Candidates alike (mean column correlation "
+         "0.8 or more at their best alignment, either strand) form one distinct motif, represented by "
+         "its most significant member.</p>\n",
+      htmlEscape(st.positivesText.c_str()).c_str(), htmlEscape(st.controlsText.c_str()).c_str(),
+      st.cands.size());
+  s += "<table class=\"distinct\">\n<tr><th>#</th><th>Logo</th><th>Consensus</th><th>E-value</th>"
+       "<th>Sequences with a site</th><th>Controls with a site</th><th>Members (report ranks)</th></tr>\n";
+  for (int i : st.byE) {
+    const MotifStats &r = st.cands[(size_t)i];
+    if (!r.representative) continue;
+    std::vector<int> members;
+    for (const MotifStats &c : st.cands)
+      if (c.group == r.group) members.push_back(c.reportRank);
+    std::sort(members.begin(), members.end());
+    std::string list;
+    for (size_t k = 0; k < members.size(); k++) appendf(list, "%s%d", k ? ", " : "", members[k]);
+    double share = st.positives ? 100.0 * (double)r.hits / (double)st.positives : 0;
+    double controlShare = st.controls ? 100.0 * (double)r.controlHits / (double)st.controls : 0;
+    appendf(s, "<tr class=\"group\" data-group=\"%d\"><td>%d</td><td>", r.group, r.group);
+    s += logoSvg(columnProbs(r.motif, in, true), r.motif->siteNum, false);
+    appendf(s, "</td><td class=\"con\">%s</td><td class=\"evalue\">%s</td>"
+           "<td>%.1f%% (%lld of %lld)</td><td>%.1f%% (%lld of %lld)</td><td>%s</td></tr>\n",
+        r.motif->con, scientific(r.log10E).c_str(), share, (long long)r.hits, (long long)st.positives,
+        controlShare, (long long)r.controlHits, (long long)st.controls, list.c_str());
+  }
+  s += "</table>\n";
+}
+
+void writeHtml(FILE *f, const Input *in, const std::vector<Motif *> &shown, const RunStats *stats,
+               const Seq *seqs, const double *bglog) {
   int longest = 0;
   for (const Seq *q = seqs; q; q = q->next)
     if (q->len > longest) longest = q->len;
@@ -113,15 +147,24 @@ void writeHtml(FILE *f, const Input *in, const std::vector<Motif *> &reported, c
        "<title>Tolvex motifs</title>\n<style>";
   s += kStyle;
   s += "</style>\n</head>\n<body>\n<h1>Tolvex motifs</h1>\n";
-  settings(s, in, reported.size(), bglog);
-  for (size_t r = 0; r < reported.size(); r++) {
-    Motif *m = reported[r];
+  if (stats) distinctTable(s, in, *stats);
+  settings(s, in, shown.size(), bglog);
+  if (in->distinct && stats)
+    s += "<p>The motifs below are the distinct motifs, the most significant first.</p>\n";
+  legend(s);
+  for (size_t r = 0; r < shown.size(); r++) {
+    Motif *m = shown[r];
     appendf(s, "<section class=\"motif\">\n<h2>Motif %zu</h2>\n", r + 1);
     appendf(s, "<p>Score %.3f; Sites %d; Consensus <span class=\"con\">%s</span> "
            "(reverse complement <span class=\"con\">%s</span>); degenerate <span class=\"con\">%s"
            "</span> (<span class=\"con\">%s</span>)</p>\n",
         m->score, m->siteNum, m->con, m->rcon, tableDegenerate(m, in, false).c_str(),
         tableDegenerate(m, in, true).c_str());
+    if (const MotifStats *st = statsOf(stats, m))
+      appendf(s, "<p class=\"significance\">E-value <span class=\"evalue\">%s</span>; report rank %d; "
+             "distinct motif %d%s</p>\n",
+          scientific(st->log10E).c_str(), st->reportRank, st->group,
+          st->representative ? " (its representative)" : "");
     std::vector<std::array<double, 4>> p = columnProbs(m, in, true);
     s += "<figure>\n" + logoSvg(p, m->siteNum, false) + "<figcaption>Forward strand</figcaption></figure>\n";
     s += "<figure>\n" + logoSvg(reverseComplement(p), m->siteNum, false) +

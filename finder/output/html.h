@@ -5,14 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "motif.h"
+#include "motifstats.h"
+#include "textbuf.h"
 
-// Text made safe for HTML and XML: & < > " ' as entities, other control
-// characters as blanks.
-std::string htmlEscape(const char *text);
-
-// Writes one self-contained page (no script, no file or network reference)
-// for the reported motifs in report order. Expects the report to have filled
-// their consensus strings. Write errors are the caller's.
-void writeHtml(FILE *f, const Input *in, const std::vector<Motif *> &reported, const Seq *seqs,
-               const double *bglog);
+// Writes one self-contained page (no script, no file or network reference):
+// with stats, the distinct motifs first; then the run's settings and the
+// motifs shown, in the order given (each with its significance when stats
+// holds it). Expects their consensus strings filled. Write errors are the
+// caller's.
+void writeHtml(FILE *f, const Input *in, const std::vector<Motif *> &shown, const RunStats *stats,
+               const Seq *seqs, const double *bglog);

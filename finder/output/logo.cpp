@@ -42,7 +42,8 @@ LogoColumn logoColumn(const std::array<double, 4> &f, int sites) {
   return c;
 }
 
-std::string logoSvg(const std::vector<std::array<double, 4>> &p, int sites, bool standalone) {
+std::string logoSvg(const std::vector<std::array<double, 4>> &p, int sites, bool standalone,
+                    const std::string &desc) {
   double width = kLeft + kColumn * (double)p.size() + kRight;
   double height = kTop + 2 * kBit + kBottom;
   double base = kTop + 2 * kBit;  // the 0-bit line
@@ -50,6 +51,7 @@ std::string logoSvg(const std::vector<std::array<double, 4>> &p, int sites, bool
   if (standalone) s += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
   appendf(s, "<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"logo\" width=\"%.0f\" height=\"%.0f\""
          " viewBox=\"0 0 %.0f %.0f\">\n", width, height, width, height);
+  if (!desc.empty()) s += "<desc>" + htmlEscape(desc.c_str()) + "</desc>\n";
   appendf(s, "<rect width=\"%.0f\" height=\"%.0f\" fill=\"#ffffff\"/>\n", width, height);
   // Axis of 2 bits, ticks at 0, 1 and 2.
   appendf(s, "<line class=\"yaxis\" x1=\"%.0f\" y1=\"%.0f\" x2=\"%.0f\" y2=\"%.0f\" stroke=\"#000000\"/>\n",

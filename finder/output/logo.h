@@ -22,6 +22,8 @@ double smallSampleCorrection(int sites);
 LogoColumn logoColumn(const std::array<double, 4> &f, int sites);
 
 // The logo of a motif's columns as one <svg> element (standalone adds the
-// XML declaration, for a file of its own). Letters are filled paths (A
-// green, C blue, G orange, T red), so the picture does not depend on fonts.
-std::string logoSvg(const std::vector<std::array<double, 4>> &p, int sites, bool standalone);
+// XML declaration, for a file of its own; desc, when not empty, becomes its
+// description element). Letters are filled paths (A green, C blue, G
+// orange, T red), so the picture does not depend on fonts.
+std::string logoSvg(const std::vector<std::array<double, 4>> &p, int sites, bool standalone,
+                    const std::string &desc = "");

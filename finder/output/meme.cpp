@@ -1,18 +1,24 @@
 #include "meme.h"
 
 #include "columns.h"
+#include "provenance.h"
+#include "textbuf.h"
 
-void writeMeme(FILE *f, const Input *in, const std::vector<Motif *> &reported,
+void writeMeme(FILE *f, const Input *in, const std::vector<Motif *> &shown, const RunStats *stats,
                const double *bglog) {
   std::array<double, 4> bg = backgroundFreqs(bglog);
-  fputs("MEME version 4\n\nALPHABET= ACGT\n\nstrands: + -\n\n", f);
-  fprintf(f, "Background letter frequencies\nA %.6f C %.6f G %.6f T %.6f\n\n", bg[0], bg[1], bg[2],
-          bg[3]);
-  for (size_t r = 0; r < reported.size(); r++) {
-    Motif *m = reported[r];
+  Provenance p = provenance(in);
+  // A comment line between the version and the alphabet: readers of the
+  // format pass over it.
+  fprintf(f, "MEME version 4\n\n# %s\n\nALPHABET= ACGT\n\nstrands: + -\n\n", provenanceLine(p).c_str());
+  fprintf(f, "Background letter frequencies (from %s)\nA %.6f C %.6f G %.6f T %.6f\n\n",
+          p.background.c_str(), bg[0], bg[1], bg[2], bg[3]);
+  for (size_t r = 0; r < shown.size(); r++) {
+    Motif *m = shown[r];
+    const MotifStats *s = statsOf(stats, m);
     fprintf(f, "MOTIF %zu-%s %s\n", r + 1, m->con, tableDegenerate(m, in, false).c_str());
-    fprintf(f, "letter-probability matrix: alength= 4 w= %d nsites= %d E= 0\n", in->width,
-            m->siteNum);
+    fprintf(f, "letter-probability matrix: alength= 4 w= %d nsites= %d E= %s\n", in->width,
+            m->siteNum, s ? scientific(s->log10E).c_str() : "0");
     for (const std::array<double, 4> &row : columnProbs(m, in, true))
       fprintf(f, " %.6f  %.6f  %.6f  %.6f\n", row[0], row[1], row[2], row[3]);
     fputc('\n', f);

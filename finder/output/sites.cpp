@@ -3,7 +3,7 @@
 #include <string>
 
 #include "encoding.h"
-
+#include "provenance.h"
 
 double siteLlr(const Align *a, const Motif *m, int width) {
   return seqMtfScore(a->codes, width, m->cells) - a->bgScore;
@@ -20,6 +20,7 @@ static std::string cell(const char *name) {
 
 void writeSites(FILE *f, const Input *in, const std::vector<Motif *> &reported) {
   int w = in->width;
+  fprintf(f, "# %s\n", provenanceLine(provenance(in)).c_str());
   fputs("rank\tconsensus\tsequence\tlength\tstrand\tstart\tsite\tllr\n", f);
   std::string letters((size_t)w, ' ');
   for (size_t r = 0; r < reported.size(); r++) {

@@ -9,7 +9,8 @@
 // current logp minus its background log-likelihood (natural logarithms).
 double siteLlr(const Align *a, const Motif *m, int width);
 
-// Writes the header line, then for each reported motif in report order and
+// Writes a '#' line naming the run (provenanceLine) and the header line,
+// then for each reported motif in report order and
 // each of its sites in list order: rank, consensus, sequence name (without
 // its '>'; control characters, tabs included, become blanks), length,
 // strand, 1-based forward-strand start, the site's letters and siteLlr.

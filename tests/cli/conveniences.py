@@ -69,8 +69,9 @@ def lists_options(options, defaults):
 
 
 TOLVEX_OPTIONS = ["-" + c for c in "iwtfbsrnogcely"] + ["--meme", "--sites", "--html", "--logos", "--seed", "--threads",
-                                                 "--help", "--version"]
-TOLVEX_DEFAULTS = {"-w": 10, "-t": 5, "-s": 30, "-r": 5, "-n": 10, "-g": 0, "-l": 1}
+                                                 "--summary", "--control", "--distinct", "--holdout",
+                                                 "--mask-lowercase", "--shuffle-order", "--help", "--version"]
+TOLVEX_DEFAULTS = {"-w": 10, "-t": 5, "-s": 30, "-r": 5, "-n": 10, "-g": 0, "-l": 1, "--shuffle-order": 3}
 VARDEL_OPTIONS = ["-i", "-o", "--meme-bg", "--help", "--version"]
 
 CASES = [

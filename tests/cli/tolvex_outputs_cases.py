@@ -3,6 +3,7 @@
 site table and MEME file are worked out by hand."""
 import math
 import os
+import re
 
 PROG = "Tolvex"
 
@@ -15,7 +16,16 @@ EVEN = "".join((LN_QUARTER + " ") * 4 + "\n" for _ in range(85))
 # of s2 (GACGTT at forward position 2), AACGTA forward in s3. The minimum
 # match is 5 of 6, so the three form one motif.
 TINY = ">s1\nAACGTC\n>s2 <&>\nTGACGTTG\n>s3\tx\nAACGTA\n"
-TINY_ARGS = ["-i", "in.fa", "-w", "6", "-f", "m.txt", "-r", "1", "-s", "2", "-o", "out.txt", "-g", "1"]
+TINY_ARGS = ["-i", "in.fa", "-w", "6", "-f", "m.txt", "-r", "1", "-s", "2", "-o", "out.txt", "-g", "1",
+             "--seed", "7"]
+with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "CMakeLists.txt")) as _f:
+    VERSION = re.search(r"project\(Tolvex VERSION (\S+)", _f.read()).group(1)
+
+
+def tiny_provenance(more):
+    """The line that names a tiny run with the extra options `more`."""
+    return ("Tolvex %s; command: Tolvex %s; seed: 7 (from --seed); background: Markov order 3, from the "
+            "background model file m.txt" % (VERSION, " ".join(TINY_ARGS + more)))
 
 # Worked by hand: pseudocount 3 * exp(-1.386294) per base, 3 sites, so a
 # column's probability of a base seen c times is (c + pseudo) / 6. Columns 1
@@ -32,7 +42,8 @@ _PURE = 5 * (math.log(_q(3)) - _bg)
 LLR_C = _PURE + math.log(_q(2)) - _bg  # about 5.187588
 LLR_A = _PURE + math.log(_q(1)) - _bg  # about 4.735603
 
-TINY_SITES = ("rank\tconsensus\tsequence\tlength\tstrand\tstart\tsite\tllr\n"
+TINY_SITES = ("# " + tiny_provenance(["--sites", "sites.tsv"]) + "\n"
+              "rank\tconsensus\tsequence\tlength\tstrand\tstart\tsite\tllr\n"
               "1\tAACGTC\ts1\t6\t+\t1\tAACGTC\t%.6f\n"
               "1\tAACGTC\ts2 <&>\t8\t-\t2\tAACGTC\t%.6f\n"
               "1\tAACGTC\ts3 x\t6\t+\t1\tAACGTA\t%.6f\n" % (LLR_C, LLR_C, LLR_A))
@@ -43,10 +54,15 @@ def _row(counts):
     return " " + "  ".join("%.6f" % (x / sum(p)) for x in p) + "\n"
 
 
-TINY_MEME = ("MEME version 4\n\nALPHABET= ACGT\n\nstrands: + -\n\n"
-             "Background letter frequencies\nA 0.250000 C 0.250000 G 0.250000 T 0.250000\n\n"
+# E: each sequence is too short for its shuffles to be anything but itself,
+# so every control holds a site as good as the sequence's own and p is 1;
+# two candidates were tested.
+TINY_MEME = ("MEME version 4\n\n# " + tiny_provenance(["--meme", "m.meme"]) + "\n\n"
+             "ALPHABET= ACGT\n\nstrands: + -\n\n"
+             "Background letter frequencies (from Markov order 3, from the background model file m.txt)\n"
+             "A 0.250000 C 0.250000 G 0.250000 T 0.250000\n\n"
              "MOTIF 1-AACGTC AACGTM\n"
-             "letter-probability matrix: alength= 4 w= 6 nsites= 3 E= 0\n" +
+             "letter-probability matrix: alength= 4 w= 6 nsites= 3 E= 2.00e+00\n" +
              _row([3, 0, 0, 0]) + _row([3, 0, 0, 0]) + _row([0, 3, 0, 0]) + _row([0, 0, 3, 0]) +
              _row([0, 0, 0, 3]) + _row([1, 2, 0, 0]) + "\n")
 

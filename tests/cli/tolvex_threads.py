@@ -13,6 +13,8 @@ import re
 import subprocess
 import tempfile
 
+from provenance import without_provenance
+
 from tolvex_cases import (CLOSING_RE, example_file, read, recovers_planted, script_args,
                           with_script)
 
@@ -38,7 +40,9 @@ def on_one_thread(args, files, outputs, setup=None):
 
 
 def without_time(b):
-    return b"".join(l for l in b.splitlines(True) if not l.startswith(b"Total time"))
+    """The text without its elapsed time and without the lines that name the
+    command line (which holds the thread count)."""
+    return without_provenance(b"".join(l for l in b.splitlines(True) if not l.startswith(b"Total time")))
 
 
 def same_as_one_thread(args, files, outputs, setup=None, more=None):

@@ -14,6 +14,7 @@ import threading
 import time
 
 from tolvex_cases import BANNER, FA, PROGRESS, WRITE_ERROR, read, with_script
+from provenance import same_run
 
 PROG = "Tolvex"
 EXES = {}  # set by clitest before a check runs
@@ -56,7 +57,7 @@ def fresh(d, opt):
 
 def holds_fresh(name, opt):
     def check(d, res):
-        assert read(d, name) == fresh(d, opt), "%s is not the --%s output of the run" % (name, opt)
+        assert same_run(read(d, name), fresh(d, opt)), "%s is not the --%s output of the run" % (name, opt)
     return check
 
 
@@ -220,7 +221,7 @@ for sig in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP, signal.SIGKILL):
 def through_link(d, res):
     """A link stays a link; its file holds exactly the new table."""
     assert os.path.islink(os.path.join(d, "link.tsv")), "the link was replaced"
-    assert read(d, "real.tsv") == fresh(d, "sites"), "the linked file differs"
+    assert same_run(read(d, "real.tsv"), fresh(d, "sites")), "the linked file differs"
 
 
 def into_fifo(d, res):
@@ -232,7 +233,7 @@ def into_fifo(d, res):
     r = run("Tolvex", RUN + ["--sites", "fifo"], d)
     reader.join(timeout=100)
     assert r.returncode == 0, r.stderr
-    assert got and got[0].decode() == fresh(d, "sites"), "the FIFO's reader got %r" % got[:1]
+    assert got and same_run(got[0], fresh(d, "sites")), "the FIFO's reader got %r" % got[:1]
 
 
 def stdout_to_file(d, res):
@@ -242,7 +243,7 @@ def stdout_to_file(d, res):
         r = subprocess.run([EXES["Tolvex"], "-i", "in.fa", "-w", "6", "-o", "out.txt", "--sites", "/dev/stdout"],
                            cwd=d, stdout=f, stderr=subprocess.PIPE, timeout=120)
     assert r.returncode == 0, r.stderr
-    assert read(d, "all.txt") == PROGRESS + fresh(d, "sites"), read(d, "all.txt")[:300]
+    assert same_run(read(d, "all.txt"), PROGRESS + fresh(d, "sites")), read(d, "all.txt")[:300]
 
 
 CASES += [
@@ -250,7 +251,7 @@ CASES += [
          files={"in.fa": FA, "real.tsv": OLD * 1000}, setup=lambda d: os.symlink("real.tsv", os.path.join(d, "link.tsv")),
          status=0, stdout="", stderr="", check=both(through_link, no_temporary())),
     dict(name="written_to_standard_output", args=RUN + ["--sites", "/dev/stdout"], files={"in.fa": FA},
-         status=0, stderr="", check=lambda d, res: assertNot(res.stdout.decode() != fresh(d, "sites"), res.stdout[:300])),
+         status=0, stderr="", check=lambda d, res: assertNot(not same_run(res.stdout, fresh(d, "sites")), res.stdout[:300])),
     dict(name="written_to_standard_output_file", args=RUN, files={"in.fa": FA}, status=0, stdout="",
          stderr="", check=stdout_to_file),
     dict(name="written_to_fifo", args=RUN, files={"in.fa": FA}, status=0, stdout="", stderr="", check=into_fifo),

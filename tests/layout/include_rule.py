@@ -6,6 +6,7 @@
   search/  model/ (and common/); never fast/
   fast/    model/, search/ (and common/)
   output/  model/ (and common/)
+  stats/   model/ (and common/)
   finder/  (the command line and the driver) every layer
 
 common/ includes only itself. A project header is named bare ("motif.h");
@@ -28,6 +29,7 @@ ALLOWED = {
     "finder/search": {"common", "finder/model", "finder/search"},
     "finder/fast": {"common", "finder/model", "finder/search", "finder/fast"},
     "finder/output": {"common", "finder/model", "finder/output"},
+    "finder/stats": {"common", "finder/model", "finder/stats"},
 }
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 
@@ -105,14 +107,16 @@ def self_test():
             "finder/fast/scanstage.h": '#include "scan.h"\n#include "motif.h"\n',
             "finder/output/report.h": '#include "motif.h"\n',
             "finder/output/html.h": '#include "report.h"\n',
-            "finder/run.h": '#include "scanstage.h"\n#include "report.h"\n'}
+            "finder/stats/fisher.h": '#include "motif.h"\n',
+            "finder/run.h": '#include "scanstage.h"\n#include "report.h"\n#include "fisher.h"\n'}
     breaks = [("finder/search/scan.cpp", '#include "scanstage.h"\n'),
               ("finder/model/motif.cpp", '#include "scan.h"\n'),
               ("finder/model/seq.h", '#include "readinput.h"\n'),
               ("finder/output/html.cpp", '#include "../fast/scanstage.h"\n'),
               ("finder/input/bgcount.cpp", '#include "nowhere.h"\n'),
               ("common/threads.cpp", '#include "motif.h"\n'),
-              ("finder/output/report.cpp", '#include "html.h"\n')]
+              ("finder/output/report.cpp", '#include "html.h"\n'),
+              ("finder/stats/fisher.cpp", '#include "report.h"\n')]
     ok = True
     for extra in [None] + breaks:
         with tempfile.TemporaryDirectory() as d:

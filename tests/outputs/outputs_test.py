@@ -188,9 +188,10 @@ def sites_agree_with_report(tolvex, d):
     report = parse_report(run(tolvex, d, ["-r", "3", "--sites", "s.tsv"]))
     with open(os.path.join(d, "s.tsv")) as f:
         lines = f.read().split("\n")
-    check(lines[0] == "rank\tconsensus\tsequence\tlength\tstrand\tstart\tsite\tllr", "header %r" % lines[0])
+    check(lines[0].startswith("# Tolvex ") and "; command: Tolvex " in lines[0], "first line %r" % lines[0])
+    check(lines[1] == "rank\tconsensus\tsequence\tlength\tstrand\tstart\tsite\tllr", "header %r" % lines[1])
     check(lines[-1] == "", "no newline at the end")
-    rows = [line.split("\t") for line in lines[1:-1]]
+    rows = [line.split("\t") for line in lines[2:-1]]
     want = []
     for mo in report:
         consistent(mo)

@@ -101,7 +101,7 @@ struct PageRun {
     motifInfo(m, &in);
     getConsensus(in.width, m);
     Capture html;
-    writeHtml(html.f, &in, {m}, seqs.head, bg);
+    writeHtml(html.f, &in, {m}, nullptr, seqs.head, bg);
     return html.text();
   }
 };

@@ -1,0 +1,117 @@
+#include "candidatestats.h"
+
+#include <cmath>
+
+#include "columns.h"
+#include "report.h"
+#include "significance.h"
+#include "textbuf.h"
+
+// Every seeded candidate in rank order: the report's motifs first, as the
+// report ranks them, then the others by the same rule.
+static std::vector<Motif *> rankedCandidates(const Input *in, Motif **motifs,
+                                             const std::vector<Motif *> &reported) {
+  Input all = *in;
+  all.reportNum = in->mtfCand;
+  std::vector<Motif *> ranked = reported;
+  for (Motif *m : selectBest(motifs, &all)) {
+    bool shown = false;
+    for (Motif *r : reported) shown = shown || r == m;
+    if (!shown) ranked.push_back(m);
+  }
+  return ranked;
+}
+
+static void addSequences(const Seq *s, int most, CodeSeqs *to) {
+  for (int n = 0; s && n < most; s = s->next, n++) {
+    to->codes.push_back(s->letters);
+    to->lens.push_back(s->len);
+  }
+}
+
+// A motif's sites as windows of their sequences' forward strands.
+static std::vector<SiteWindow> siteWindows(const Motif *m, int width) {
+  std::vector<SiteWindow> w;
+  for (const Align *a = m->head; a; a = a->next) {
+    int pos = sitePos(a);
+    int start = pos > 0 ? pos - 1 : mirrorWindow(-pos - 1, a->seq->len, width);
+    w.push_back({a->seq->fwd, start, pos > 0});
+  }
+  return w;
+}
+
+RunStats makeRunStats(const Input *in, Motif **motifs, const Seq *seqs, const Seq *held,
+                      const ControlSeqs *controls, int threads) {
+  std::vector<Motif *> reported = selectBest(motifs, in);
+  std::vector<Motif *> ranked = rankedCandidates(in, motifs, reported);
+  std::vector<CandidateInput> inputs;
+  for (size_t r = 0; r < ranked.size(); r++) {
+    Motif *m = ranked[r];
+    // The report filled the strings of its own motifs from their last
+    // evaluation; columnProbs below recomputes the columns' logarithms.
+    if (r >= reported.size()) getConsensus(in->width, m);
+    inputs.push_back({columnProbs(m, in, true), siteWindows(m, in->width)});
+  }
+  CodeSeqs positives, user;
+  addSequences(held ? held : seqs, held ? INT32_MAX : in->confirmSeq, &positives);
+  if (controls)
+    for (size_t k = 0; k < controls->lens.size(); k++) {
+      user.codes.push_back(controls->codes.data() + controls->starts[k]);
+      user.lens.push_back(controls->lens[k]);
+    }
+  RunStats run;
+  run.shuffleSeed = in->seedGiven ? (uint64_t)in->seed : kDefaultShuffleSeed;
+  StatsSettings settings{run.shuffleSeed, in->shuffleOrder, kMaxShuffledControls, threads};
+  StatsResult res = candidateStats(inputs, positives, controls ? &user : nullptr, settings);
+  run.positives = res.positives;
+  run.controls = res.controls;
+  run.copies = res.copies;
+  run.background = res.background;
+  double tests = log10((double)(ranked.empty() ? 1 : ranked.size()));
+  std::vector<double> log10E;
+  std::vector<int> rank;
+  for (size_t r = 0; r < ranked.size(); r++) {
+    const CandidateResult &c = res.cands[r];
+    double e = c.log10p + tests;
+    run.cands.push_back({ranked[r], (int)r + 1, c.threshold, c.hits, c.controlHits, c.log10p, e, 0, false});
+    log10E.push_back(e);
+    rank.push_back((int)r + 1);
+  }
+  run.byE = orderBySignificance(log10E, rank);
+  std::vector<ColumnProbs> inOrder;
+  for (int i : run.byE) inOrder.push_back(inputs[(size_t)i].probs);
+  std::vector<int> group = groupMotifs(inOrder);
+  int groups = 0;
+  for (size_t k = 0; k < run.byE.size(); k++) {
+    MotifStats &s = run.cands[(size_t)run.byE[k]];
+    s.group = group[k];
+    s.representative = group[k] > groups;
+    if (s.representative) groups = group[k];
+  }
+  if (held)
+    appendf(run.positivesText, "the %lld held-out sequences (every fifth of the input; the search "
+            "and the report used the other %d)", (long long)run.positives, in->seqNum);
+  else
+    appendf(run.positivesText, "the %lld confirmed sequences (the first %d of the input)",
+            (long long)run.positives, in->confirmSeq);
+  if (controls)
+    appendf(run.controlsText, "the %lld sequences of control sequence file %s", (long long)run.controls,
+            in->controlFileName ? in->controlFileName : "");
+  else
+    appendf(run.controlsText, "%lld shuffled copies of them (%d of each sequence counted%s, keeping "
+            "the counts of every word of %d letters; shuffle seed %llu)", (long long)run.controls,
+            run.copies, run.controls < run.copies * run.positives ? ", spread over the set" : "",
+            in->shuffleOrder, (unsigned long long)run.shuffleSeed);
+  return run;
+}
+
+std::vector<Motif *> shownMotifs(const Input *in, const std::vector<Motif *> &reported,
+                                 const RunStats *stats) {
+  if (!in->distinct || !stats) return reported;
+  std::vector<Motif *> shown;
+  for (int i : stats->byE) {
+    const MotifStats &s = stats->cands[(size_t)i];
+    if (s.representative && (int)shown.size() < in->reportNum) shown.push_back(s.motif);
+  }
+  return shown;
+}

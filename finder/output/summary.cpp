@@ -1,0 +1,31 @@
+#include "summary.h"
+
+#include <cmath>
+
+#include "provenance.h"
+#include "textbuf.h"
+
+void writeSummary(FILE *f, const Input *in, const RunStats &stats) {
+  Provenance p = provenance(in);
+  std::string s;
+  appendf(s, "# %s\n# command: %s\n# seed: %s\n# background: %s\n", p.version.c_str(), p.command.c_str(),
+          p.seed.c_str(), p.background.c_str());
+  appendf(s, "# counted: %s\n# controls: %s\n", stats.positivesText.c_str(), stats.controlsText.c_str());
+  appendf(s, "# a sequence has a site when its best window, either strand, scores at least the motif's "
+          "lowest reported site (threshold, log2 odds against A/T %.4f, C/G %.4f); E is the one-sided "
+          "Fisher p-value times the %zu candidates\n", stats.background[0], stats.background[1],
+          stats.cands.size());
+  s += "report_rank\tconsensus\twidth\tsites\tthreshold\thits\tcontrols_hit\tlog10_p\tE\tgroup\trepresentative\n";
+  for (int i : stats.byE) {
+    const MotifStats &c = stats.cands[(size_t)i];
+    appendf(s, "%d\t%s\t%d\t%d\t", c.reportRank, c.motif->con, in->width, c.motif->siteNum);
+    if (std::isnan(c.threshold))
+      s += "NA";
+    else
+      appendf(s, "%.3f", c.threshold);
+    double log10p = c.log10p > -0.0005 ? 0 : c.log10p;  // never "-0.000"
+    appendf(s, "\t%lld\t%lld\t%.3f\t%s\t%d\t%s\n", (long long)c.hits, (long long)c.controlHits,
+            log10p, scientific(c.log10E).c_str(), c.group, c.representative ? "yes" : "no");
+  }
+  fwrite(s.data(), 1, s.size(), f);
+}

@@ -1,0 +1,10 @@
+// The one-sided Fisher exact test of the motif statistics, on a log scale:
+// p-values reach 1e-300 and below, which a double cannot hold.
+#pragma once
+#include <cstdint>
+
+// log10 P(X >= a) for X hypergeometric: `a` of the n positive sequences and
+// `c` of the m controls hold a site; X is the number of positives among
+// a + c sequences drawn from the n + m without replacement. 0 when a is 0.
+// Requires 0 <= a <= n, 0 <= c <= m.
+double log10FisherUpper(int64_t a, int64_t n, int64_t c, int64_t m);

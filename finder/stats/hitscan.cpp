@@ -1,0 +1,120 @@
+#include "hitscan.h"
+
+#include <cmath>
+
+WindowScorer makeScorer(const ColumnProbs &p, const std::array<double, 4> &bg) {
+  WindowScorer s;
+  s.width = (int)p.size();
+  s.k = s.width < kChunkLetters ? s.width : kChunkLetters;
+  s.chunks = (s.width + s.k - 1) / s.k;
+  for (int c = 0; c < s.chunks; c++) s.at[c] = c + 1 < s.chunks ? c * s.k : s.width - s.k;
+  int codes = 1 << (2 * s.k);
+  s.entries = codes + 1;
+  ColumnProbs rc = p;
+  for (int i = 0; i < s.width; i++)
+    for (int b = 0; b < 4; b++) rc[(size_t)i][(size_t)b] = p[(size_t)(s.width - 1 - i)][(size_t)(3 - b)];
+  for (int strand = 0; strand < 2; strand++) {
+    const ColumnProbs &m = strand == 0 ? p : rc;
+    std::vector<double> &t = strand == 0 ? s.fwd : s.rev;
+    t.assign((size_t)s.chunks * (size_t)s.entries, 0);
+    for (int c = 0; c < s.chunks; c++) {
+      int own = c * s.k - s.at[c];  // letters of the chunk that the one before holds
+      double *row = t.data() + (size_t)c * (size_t)s.entries;
+      for (int code = 0; code < codes; code++) {
+        double sum = 0;
+        for (int i = own; i < s.k; i++) {
+          int b = (code >> (2 * (s.k - 1 - i))) & 3;
+          int col = s.at[c] + i;
+          sum += log2(m[(size_t)col][(size_t)b] / bg[(size_t)b]);
+        }
+        row[code] = sum;
+      }
+      row[codes] = -INFINITY;
+    }
+    double rest = 0;
+    for (int c = 1; c < s.chunks; c++) {
+      const double *row = t.data() + (size_t)c * (size_t)s.entries;
+      double most = row[0];
+      for (int code = 1; code < codes; code++) most = row[code] > most ? row[code] : most;
+      rest += most;
+    }
+    (strand == 0 ? s.fwdRest : s.revRest) = rest;
+  }
+  return s;
+}
+
+void chunkCodes(const uint8_t *letters, int len, int k, uint16_t *codes) {
+  if (len < k) return;
+  unsigned mask = (1u << (2 * k)) - 1, code = 0;
+  int sinceOther = k;  // letters since the last other letter, up to k
+  for (int i = 0; i < len; i++) {
+    uint8_t l = letters[i];
+    if (l > 3) {
+      sinceOther = 0;
+      l = 0;
+    } else if (sinceOther < k) {
+      sinceOther++;
+    }
+    code = ((code << 2) | l) & mask;
+    if (i >= k - 1) codes[i - k + 1] = (uint16_t)(sinceOther >= k ? code : mask + 1);
+  }
+}
+
+double windowScore(const WindowScorer &s, const uint8_t *forwardCodes, int start, bool forward) {
+  const std::vector<double> &t = forward ? s.fwd : s.rev;
+  double sum = 0;
+  for (int c = 0; c < s.chunks; c++) {
+    unsigned code = 0;
+    bool other = false;
+    for (int i = 0; i < s.k; i++) {
+      uint8_t l = forwardCodes[start + s.at[c] + i];
+      other |= l > 3;
+      code = code << 2 | (l & 3);
+    }
+    sum += t[(size_t)c * (size_t)s.entries + (other ? (size_t)s.entries - 1 : code)];
+  }
+  return sum;
+}
+
+// The window loop with the number of chunks fixed, so that the sums unroll.
+// A window whose first chunk leaves it short of `least` whatever the other
+// chunks add is passed over; the margin covers the other order in which the
+// bound adds the same terms.
+template <int C>
+static bool anyWindow(const WindowScorer &s, const uint16_t *codes, int windows, double least) {
+  const double *f = s.fwd.data(), *r = s.rev.data();
+  size_t e = (size_t)s.entries;
+  const double kMargin = 1e-9;
+  double fwdNeeds = least - s.fwdRest - kMargin, revNeeds = least - s.revRest - kMargin;
+  for (int j = 0; j < windows; j++) {
+    uint16_t q0 = codes[j];
+    double sf = 0 + f[q0], sr = 0 + r[q0];
+    if (C > 1 && sf < fwdNeeds && sr < revNeeds) continue;
+    for (int c = 1; c < C; c++) {
+      uint16_t q = codes[j + s.at[c]];
+      sf += f[(size_t)c * e + q];
+      sr += r[(size_t)c * e + q];
+    }
+    if (sf >= least || sr >= least) return true;
+  }
+  return false;
+}
+
+bool hasSiteAtLeast(const WindowScorer &s, const uint16_t *codes, int len, double least) {
+  if (len < s.width) return false;
+  int windows = len - s.width + 1;
+  switch (s.chunks) {
+    case 1: return anyWindow<1>(s, codes, windows, least);
+    case 2: return anyWindow<2>(s, codes, windows, least);
+    case 3: return anyWindow<3>(s, codes, windows, least);
+    case 4: return anyWindow<4>(s, codes, windows, least);
+    default: return anyWindow<5>(s, codes, windows, least);
+  }
+}
+
+std::array<double, 4> symmetricBackground(const std::array<int64_t, 4> &counts) {
+  double at = (double)(counts[0] + 1 + counts[3] + 1) / 2;
+  double cg = (double)(counts[1] + 1 + counts[2] + 1) / 2;
+  double total = 2 * at + 2 * cg;
+  return {at / total, cg / total, cg / total, at / total};
+}

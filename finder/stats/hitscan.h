@@ -1,0 +1,49 @@
+// A motif's best site in a sequence, both strands, scored from lookup
+// tables: each window is a few chunks of up to five letters, and each chunk
+// one table entry that holds the sum of its columns' log odds.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "similarity.h"
+
+constexpr int kChunkLetters = 5;
+constexpr int kMaxChunks = 5;  // a window of the largest width, 25 letters
+
+// The scoring tables of one motif: its log2 odds against an order-0
+// background, chunk by chunk, for the motif (fwd) and for its reverse
+// complement (rev), both laid over the forward strand.
+struct WindowScorer {
+  int width;
+  int k;                  // letters a chunk: kChunkLetters, or the width when shorter
+  int chunks;             // chunks a window
+  int at[kMaxChunks];     // where each chunk starts in the window; the last ends with it
+  int entries;            // 4^k chunk codes, and one more for a chunk holding another letter
+  std::vector<double> fwd, rev;  // chunks x entries, chunk by chunk
+  double fwdRest, revRest;       // the most the chunks after the first can add
+};
+
+// Tables for the probabilities p (rows summing to 1) against bg. A chunk's
+// entry adds, in column order, log2(p / bg) of the columns the chunk starts
+// (the last chunk, which may overlap the one before, only of its new ones);
+// a chunk holding another letter has minus infinity.
+WindowScorer makeScorer(const ColumnProbs &p, const std::array<double, 4> &bg);
+
+// The chunk code of every k letters of letters[0..len) (codes 0..4): len - k
+// + 1 of them (none when len < k), 4^k where another letter is among them.
+void chunkCodes(const uint8_t *letters, int len, int k, uint16_t *codes);
+
+// The score of the window at `start` of a forward strand of codes (0..4),
+// with the motif (forward) or its reverse complement; the chunk codes are
+// made from the codes.
+double windowScore(const WindowScorer &s, const uint8_t *forwardCodes, int start, bool forward);
+
+// Whether some window of a sequence, on either strand, scores at least
+// `least`: codes are the sequence's chunk codes (chunkCodes), len its
+// letters. Stops at the first such window.
+bool hasSiteAtLeast(const WindowScorer &s, const uint16_t *codes, int len, double least);
+
+// The sum of the two strands' base counts of sequences with one added to
+// each, as probabilities: A and T share one value, C and G the other.
+std::array<double, 4> symmetricBackground(const std::array<int64_t, 4> &counts);
