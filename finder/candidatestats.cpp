@@ -1,6 +1,7 @@
 #include "candidatestats.h"
 
 #include <cmath>
+#include <string>
 
 #include "columns.h"
 #include "report.h"
@@ -98,9 +99,10 @@ RunStats makeRunStats(const Input *in, Motif **motifs, const Seq *seqs, const Se
     appendf(run.controlsText, "the %lld sequences of control sequence file %s", (long long)run.controls,
             in->controlFileName ? in->controlFileName : "");
   else
-    appendf(run.controlsText, "%lld shuffled copies of them (%d of each sequence counted%s, keeping "
-            "the counts of every word of %d letters; shuffle seed %llu)", (long long)run.controls,
-            run.copies, run.controls < run.copies * run.positives ? ", spread over the set" : "",
+    appendf(run.controlsText, "%lld shuffled copies of them (%s, keeping the counts of every word of %d "
+            "letters; shuffle seed %llu)", (long long)run.controls,
+            run.controls < run.copies * run.positives ? "one each of sequences spread over the set"
+            : (std::to_string(run.copies) + " of each sequence").c_str(),
             in->shuffleOrder, (unsigned long long)run.shuffleSeed);
   return run;
 }

@@ -12,6 +12,7 @@ add_executable(finder_tests
   unit/finder_packed_test.cpp
   unit/finder_scanfilter_test.cpp
   unit/finder_fast_stages_test.cpp
+  unit/finder_stats_test.cpp
   unit/finder_fuzz_regressions_test.cpp
   support/finder_fatal_throw.cpp
 )
@@ -42,6 +43,8 @@ add_test(NAME finder.portable_matches_reference
 add_cli_table(tolvex_hostile.py ${CLI_EXES})
 # Runs on 8 threads held to one thread's; `make tsan` runs them too.
 add_cli_table(tolvex_threads.py ${CLI_EXES})
+
+add_cli_table(tolvex_stats.py ${CLI_EXES})
 
 # Both programs under caps on the address space (prlimit --as): the same
 # outputs or "Out of memory.", exit 1; skipped in the sanitizers' builds.

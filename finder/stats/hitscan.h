@@ -41,7 +41,7 @@ double windowScore(const WindowScorer &s, const uint8_t *forwardCodes, int start
 
 // Whether some window of a sequence, on either strand, scores at least
 // `least`: codes are the sequence's chunk codes (chunkCodes), len its
-// letters. Stops at the first such window.
+// letters; least is finite. Stops at the first such window.
 bool hasSiteAtLeast(const WindowScorer &s, const uint16_t *codes, int len, double least);
 
 // The sum of the two strands' base counts of sequences with one added to

@@ -143,7 +143,10 @@ def meme_reads_back(tolvex, d):
     if not import_bio():
         return "Biopython (python3-biopython) is not installed"
     from Bio import motifs as bio
-    report = parse_report(run(tolvex, d, ["-w", "8", "-r", "4", "--meme", "m.meme"]))
+    report = parse_report(run(tolvex, d, ["-w", "8", "-r", "4", "--meme", "m.meme", "--summary", "s.tsv"]))
+    with open(os.path.join(d, "s.tsv")) as f:
+        rows = [line.rstrip("\n").split("\t") for line in f if not line.startswith("#")][1:]
+    e_of_rank = {int(r[0]): float(r[8]) for r in rows}
     for mo in report:
         consistent(mo)
     with open(os.path.join(d, "m.meme")) as f:
@@ -169,6 +172,8 @@ def meme_reads_back(tolvex, d):
         check(alt == "".join(r[6] for r in mo["rows"]), where + ": alternative name %r" % alt)
         check(motif.length == mo["width"], where + ": width %d" % motif.length)
         check(motif.num_occurrences == mo["sites"], where + ": nsites %d" % motif.num_occurrences)
+        check(motif.evalue == e_of_rank[mo["rank"]], where + ": E %r, the summary's %r" %
+              (motif.evalue, e_of_rank[mo["rank"]]))
         want = expected_probs(mo, True)
         got = [[float(x) for x in line.split()] for line in rows.splitlines()]
         check(len(got) == mo["width"], where + ": %d rows" % len(got))
