@@ -1,5 +1,6 @@
 #include "options.h"
 
+#include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -44,6 +45,12 @@ void printUsage() {
   errorExit("%s", "");
 }
 
+// The extra outputs whose temporaries the command line makes.
+static std::array<StagedOutput *, 5> stagedExtras(Streams *st) {
+  ExtraOutputs &x = st->extras;
+  return {&x.meme, &x.sites, &x.html, &x.sitesBed, &x.fasta};
+}
+
 // An input stream and the file it reads (a gzip stream has no descriptor of
 // its own to ask).
 struct Opened {
@@ -53,7 +60,7 @@ struct Opened {
 
 // An output named on the command line: -o (f is its stream) or an extra
 // output (f null: its file is not touched before the run is complete).
-enum OutputSlot { kReportSlot, kMemeSlot, kSitesSlot, kHtmlSlot, kSlots };
+enum OutputSlot { kReportSlot, kMemeSlot, kSitesSlot, kHtmlSlot, kSitesBedSlot, kFastaSlot, kSlots };
 struct NamedOutput {
   const char *name;
   OutputPlace place;
@@ -72,7 +79,7 @@ struct CommandFiles {
   Streams *st;
   std::vector<Opened> ins;
   std::vector<NamedOutput> outs;  // in the order met, replaced ones too
-  int live[kSlots] = {-1, -1, -1, -1};  // the entry of outs each slot holds now
+  int live[kSlots] = {-1, -1, -1, -1, -1, -1};  // the entry of outs each slot holds now
   bool done = false;
   explicit CommandFiles(Streams *s) : st(s) {}
   CommandFiles(const CommandFiles &) = delete;
@@ -82,7 +89,7 @@ struct CommandFiles {
   // stream, not a closed one.
   ~CommandFiles() {
     for (const Opened &i : ins) {
-      for (FILE **kept : {&st->in.seqFile, &st->in.bgSeqFile, &st->in.bgFreqFile})
+      for (FILE **kept : {&st->in.seqFile, &st->in.bgSeqFile, &st->in.bgFreqFile, &st->peaks.file})
         if (*kept == i.f) *kept = nullptr;
       fclose(i.f);
     }
@@ -92,7 +99,7 @@ struct CommandFiles {
       fclose(o.f);
     }
     if (!done)
-      for (StagedOutput *x : {&st->extras.meme, &st->extras.sites, &st->extras.html}) discardStaged(x);
+      for (StagedOutput *x : stagedExtras(st)) discardStaged(x);
   }
 };
 
@@ -204,8 +211,9 @@ static int intValue(CommandFiles &files, const char *text, char letter, const ch
   return v;
 }
 
-// The sequence files (-i, -b) may be gzip-compressed; the model file is read
-// as it is.
+// The sequence files (-i, -b) and the peak file may be gzip-compressed; the
+// model file is read as it is, and the genome is opened only to know it
+// (HTSlib reads it later).
 static FILE *openInput(CommandFiles &files, const char *name, bool sequences, const char *message) {
   Opened i;
   i.f = sequences ? openBlockStream(name, &i.st) : fopen(name, "r");
@@ -238,7 +246,9 @@ static void openExtra(CommandFiles &files, StagedOutput *x, OutputSlot slot, con
 static void keepRecordFiles(CommandFiles &files) {
   const Streams *st = files.st;
   for (const Opened &i : files.ins)
-    if (i.f != st->in.seqFile && i.f != st->in.bgSeqFile && i.f != st->in.bgFreqFile) fclose(i.f);
+    if (i.f != st->in.seqFile && i.f != st->in.bgSeqFile && i.f != st->in.bgFreqFile &&
+        i.f != st->peaks.file)
+      fclose(i.f);
   for (const NamedOutput &o : files.outs)
     if (o.f && o.f != st->out) fclose(o.f);
   files.ins.clear();
@@ -260,7 +270,10 @@ static int32_t seedValue(CommandFiles &files, const char *text) {
 }
 
 // Long options only; their codes lie above every option letter.
-enum { kOptMeme = 0x100, kOptSites, kOptHtml, kOptLogos, kOptSeed, kOptHelp, kOptVersion, kOptThreads };
+enum {
+  kOptMeme = 0x100, kOptSites, kOptHtml, kOptLogos, kOptSeed, kOptHelp, kOptVersion, kOptThreads,
+  kOptPeaks, kOptGenome, kOptRankBy, kOptSize, kOptWriteFasta, kOptSitesBed
+};
 static const struct option kLongOptions[] = {
     {"meme", required_argument, nullptr, kOptMeme},
     {"sites", required_argument, nullptr, kOptSites},
@@ -270,23 +283,41 @@ static const struct option kLongOptions[] = {
     {"help", no_argument, nullptr, kOptHelp},
     {"version", no_argument, nullptr, kOptVersion},
     {"threads", required_argument, nullptr, kOptThreads},
+    {"peaks", required_argument, nullptr, kOptPeaks},
+    {"genome", required_argument, nullptr, kOptGenome},
+    {"rank-by", required_argument, nullptr, kOptRankBy},
+    {"size", required_argument, nullptr, kOptSize},
+    {"write-fasta", required_argument, nullptr, kOptWriteFasta},
+    {"sites-bed", required_argument, nullptr, kOptSitesBed},
     {nullptr, 0, nullptr, 0},
 };
 
-// --threads N: a whole number from 1 to 1024, nothing else around it.
-static int threadsValue(CommandFiles &files, const char *text) {
+// A long option's whole number (--threads, --size): in its range, nothing
+// else around it.
+static int wholeValue(CommandFiles &files, const char *text, const char *name, const char *message) {
   char *end;
   errno = 0;
   long v = strtol(text, &end, 10);
-  const OptionInfo &o = optionInfo(0, "threads");
-  if (end == text || *end != '\0' || errno != 0 || v < o.lo || v > o.hi)
-    refuse(files, "Wrong number of threads: --threads takes a whole number from 1 to 1024.");
+  const OptionInfo &o = optionInfo(0, name);
+  if (end == text || *end != '\0' || errno != 0 || v < o.lo || v > o.hi) refuse(files, message);
   return (int)v;
+}
+
+// The options that shape a --peaks input, or need its genome coordinates,
+// mean nothing without it.
+static void checkPeakOptions(CommandFiles &files, const Streams *st, const bool *given) {
+  const PeakInput &p = st->peaks;
+  if (p.file && st->in.seqFile) refuse(files, "Give --peaks or -i, not both.");
+  if (p.file && !p.genome) refuse(files, "--peaks needs --genome, the genome FASTA of its peaks.");
+  if (p.file) return;
+  static const char *const kNames[] = {"genome", "rank-by", "size", "write-fasta", "sites-bed"};
+  for (int k = 0; k < 5; k++)
+    if (given[k]) refuse(files, (std::string("--") + kNames[k] + " is used with --peaks only.").c_str());
 }
 
 Input *parseInput(Input *in, Streams *st, int argc, char **argv) {
   memset(in, 0, sizeof *in);
-  for (StagedOutput *x : {&st->extras.meme, &st->extras.sites, &st->extras.html}) discardStaged(x);
+  for (StagedOutput *x : stagedExtras(st)) discardStaged(x);
   *st = Streams{};
   in->width = optionDefault('w');
   in->topSeq = optionDefault('t');
@@ -303,6 +334,8 @@ Input *parseInput(Input *in, Streams *st, int argc, char **argv) {
   optind = 0;                             // full restart of getopt's scan
   opterr = 0;  // a mistake is refused with a line of our own
   CommandFiles files(st);
+  st->peaks.size = optionInfo(0, "size").def;
+  bool peakOption[5] = {};  // --genome, --rank-by, --size, --write-fasta, --sites-bed given
   int c;
   // '+': stop at the first argument that is not an option (no permutation);
   // ':': a missing value is told from an unknown option.
@@ -386,7 +419,36 @@ Input *parseInput(Input *in, Streams *st, int argc, char **argv) {
         settleOutputs(files);
         printVersion();
       case kOptThreads:
-        in->threads = threadsValue(files, optarg);
+        in->threads = wholeValue(files, optarg, "threads",
+                                 "Wrong number of threads: --threads takes a whole number from 1 to 1024.");
+        break;
+      case kOptPeaks:
+        st->peaks.file = openInput(files, optarg, true, "Can't open peak file.");
+        st->peaks.name = optarg;
+        break;
+      case kOptGenome:
+        openInput(files, optarg, false, "Can't open genome file.");
+        st->peaks.genome = optarg;
+        peakOption[0] = true;
+        break;
+      case kOptRankBy:
+        st->peaks.rankBy = rankByName(optarg);
+        if (st->peaks.rankBy == kRankDefault)
+          refuse(files, "Wrong ranking: --rank-by takes signal, pvalue, qvalue, score or order.");
+        peakOption[1] = true;
+        break;
+      case kOptSize:
+        st->peaks.size = wholeValue(files, optarg, "size",
+                                    "Wrong window size: --size takes a whole number from 0 to 10000000.");
+        peakOption[2] = true;
+        break;
+      case kOptWriteFasta:
+        openExtra(files, &st->extras.fasta, kFastaSlot, optarg, "Can't open FASTA output file.");
+        peakOption[3] = true;
+        break;
+      case kOptSitesBed:
+        openExtra(files, &st->extras.sitesBed, kSitesBedSlot, optarg, "Can't open site BED file.");
+        peakOption[4] = true;
         break;
       default:  // an unknown option or a missing value
         refuse(files, optionMistake("Tolvex", c, kLongOptions, argv).c_str());
@@ -395,7 +457,8 @@ Input *parseInput(Input *in, Streams *st, int argc, char **argv) {
   if (optind < argc) refuse(files, leftoverArgument(argv[optind]).c_str());
   checkLogoFiles(files, in);
   if (!settleOutputs(files)) outputFailure(files);
-  if (!st->in.seqFile) errorExit("No input sequence file specified.");
+  checkPeakOptions(files, st, peakOption);
+  if (!st->in.seqFile && !st->peaks.file) errorExit("No input sequence file specified.");
   keepRecordFiles(files);
   in->scanCut = log(10.0 * in->width);
   return in;

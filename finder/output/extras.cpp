@@ -46,8 +46,12 @@ void writeExtraOutputs(ExtraOutputs &x, const Input *in, const std::vector<Motif
     finish(x.meme, "MEME motif file");
   }
   if (x.sites.f) {
-    writeSites(x.sites.f, in, reported);
+    writeSites(x.sites.f, in, reported, seqs, x.spans);
     finish(x.sites, "site table");
+  }
+  if (x.sitesBed.f) {
+    writeSitesBed(x.sitesBed.f, in, reported, seqs, x.spans);
+    finish(x.sitesBed, "site BED file");
   }
   if (x.html.f) {
     writeHtml(x.html.f, in, reported, seqs, bglog);
@@ -72,5 +76,7 @@ void commitExtraOutputs(ExtraOutputs &x) {
   commit(x.meme, "MEME motif file");
   commit(x.sites, "site table");
   commit(x.html, "HTML report");
+  commit(x.sitesBed, "site BED file");
+  commit(x.fasta, "FASTA file");
   for (StagedOutput &s : x.logos) commit(s, "logo file " + s.target);
 }
