@@ -37,11 +37,12 @@ struct Named {
 };
 
 // Long options only; their codes lie above every option letter.
-enum { kOptMemeBg = 0x200, kOptHelp, kOptVersion };
+enum { kOptMemeBg = 0x200, kOptHelp, kOptVersion, kOptRegions };
 static const struct option kLongOptions[] = {
     {"meme-bg", required_argument, nullptr, kOptMemeBg},
     {"help", no_argument, nullptr, kOptHelp},
     {"version", no_argument, nullptr, kOptVersion},
+    {"regions", required_argument, nullptr, kOptRegions},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -79,6 +80,8 @@ VardelArgs parseArgs(int argc, char **argv) {
       a.help = true;
     } else if (c == kOptVersion) {
       a.version = true;
+    } else if (c == kOptRegions) {
+      a.regions = optarg;
     } else if (c == 'i') {
       int fd = openInputFile(optarg);
       if (fd < 0) {
