@@ -317,3 +317,28 @@ def open_fai():
         bgzip_genome(d)
         with open(os.path.join(d, "genome.fa.gz.fai")) as f:
             return f.read()
+
+
+def example(name):
+    with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "examples", name)) as f:
+        return f.read()
+
+
+def example_recovers_planted(d, res):
+    with open(os.path.join(d, "out.txt")) as f:
+        m = re.search(r"\nMotif 1: Wid 10; Score [0-9.]+; Sites \d+; Con (\w+); RCon (\w+)\n", f.read())
+    assert m and gd.MOTIF in m.groups(), m and m.groups()
+    # The bundled index is the one samtools makes of the bundled genome.
+    os.mkdir(os.path.join(d, "ref"))
+    with open(os.path.join(d, "ref", "genome.fa"), "w") as f:
+        f.write(example("genome.fa"))
+    subprocess.run(["samtools", "faidx", "genome.fa"], cwd=os.path.join(d, "ref"), check=True)
+    with open(os.path.join(d, "ref", "genome.fa.fai")) as f:
+        assert f.read() == example("genome.fa.fai"), "examples/genome.fa.fai is stale"
+
+
+# The bundled example of `make run`, indexed as bundled.
+CASES.append(dict(name="example_peaks_recover_planted_motif",
+                  args=["--peaks", "peaks.narrowPeak", "--genome", "genome.fa", "-t", "10", "-o", "out.txt", "-g", "1"],
+                  files=lambda: {n: example(n) for n in ("peaks.narrowPeak", "genome.fa", "genome.fa.fai")},
+                  status=0, stdout="", stderr="", check=example_recovers_planted))
