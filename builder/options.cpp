@@ -14,6 +14,7 @@
 const char *const kOpenInputMessage = "Could not open input file!";
 const char *const kOpenOutputMessage = "Could not open output file!";
 const char *const kOpenMemeBgMessage = "Could not open MEME background file!";
+const char *const kOpenRegionsMessage = "Could not open region file!";
 
 static bool emptyOutput(FILE *f) {
   struct stat st;
@@ -80,17 +81,22 @@ VardelArgs parseArgs(int argc, char **argv) {
       a.help = true;
     } else if (c == kOptVersion) {
       a.version = true;
-    } else if (c == kOptRegions) {
-      a.regions = optarg;
-    } else if (c == 'i') {
+
+    } else if (c == 'i' || c == kOptRegions) {
+      // The region file is opened now too, so that an output naming it is
+      // refused before it is emptied.
       int fd = openInputFile(optarg);
       if (fd < 0) {
-        a.failure = kOpenInputMessage;
+        a.failure = c == 'i' ? kOpenInputMessage : kOpenRegionsMessage;
         break;
       }
       a.ins.push_back(fd);
-      a.in = fd;
-      a.inName = optarg;
+      if (c == 'i') {
+        a.in = fd;
+        a.inName = optarg;
+      } else {
+        a.regions = optarg;
+      }
       struct stat st;
       if (fstat(fd, &st) != 0) continue;
       for (size_t k = 0; k < named.size() && !clash; k++)

@@ -19,7 +19,7 @@ struct VardelArgs {
   const char *regions = nullptr;  // --regions BED: count only its intervals of the -i genome
   FILE *out = stdout;      // the last -o file, else standard output
   OutputPlace outPlace;    // where the last -o file lies
-  std::vector<int> ins;    // every -i descriptor opened; all but the last stay unused
+  std::vector<int> ins;    // every -i and --regions descriptor opened; all but the last -i stay unused
   std::vector<FILE *> outs;  // every -o stream opened; all but the last stay unused
   // The last --meme-bg file (f null without it), written beside its file and
   // put in place once complete; an earlier one is dropped when replaced.
@@ -29,6 +29,7 @@ struct VardelArgs {
 extern const char *const kOpenInputMessage;
 extern const char *const kOpenOutputMessage;
 extern const char *const kOpenMemeBgMessage;
+extern const char *const kOpenRegionsMessage;
 
 // Reads the options with getopt_long ("+i:o:" and --meme-bg FILE, --regions FILE, --help,
 // --version; diagnostics name the program Vardel, so argv[0] is replaced).

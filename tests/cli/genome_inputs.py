@@ -252,8 +252,14 @@ REFUSALS = [
             {"p.bed": "c9\t0\t3\n"}, prog="Vardel"),
     refusal("regions_past_end", REGIONS_G, "Region file p.bed line 1: end 5 is past the end of c2 (4 bases).",
             {"p.bed": "c2\t0\t5\n"}, prog="Vardel"),
-    refusal("regions_file_missing", ["-i", "g.fa", "--regions", "none.bed"], "Could not open region file none.bed!",
-            prog="Vardel"),
+    # Found while the options are read: the message on standard error, as
+    # for the other files Vardel opens, and a clash leaves every file as it was.
+    dict(name="regions_file_missing", prog="Vardel", args=["-o", "out.txt", "-i", "g.fa", "--regions", "none.bed"],
+         files={"g.fa": TINY_GENOME, "out.txt": "old\n"}, status=1, stdout="",
+         stderr="Could not open region file!\n", outputs={"out.txt": ""}),
+    dict(name="regions_file_is_output", prog="Vardel", args=["-i", "g.fa", "--regions", "p.bed", "-o", "p.bed"],
+         files={"g.fa": TINY_GENOME, "p.bed": "c1\t0\t5\n"}, status=1, stdout="",
+         stderr="Output file p.bed is the input file!\n", unchanged=["p.bed"]),
     refusal("regions_from_stdin", ["-i", "-", "--regions", "p.bed"],
             "--regions needs -i to name a genome file, not standard input.", {"p.bed": "c1\t0\t5\n"}, prog="Vardel"),
 ]
