@@ -59,7 +59,17 @@ def background(g, n):
 
 
 def revcomp(s):
-    return s[::-1].translate(str.maketrans("ACGT", "TGCA"))
+    return s[::-1].translate(str.maketrans("ACGTacgt", "TGCAtgca"))
+
+
+def planted_copy(g):
+    """A copy of MOTIF, one time in three with one base changed, on either
+    strand."""
+    m = list(MOTIF)
+    if g.below(3) == 0:
+        m[g.below(len(m))] = "ACGT"[g.below(4)]
+    m = "".join(m)
+    return revcomp(m) if g.below(2) else m
 
 
 def main():
@@ -73,12 +83,7 @@ def main():
             s = background(g, 300)
             name = "peak_%02d" % (i + 1)
             if i < 10:
-                m = list(MOTIF)
-                if g.below(3) == 0:
-                    m[g.below(len(m))] = "ACGT"[g.below(4)]
-                m = "".join(m)
-                if g.below(2):
-                    m = revcomp(m)
+                m = planted_copy(g)
                 p = g.below(len(s) - len(m) + 1)
                 s = s[:p] + m + s[p + len(m):]
                 name += " planted at %d" % (p + 1)
@@ -105,12 +110,7 @@ def write_genome(g, here):
         signal = 100 - k * 3 if k % 3 == 0 and k < 30 else 5 + g.below(40)
         peaks.append([name, start, start + width, summit, float(signal)])
     for p in sorted(peaks, key=lambda p: -p[4])[:10]:
-        m = list(MOTIF)
-        if g.below(3) == 0:
-            m[g.below(len(m))] = "ACGT"[g.below(4)]
-        m = "".join(m)
-        if g.below(2):
-            m = revcomp(m)
+        m = planted_copy(g)
         at = p[1] + p[3] - len(m) // 2
         masked = seqs[p[0]][at].islower()
         seqs[p[0]][at:at + len(m)] = list(m.lower() if masked else m)

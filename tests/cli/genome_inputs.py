@@ -25,10 +25,6 @@ BED = gd.bed_text()
 RUN = ["-w", "10", "-t", "8", "-r", "2", "--seed", "7"]
 
 
-def revcomp(s):
-    return s[::-1].translate(str.maketrans("ACGTacgt", "TGCAtgca"))
-
-
 def bgzip_genome(d, name="genome.fa.gz", index=True):
     with open(os.path.join(d, name), "wb") as f:
         subprocess.run(["bgzip", "-c"], input=GENOME.encode(), stdout=f, check=True)
@@ -102,7 +98,7 @@ def main_run_check(d, res):
     assert sites[0][8:] == ["chrom", "chromStart", "chromEnd"], sites[0]
     # Motif 1 is the planted one, and every planted site of the top windows
     # is among its sites, where the genome has it.
-    assert sites[1][1] in (gd.MOTIF, revcomp(gd.MOTIF)), sites[1]
+    assert sites[1][1] in (gd.MOTIF, gd.revcomp(gd.MOTIF)), sites[1]
     found = {(r[8], int(r[9])) for r in sites[1:] if r[0] == "1"}
     top = {(w[0]) for w in windows(ranked(gd.PEAKS, None, 10))[:8]}
     assert top
@@ -117,7 +113,7 @@ def main_run_check(d, res):
     for r, b in zip(sites[1:], bed):
         g = SEQS[r[8]][int(r[9]):int(r[10])].upper()
         if "N" not in g:
-            assert (g if r[4] == "+" else revcomp(g)) == r[6], (r, g)
+            assert (g if r[4] == "+" else gd.revcomp(g)) == r[6], (r, g)
         assert int(r[10]) - int(r[9]) == 10 and r[8] == b[0] and r[9] == b[1] and r[10] == b[2], (r, b)
         assert b[3] == "%s-%s" % (r[0], r[1]) and b[5] == r[4], (r, b)
         llr = float(r[7])

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """A small generated genome with peak files around planted motif sites, the
-same bytes on every run (a fixed 64-bit linear congruential generator, no
-library random module):
+same bytes on every run (the examples' 64-bit linear congruential generator,
+no library random module):
 
   genome.fa        four chromosomes, each wrapped at its own line length, with
                    soft-masked (lower-case) runs and runs of N
@@ -17,22 +17,12 @@ sites' 0-based genome starts and strands are in PLANTED.
 import os
 import sys
 
-MOTIF = "TACGGATTCA"
+# The examples' motif, random source and reverse complement.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "examples"))
+from make_examples import MOTIF, Lcg, revcomp  # noqa: E402
+
 # (name, length, line length): faidx needs one line length per sequence.
 CHROMS = [("chr1", 4000, 60), ("chr2", 3100, 70), ("chr3", 2500, 50), ("chrM", 180, 60)]
-
-
-class Lcg:
-    def __init__(self, seed):
-        self.x = seed
-
-    def below(self, n):
-        self.x = (self.x * 6364136223846793005 + 1442695040888963407) % 2 ** 64
-        return (self.x >> 33) % n
-
-
-def revcomp(s):
-    return s[::-1].translate(str.maketrans("ACGTacgt", "TGCAtgca"))
 
 
 # Peaks: chromosome, start, end, summit offset (-1: none), signal, p, q,
