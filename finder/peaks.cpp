@@ -72,6 +72,12 @@ static void appendRecord(std::string *text, const Genome &g, const GenomeSpan &w
   *text += ">" + w.chrom + ":" + std::to_string(w.start) + "-" + std::to_string(w.end) + "\n";
   bases->clear();
   appendBases(g, w.chrom, w.start, w.end, bases);
+  // As in an -i file, such a line is no sequence (the FASTA written out
+  // would be refused).
+  for (char c : *bases)
+    if (c == '\t' || (c >= '0' && c <= '9'))
+      errorExit("Genome file %s holds a tab or a digit in %s:%lld-%lld: not a FASTA sequence.", g.name,
+                w.chrom.c_str(), (long long)w.start, (long long)w.end);
   const size_t kLine = 60;
   for (size_t at = 0; at < bases->size(); at += kLine) {
     text->append(*bases, at, kLine);

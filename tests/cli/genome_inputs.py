@@ -231,6 +231,9 @@ REFUSALS = [
     refusal("genome_not_indexable", PEAKS_G,
             "Genome file g.fa cannot be indexed: it is not FASTA whose lines have one length within each sequence.",
             {"p.bed": "c1\t0\t5\n", "g.fa": ">c1\nACG\nACGTACGT\nAC\n"}),
+    refusal("genome_holds_digits", PEAKS_G,
+            "Genome file g.fa holds a tab or a digit in c1:0-10: not a FASTA sequence.",
+            {"p.bed": "c1\t0\t5\n", "g.fa": ">c1\nAC1TACGTAC\n"}),
     # The suggested command is quoted for the shell, whatever the name holds.
     refusal("genome_plain_gzip", ["--peaks", "p.bed", "--genome", "it's.fa.gz"],
             "Genome file it's.fa.gz is compressed with gzip, which cannot be read by region: recompress it "
