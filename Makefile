@@ -89,6 +89,9 @@ run: build
 	@echo "model written to $(BUILD)/run/background.bg"
 	./$(BUILD)/Tolvex -i examples/peaks.fa -f $(BUILD)/run/background.bg -o $(BUILD)/run/report.txt
 	@cat $(BUILD)/run/report.txt
+	./$(BUILD)/Tolvex --peaks examples/peaks.narrowPeak --genome examples/genome.fa -t 10 \
+	  -f $(BUILD)/run/background.bg -o $(BUILD)/run/peaks_report.txt --sites-bed $(BUILD)/run/peaks_sites.bed
+	@cat $(BUILD)/run/peaks_report.txt
 
 # The clang build is only built, not tested: it is there for its warnings.
 test: check-test build asan clang fuzz-build

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <new>
+#include <string>
 #include <unistd.h>
 
 #include "bgfile.h"
@@ -15,6 +16,7 @@
 #include "options.h"
 #include "output.h"
 #include "reader.h"
+#include "regions.h"
 
 static int64_t counts[kFiveCells];
 static double bg[kMarkovCells];
@@ -27,6 +29,14 @@ static double bg[kMarkovCells];
   errorExit("%s", "");
 }
 
+// --regions reads the -i genome by region, so it needs a file HTSlib can
+// index, not a stream.
+static void countRegionsOf(const VardelArgs &args, int64_t *c) {
+  if (std::string(args.inName) == "-")
+    errorExit("--regions needs -i to name a genome file, not standard input.");
+  countRegions(args.inName, args.regions, c);
+}
+
 static int run(int argc, char **argv) {
   VardelArgs args = parseArgs(argc, argv);
   if (args.usage) printUsage();
@@ -37,7 +47,10 @@ static int run(int argc, char **argv) {
     exit(1);
   }
   if (args.in < 0) errorExit("No input sequence file specified.");
-  readSeqFile(args.in, args.inName, counts);
+  if (args.regions)
+    countRegionsOf(args, counts);
+  else
+    readSeqFile(args.in, args.inName, counts);
   // Without a base every cell would be inf: a model Tolvex refuses.
   if (counts[0] + counts[1] + counts[2] + counts[3] == 0) errorExit("No bases in input sequence file.");
   printBaseCounts(counts);

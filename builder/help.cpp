@@ -13,7 +13,7 @@
 void printHelp() {
   writeAndExit(
       "Vardel " TOLVEX_VERSION ": builds the Markov background model that Tolvex -f reads.\n"
-      "Usage: Vardel -i FILE [-o FILE] [--meme-bg FILE]\n"
+      "Usage: Vardel -i FILE [-o FILE] [--meme-bg FILE] [--regions FILE]\n"
       "\n"
       "  -i FILE          input sequences, restricted FASTA (one header line, then one\n"
       "                   line holding the whole sequence); plain or gzip (required)\n"
@@ -21,6 +21,11 @@ void printHelp() {
       "                   base-count and chi-square lines)\n"
       "  --meme-bg FILE   also write the background in the MEME suite's format, orders\n"
       "                   0 to 3, from the same counts (default not written)\n"
+      "  --regions FILE   count only these intervals of the -i genome (BED, plain or\n"
+      "                   gzip; the genome plain or bgzip FASTA, indexed: a missing\n"
+      "                   index is built beside it), each interval as one sequence;\n"
+      "                   overlapping intervals are counted as often as given\n"
+      "                   (default the whole -i file)\n"
       "  --help           this text\n"
       "  --version        the program name and version\n");
 }

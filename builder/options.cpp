@@ -14,6 +14,7 @@
 const char *const kOpenInputMessage = "Could not open input file!";
 const char *const kOpenOutputMessage = "Could not open output file!";
 const char *const kOpenMemeBgMessage = "Could not open MEME background file!";
+const char *const kOpenRegionsMessage = "Could not open region file!";
 
 static bool emptyOutput(FILE *f) {
   struct stat st;
@@ -37,11 +38,12 @@ struct Named {
 };
 
 // Long options only; their codes lie above every option letter.
-enum { kOptMemeBg = 0x200, kOptHelp, kOptVersion };
+enum { kOptMemeBg = 0x200, kOptHelp, kOptVersion, kOptRegions };
 static const struct option kLongOptions[] = {
     {"meme-bg", required_argument, nullptr, kOptMemeBg},
     {"help", no_argument, nullptr, kOptHelp},
     {"version", no_argument, nullptr, kOptVersion},
+    {"regions", required_argument, nullptr, kOptRegions},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -79,15 +81,22 @@ VardelArgs parseArgs(int argc, char **argv) {
       a.help = true;
     } else if (c == kOptVersion) {
       a.version = true;
-    } else if (c == 'i') {
+
+    } else if (c == 'i' || c == kOptRegions) {
+      // The region file is opened now too, so that an output naming it is
+      // refused before it is emptied.
       int fd = openInputFile(optarg);
       if (fd < 0) {
-        a.failure = kOpenInputMessage;
+        a.failure = c == 'i' ? kOpenInputMessage : kOpenRegionsMessage;
         break;
       }
       a.ins.push_back(fd);
-      a.in = fd;
-      a.inName = optarg;
+      if (c == 'i') {
+        a.in = fd;
+        a.inName = optarg;
+      } else {
+        a.regions = optarg;
+      }
       struct stat st;
       if (fstat(fd, &st) != 0) continue;
       for (size_t k = 0; k < named.size() && !clash; k++)

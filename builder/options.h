@@ -16,9 +16,10 @@ struct VardelArgs {
   std::string failure;     // why option reading stopped early; empty when it did not
   int in = -1;             // the last -i file, -1 without -i
   const char *inName = nullptr;
+  const char *regions = nullptr;  // --regions BED: count only its intervals of the -i genome
   FILE *out = stdout;      // the last -o file, else standard output
   OutputPlace outPlace;    // where the last -o file lies
-  std::vector<int> ins;    // every -i descriptor opened; all but the last stay unused
+  std::vector<int> ins;    // every -i and --regions descriptor opened; all but the last -i stay unused
   std::vector<FILE *> outs;  // every -o stream opened; all but the last stay unused
   // The last --meme-bg file (f null without it), written beside its file and
   // put in place once complete; an earlier one is dropped when replaced.
@@ -28,8 +29,9 @@ struct VardelArgs {
 extern const char *const kOpenInputMessage;
 extern const char *const kOpenOutputMessage;
 extern const char *const kOpenMemeBgMessage;
+extern const char *const kOpenRegionsMessage;
 
-// Reads the options with getopt_long ("+i:o:" and --meme-bg FILE, --help,
+// Reads the options with getopt_long ("+i:o:" and --meme-bg FILE, --regions FILE, --help,
 // --version; diagnostics name the program Vardel, so argv[0] is replaced).
 // Each -i opens its file for reading at once, each -o creates its file at
 // once, each --meme-bg makes its temporary at once; a file that cannot be

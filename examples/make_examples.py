@@ -6,6 +6,11 @@
   peaks.fa       40 sequences of 300 bases from the same background; a copy of
                  the motif TACGGATTCA (now and then with one base changed, on
                  either strand) is planted in each of the first 10
+  genome.fa      two chromosomes of the same background, 60 bases a line,
+                 with soft-masked (lower-case) runs; genome.fa.fai is its
+                 index as `samtools faidx examples/genome.fa` writes it
+  peaks.narrowPeak  30 peaks on it, in genome order; the motif is planted at
+                 the summit of the 10 with the highest signalValue
 
   python3 examples/make_examples.py [DIR]      (default: beside this script)
 
@@ -54,7 +59,17 @@ def background(g, n):
 
 
 def revcomp(s):
-    return s[::-1].translate(str.maketrans("ACGT", "TGCA"))
+    return s[::-1].translate(str.maketrans("ACGTacgt", "TGCAtgca"))
+
+
+def planted_copy(g):
+    """A copy of MOTIF, one time in three with one base changed, on either
+    strand."""
+    m = list(MOTIF)
+    if g.below(3) == 0:
+        m[g.below(len(m))] = "ACGT"[g.below(4)]
+    m = "".join(m)
+    return revcomp(m) if g.below(2) else m
 
 
 def main():
@@ -68,18 +83,44 @@ def main():
             s = background(g, 300)
             name = "peak_%02d" % (i + 1)
             if i < 10:
-                m = list(MOTIF)
-                if g.below(3) == 0:
-                    m[g.below(len(m))] = "ACGT"[g.below(4)]
-                m = "".join(m)
-                if g.below(2):
-                    m = revcomp(m)
+                m = planted_copy(g)
                 p = g.below(len(s) - len(m) + 1)
                 s = s[:p] + m + s[p + len(m):]
                 name += " planted at %d" % (p + 1)
             f.write(">%s\n" % name)
             for j in range(0, len(s), 60):
                 f.write(s[j:j + 60] + "\n")
+    write_genome(g, here)
+
+
+def write_genome(g, here):
+    chroms = [("chrA", 30000), ("chrB", 20000)]
+    seqs = {name: list(background(g, n)) for name, n in chroms}
+    for name, n in chroms:  # soft-masked runs, as repeat maskers leave them
+        for _ in range(n // 2000):
+            a = g.below(n - 400)
+            for i in range(a, a + 100 + g.below(300)):
+                seqs[name][i] = seqs[name][i].lower()
+    peaks = []
+    for k in range(30):
+        name, n = chroms[k % 2]
+        start = 1000 * (k // 2) + 200 + g.below(300)
+        width = 200 + g.below(200)
+        summit = 50 + g.below(width - 100)
+        signal = 100 - k * 3 if k % 3 == 0 and k < 30 else 5 + g.below(40)
+        peaks.append([name, start, start + width, summit, float(signal)])
+    for p in sorted(peaks, key=lambda p: -p[4])[:10]:
+        m = planted_copy(g)
+        at = p[1] + p[3] - len(m) // 2
+        masked = seqs[p[0]][at].islower()
+        seqs[p[0]][at:at + len(m)] = list(m.lower() if masked else m)
+    with open(os.path.join(here, "genome.fa"), "w") as f:
+        for name, n in chroms:
+            s = "".join(seqs[name])
+            f.write(">%s\n" % name + "".join(s[j:j + 60] + "\n" for j in range(0, n, 60)))
+    with open(os.path.join(here, "peaks.narrowPeak"), "w") as f:
+        for i, p in enumerate(sorted(peaks, key=lambda p: (p[0], p[1]))):
+            f.write("%s\t%d\t%d\tpeak_%02d\t0\t.\t%.1f\t-1\t-1\t%d\n" % (p[0], p[1], p[2], i + 1, p[4], p[3]))
 
 
 if __name__ == "__main__":

@@ -36,6 +36,7 @@ int main(int argc, char **argv) {
     gettimeofday(&start, nullptr);
     initRand();
     parseInput(&input, &streams, argc, argv);
+    readPeakInput(&input, &streams);
     printBanner(streams.out);
 #if defined(TOLVEX_REFERENCE)
     runSearch(&input, &streams, true);

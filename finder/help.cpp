@@ -49,7 +49,8 @@ std::string helpText() {
     std::string head = o.letter ? std::string("-") + o.letter : std::string("--") + o.name;
     if (o.value) head += std::string(" ") + o.value;
     std::string line = "  " + head;
-    line += std::string(line.size() < 15 ? 15 - line.size() : 1, ' ');
+    // A head too long for its column gets a line of its own.
+    line += line.size() < 15 ? std::string(15 - line.size(), ' ') : "\n" + std::string(15, ' ');
     std::string words = o.help;
     if (o.defaultText) words += std::string(" (default") + kJoin + o.defaultText + ")";
     s += line;

@@ -1,5 +1,6 @@
 #include "options.h"
 
+#include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -53,7 +54,16 @@ struct Opened {
 
 // An output named on the command line: -o (f is its stream) or an extra
 // output (f null: its file is not touched before the run is complete).
-enum OutputSlot { kReportSlot, kMemeSlot, kSitesSlot, kHtmlSlot, kSummarySlot, kSlots };
+enum OutputSlot {
+  kReportSlot,
+  kMemeSlot,
+  kSitesSlot,
+  kHtmlSlot,
+  kSummarySlot,
+  kSitesBedSlot,
+  kFastaSlot,
+  kSlots
+};
 struct NamedOutput {
   const char *name;
   OutputPlace place;
@@ -72,7 +82,7 @@ struct CommandFiles {
   Streams *st;
   std::vector<Opened> ins;
   std::vector<NamedOutput> outs;  // in the order met, replaced ones too
-  int live[kSlots] = {-1, -1, -1, -1, -1};  // the entry of outs each slot holds now
+  int live[kSlots] = {-1, -1, -1, -1, -1, -1, -1};  // the entry of outs each slot holds now
   bool done = false;
   explicit CommandFiles(Streams *s) : st(s) {}
   CommandFiles(const CommandFiles &) = delete;
@@ -82,7 +92,8 @@ struct CommandFiles {
   // stream, not a closed one.
   ~CommandFiles() {
     for (const Opened &i : ins) {
-      for (FILE **kept : {&st->in.seqFile, &st->in.bgSeqFile, &st->in.bgFreqFile, &st->in.controlFile})
+      for (FILE **kept : {&st->in.seqFile, &st->in.bgSeqFile, &st->in.bgFreqFile, &st->in.controlFile,
+                          &st->peaks.file})
         if (*kept == i.f) *kept = nullptr;
       fclose(i.f);
     }
@@ -204,8 +215,9 @@ static int intValue(CommandFiles &files, const char *text, char letter, const ch
   return v;
 }
 
-// The sequence files (-i, -b) may be gzip-compressed; the model file is read
-// as it is.
+// The sequence files (-i, -b) and the peak file may be gzip-compressed; the
+// model file is read as it is, and the genome is opened only to know it
+// (HTSlib reads it later).
 static FILE *openInput(CommandFiles &files, const char *name, bool sequences, const char *message) {
   Opened i;
   i.f = sequences ? openBlockStream(name, &i.st) : fopen(name, "r");
@@ -239,7 +251,7 @@ static void keepRecordFiles(CommandFiles &files) {
   const Streams *st = files.st;
   for (const Opened &i : files.ins)
     if (i.f != st->in.seqFile && i.f != st->in.bgSeqFile && i.f != st->in.bgFreqFile &&
-        i.f != st->in.controlFile)
+        i.f != st->in.controlFile && i.f != st->peaks.file)
       fclose(i.f);
   for (const NamedOutput &o : files.outs)
     if (o.f && o.f != st->out) fclose(o.f);
@@ -248,7 +260,7 @@ static void keepRecordFiles(CommandFiles &files) {
   files.done = true;
 }
 
-// --seed, --threads and --shuffle-order take the whole value as a decimal
+// --seed, --threads, --shuffle-order and --size take the whole value as a decimal
 // number in the option's range: unlike the "%d" options there is no earlier
 // rule to keep, and a seed of "12ab" is more likely a slip than a 12.
 static int wholeValue(CommandFiles &files, const char *text, const char *name, const char *message) {
@@ -276,6 +288,12 @@ enum {
   kOptHoldout,
   kOptMaskLowercase,
   kOptShuffleOrder,
+  kOptPeaks,
+  kOptGenome,
+  kOptRankBy,
+  kOptSize,
+  kOptWriteFasta,
+  kOptSitesBed,
 };
 static const struct option kLongOptions[] = {
     {"meme", required_argument, nullptr, kOptMeme},
@@ -292,8 +310,26 @@ static const struct option kLongOptions[] = {
     {"holdout", no_argument, nullptr, kOptHoldout},
     {"mask-lowercase", no_argument, nullptr, kOptMaskLowercase},
     {"shuffle-order", required_argument, nullptr, kOptShuffleOrder},
+    {"peaks", required_argument, nullptr, kOptPeaks},
+    {"genome", required_argument, nullptr, kOptGenome},
+    {"rank-by", required_argument, nullptr, kOptRankBy},
+    {"size", required_argument, nullptr, kOptSize},
+    {"write-fasta", required_argument, nullptr, kOptWriteFasta},
+    {"sites-bed", required_argument, nullptr, kOptSitesBed},
     {nullptr, 0, nullptr, 0},
 };
+
+// The options that shape a --peaks input, or need its genome coordinates,
+// mean nothing without it.
+static void checkPeakOptions(CommandFiles &files, const Streams *st, const bool *given) {
+  const PeakInput &p = st->peaks;
+  if (p.file && st->in.seqFile) refuse(files, "Give --peaks or -i, not both.");
+  if (p.file && !p.genome) refuse(files, "--peaks needs --genome, the genome FASTA of its peaks.");
+  if (p.file) return;
+  static const char *const kNames[] = {"genome", "rank-by", "size", "write-fasta", "sites-bed"};
+  for (int k = 0; k < 5; k++)
+    if (given[k]) refuse(files, (std::string("--") + kNames[k] + " is used with --peaks only.").c_str());
+}
 
 Input *parseInput(Input *in, Streams *st, int argc, char **argv) {
   memset(in, 0, sizeof *in);
@@ -317,6 +353,8 @@ Input *parseInput(Input *in, Streams *st, int argc, char **argv) {
   optind = 0;                             // full restart of getopt's scan
   opterr = 0;  // a mistake is refused with a line of our own
   CommandFiles files(st);
+  st->peaks.size = optionInfo(0, "size").def;
+  bool peakOption[5] = {};  // --genome, --rank-by, --size, --write-fasta, --sites-bed given
   int c;
   // '+': stop at the first argument that is not an option (no permutation);
   // ':': a missing value is told from an unknown option.
@@ -427,6 +465,34 @@ Input *parseInput(Input *in, Streams *st, int argc, char **argv) {
         in->shuffleOrder = wholeValue(files, optarg, "shuffle-order",
                                       "Wrong shuffle order: --shuffle-order takes a whole number from 1 to 6.");
         break;
+      case kOptPeaks:
+        st->peaks.file = openInput(files, optarg, true, "Can't open peak file.");
+        st->peaks.name = optarg;
+        break;
+      case kOptGenome:
+        openInput(files, optarg, false, "Can't open genome file.");
+        st->peaks.genome = optarg;
+        peakOption[0] = true;
+        break;
+      case kOptRankBy:
+        st->peaks.rankBy = rankByName(optarg);
+        if (st->peaks.rankBy == kRankDefault)
+          refuse(files, "Wrong ranking: --rank-by takes signal, pvalue, qvalue, score or order.");
+        peakOption[1] = true;
+        break;
+      case kOptSize:
+        st->peaks.size = wholeValue(files, optarg, "size",
+                                    "Wrong window size: --size takes a whole number from 0 to 10000000.");
+        peakOption[2] = true;
+        break;
+      case kOptWriteFasta:
+        openExtra(files, &st->extras.fasta, kFastaSlot, optarg, "Can't open FASTA output file.");
+        peakOption[3] = true;
+        break;
+      case kOptSitesBed:
+        openExtra(files, &st->extras.sitesBed, kSitesBedSlot, optarg, "Can't open site BED file.");
+        peakOption[4] = true;
+        break;
       default:  // an unknown option or a missing value
         refuse(files, optionMistake("Tolvex", c, kLongOptions, argv).c_str());
     }
@@ -434,7 +500,8 @@ Input *parseInput(Input *in, Streams *st, int argc, char **argv) {
   if (optind < argc) refuse(files, leftoverArgument(argv[optind]).c_str());
   checkLogoFiles(files, in);
   if (!settleOutputs(files)) outputFailure(files);
-  if (!st->in.seqFile) errorExit("No input sequence file specified.");
+  checkPeakOptions(files, st, peakOption);
+  if (!st->in.seqFile && !st->peaks.file) errorExit("No input sequence file specified.");
   keepRecordFiles(files);
   in->seed = idum;
   in->keepLetters = wantsStats(st->extras, in);

@@ -8,7 +8,7 @@
 
 const OptionInfo kOptions[] = {
     {'i', nullptr, "FILE", 0, 0, 0, nullptr,
-     "input sequences, FASTA, strongest first; plain or gzip (required)"},
+     "input sequences, FASTA, strongest first; plain or gzip (required, or --peaks)"},
     {'w', nullptr, "N", kMinWidth, kMaxWidth, 10, "10", "motif width, 4 to 25"},
     {'t', nullptr, "N", 1, 100, 5, "5", "top sequences whose windows are seeds, 1 to 100"},
     {'c', nullptr, "N", 1, INT_MAX, 0, "all", "top sequences used to confirm candidates"},
@@ -47,6 +47,21 @@ const OptionInfo kOptions[] = {
      "lower-case (soft-masked) bases are read like N"},
     {0, "shuffle-order", "K", 1, 6, 3, "3",
      "shuffled controls keep the counts of every word of K letters, 1 to 6"},
+    {0, "peaks", "FILE", 0, 0, 0, "none",
+     "in place of -i: peak calls, BED or narrowPeak, plain or gzip; needs --genome"},
+    {0, "genome", "FASTA", 0, 0, 0, "none",
+     "the genome of --peaks, plain or bgzip FASTA with its .fai (and .gzi) index; a missing index "
+     "is built beside it"},
+    {0, "rank-by", "signal|pvalue|qvalue|score|order", 0, 0, 0,
+     "signal for narrowPeak, score for 5 or more columns, else order",
+     "how --peaks are ranked, highest first, ties in file order"},
+    {0, "size", "N", 0, 10000000, 100, "100",
+     "--peaks window: N bases centred on the summit or the middle, cut at chromosome ends; 0: "
+     "each interval whole"},
+    {0, "write-fasta", "FILE", 0, 0, 0, "none",
+     "the ranked --peaks windows as FASTA, bases as read: -i FILE repeats the run"},
+    {0, "sites-bed", "FILE", 0, 0, 0, "none",
+     "with --peaks: the reported sites as BED6 on the genome, for a genome browser"},
     {0, "help", nullptr, 0, 0, 0, nullptr, "this text"},
     {0, "version", nullptr, 0, 0, 0, nullptr, "the program name and version"},
 };

@@ -49,6 +49,18 @@ static void progress(const Input *in, bool jobToo, const char *message) {
   if (!in->quiet && (jobToo || in->local)) fputs(message, stdout);
 }
 
+void readPeakInput(Input *in, Streams *st) {
+  PeakInput &p = st->peaks;
+  if (!p.file) return;
+  st->in.seqFile = loadPeaks(&p, &st->extras.spans);
+  in->seqFileName = p.name;
+  StagedOutput &fa = st->extras.fasta;
+  if (fa.f) {
+    fwrite(p.fasta.data(), 1, p.fasta.size(), fa.f);
+    if (!finishStaged(&fa)) errorExit("Write error: the FASTA file could not be written completely.");
+  }
+}
+
 void runSearch(Input *in, Streams *st, bool reference) {
   int threads = in->threads > 0 ? in->threads : cpuCount();
 #ifdef __GLIBC__
@@ -67,8 +79,20 @@ void runSearch(Input *in, Streams *st, bool reference) {
   mallopt(M_TOP_PAD, (int)pad);
 #endif
   progress(in, true, "Read input.\n");
+  if (st->peaks.name) {
+    char line[120];
+    snprintf(line, sizeof line, "Windows: %lld, clipped at a chromosome end: %lld.\n",
+             (long long)st->peaks.windows, (long long)st->peaks.clipped);
+    progress(in, true, line);
+  }
   Seq *held = nullptr;  // the held-out sequences of --holdout
   readInputFiles(in, &st->in, st->out, bglog, &seqs, threads, in->holdout ? &held : nullptr);
+  if (in->holdout && !st->extras.spans.empty()) {  // the sites lie in the searched windows only
+    std::vector<GenomeSpan> searched;
+    for (size_t k = 0; k < st->extras.spans.size(); k++)
+      if (k % 5 != 4) searched.push_back(st->extras.spans[k]);
+    st->extras.spans.swap(searched);
+  }
   // Read before the search, so that a bad control file ends the run early.
   ControlSeqs controls;
   bool userControls = st->in.controlFile && in->keepLetters;

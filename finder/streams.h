@@ -4,12 +4,14 @@
 #include <cstdio>
 
 #include "extras.h"
+#include "peaks.h"
 #include "readinput.h"
 
 struct Streams {
   InputFiles in;        // -i, -b, -f
+  PeakInput peaks;      // --peaks, --genome and their settings
   FILE *out;            // report stream (-o), standard error by default
-  ExtraOutputs extras;  // --meme, --sites, --html, --logos
+  ExtraOutputs extras;  // --meme, --sites, --html, --logos, --sites-bed, --write-fasta
 };
 
 // The one set of streams of the program.

@@ -89,11 +89,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         in.refineIter > 100 || in.confirmSeq < 0 || (in.quiet | 1) != 1 || (in.local | 1) != 1)
       abort();
     if (in.expBases != 0 && !(in.expBases >= 100 && in.expBases <= 6000)) abort();
-    if (strlen(in.jobID) > 3 || !st.in.seqFile || !st.out) abort();
+    if (strlen(in.jobID) > 3 || (!st.in.seqFile == !st.peaks.file) || !st.out) abort();
     if (inputOpened && isInputFile(st.out)) abort();
-    for (FILE *s : {st.in.seqFile, st.in.bgSeqFile, st.in.bgFreqFile})
+    for (FILE *s : {st.in.seqFile, st.in.bgSeqFile, st.in.bgFreqFile, st.peaks.file})
       if (s) fclose(s);
-    for (StagedOutput *x : {&st.extras.meme, &st.extras.sites, &st.extras.html}) discardStaged(x);
+    for (StagedOutput *x : {&st.extras.meme, &st.extras.sites, &st.extras.html, &st.extras.sitesBed,
+                            &st.extras.fasta})
+      discardStaged(x);
     if (st.out != stderr) fclose(st.out);
   }
   streams = Streams();

@@ -41,6 +41,8 @@ add_test(NAME finder.portable_matches_reference
                  --portable $<TARGET_FILE:Tolvex-portable> --ref $<TARGET_FILE:Tolvex-ref>
                  --cases ${EQUIVALENCE_CASES} --large 4)
 add_cli_table(tolvex_hostile.py ${CLI_EXES})
+# --peaks with --genome, and Vardel --regions, on a generated genome.
+add_cli_table(genome_inputs.py ${CLI_EXES})
 # Runs on 8 threads held to one thread's; `make tsan` runs them too.
 add_cli_table(tolvex_threads.py ${CLI_EXES})
 

@@ -52,8 +52,12 @@ void writeExtraOutputs(ExtraOutputs &x, const Input *in, const std::vector<Motif
     finish(x.meme, "MEME motif file");
   }
   if (x.sites.f) {
-    writeSites(x.sites.f, in, shown);
+    writeSites(x.sites.f, in, shown, seqs, x.spans);
     finish(x.sites, "site table");
+  }
+  if (x.sitesBed.f) {
+    writeSitesBed(x.sitesBed.f, in, shown, seqs, x.spans);
+    finish(x.sitesBed, "site BED file");
   }
   if (x.html.f) {
     writeHtml(x.html.f, in, shown, stats, seqs, bglog);
@@ -86,5 +90,7 @@ void commitExtraOutputs(ExtraOutputs &x) {
   commit(x.sites, "site table");
   commit(x.html, "HTML report");
   commit(x.summary, "summary table");
+  commit(x.sitesBed, "site BED file");
+  commit(x.fasta, "FASTA file");
   for (StagedOutput &s : x.logos) commit(s, "logo file " + s.target);
 }

@@ -1,11 +1,12 @@
 // The extra outputs beside the text report: MEME motif file, site table,
-// HTML page and logo files. Each is asked for with a long option, opened (or
+// HTML page, logo files, site BED and the FASTA of a --peaks input. Each is asked for with a long option, opened (or
 // checked) when the option is met, and written after the text report.
 #pragma once
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "bedfile.h"
 #include "motifstats.h"
 #include "stagedoutput.h"
 
@@ -19,11 +20,16 @@ struct ExtraOutputs {
   StagedOutput summary;           // --summary
   const char *logoDir = nullptr;  // --logos
   std::vector<StagedOutput> logos;
+  StagedOutput fasta;             // --write-fasta: written when the input is made
+  StagedOutput sitesBed;          // --sites-bed
+  // With --peaks: the genome window of each sequence, in input order (empty
+  // otherwise), for the sites' genome coordinates.
+  std::vector<GenomeSpan> spans;
 };
 
 // The files of the extra outputs (the logos aside).
 inline std::vector<StagedOutput *> extraFiles(ExtraOutputs &x) {
-  return {&x.meme, &x.sites, &x.html, &x.summary};
+  return {&x.meme, &x.sites, &x.html, &x.summary, &x.sitesBed, &x.fasta};
 }
 
 // Whether an output asked for shows the motifs' significance (the MEME

@@ -1,6 +1,9 @@
 #include "sites.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
+#include <unordered_map>
 
 #include "encoding.h"
 #include "provenance.h"
@@ -18,10 +21,32 @@ static std::string cell(const char *name) {
   return s;
 }
 
-void writeSites(FILE *f, const Input *in, const std::vector<Motif *> &reported) {
+// Each sequence's genome window, found from the sequence a site lies in.
+static std::unordered_map<const Seq *, const GenomeSpan *> spanOf(const Seq *seqs,
+                                                                  const std::vector<GenomeSpan> &spans) {
+  std::unordered_map<const Seq *, const GenomeSpan *> m;
+  size_t k = 0;
+  for (const Seq *s = seqs; s && k < spans.size(); s = s->next) m[s] = &spans[k++];
+  return m;
+}
+
+// A site's bases on the genome: [*start, *start + width).
+static const GenomeSpan *onGenome(const std::unordered_map<const Seq *, const GenomeSpan *> &m,
+                                  const Align *a, int w, bool *fwd, int64_t *start) {
+  const GenomeSpan *g = m.at(a->seq);
+  *start = g->start + siteStart(a, w, fwd) - 1;
+  return g;
+}
+
+void writeSites(FILE *f, const Input *in, const std::vector<Motif *> &reported, const Seq *seqs,
+                const std::vector<GenomeSpan> &spans) {
   int w = in->width;
   fprintf(f, "# %s\n", provenanceLine(provenance(in)).c_str());
-  fputs("rank\tconsensus\tsequence\tlength\tstrand\tstart\tsite\tllr\n", f);
+  bool genome = !spans.empty();
+  std::unordered_map<const Seq *, const GenomeSpan *> where = spanOf(seqs, spans);
+  fputs(genome ? "rank\tconsensus\tsequence\tlength\tstrand\tstart\tsite\tllr\tchrom\tchromStart\tchromEnd\n"
+               : "rank\tconsensus\tsequence\tlength\tstrand\tstart\tsite\tllr\n",
+        f);
   std::string letters((size_t)w, ' ');
   for (size_t r = 0; r < reported.size(); r++) {
     const Motif *m = reported[r];
@@ -29,8 +54,35 @@ void writeSites(FILE *f, const Input *in, const std::vector<Motif *> &reported) 
       for (int j = 0; j < w; j++) letters[j] = kLetter[a->codes[j]];
       bool fwd;
       int start = siteStart(a, w, &fwd);
-      fprintf(f, "%zu\t%s\t%s\t%d\t%c\t%d\t%s\t%.6f\n", r + 1, m->con, cell(a->seq->name).c_str(),
+      fprintf(f, "%zu\t%s\t%s\t%d\t%c\t%d\t%s\t%.6f", r + 1, m->con, cell(a->seq->name).c_str(),
               a->seq->len, fwd ? '+' : '-', start, letters.c_str(), siteLlr(a, m, w));
+      if (genome) {
+        int64_t at;
+        const GenomeSpan *g = onGenome(where, a, w, &fwd, &at);
+        fprintf(f, "\t%s\t%lld\t%lld", g->chrom.c_str(), (long long)at, (long long)(at + w));
+      }
+      fputc('\n', f);
+    }
+  }
+}
+
+void writeSitesBed(FILE *f, const Input *in, const std::vector<Motif *> &reported, const Seq *seqs,
+                   const std::vector<GenomeSpan> &spans) {
+  int w = in->width;
+  std::unordered_map<const Seq *, const GenomeSpan *> where = spanOf(seqs, spans);
+  fprintf(f, "# %s\n", provenanceLine(provenance(in)).c_str());  // a comment to genome browsers
+  for (size_t r = 0; r < reported.size(); r++) {
+    const Motif *m = reported[r];
+    double best = 0;
+    for (const Align *a = m->head; a; a = a->next) best = std::max(best, siteLlr(a, m, w));
+    for (const Align *a = m->head; a; a = a->next) {
+      bool fwd;
+      int64_t at;
+      const GenomeSpan *g = onGenome(where, a, w, &fwd, &at);
+      double llr = siteLlr(a, m, w);
+      int score = best > 0 && llr > 0 ? (int)lround(std::min(1000.0, 1000.0 * llr / best)) : 0;
+      fprintf(f, "%s\t%lld\t%lld\t%zu-%s\t%d\t%c\n", g->chrom.c_str(), (long long)at,
+              (long long)(at + w), r + 1, m->con, score, fwd ? '+' : '-');
     }
   }
 }

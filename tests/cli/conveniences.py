@@ -70,9 +70,12 @@ def lists_options(options, defaults):
 
 TOLVEX_OPTIONS = ["-" + c for c in "iwtfbsrnogcely"] + ["--meme", "--sites", "--html", "--logos", "--seed", "--threads",
                                                  "--summary", "--control", "--distinct", "--holdout",
-                                                 "--mask-lowercase", "--shuffle-order", "--help", "--version"]
-TOLVEX_DEFAULTS = {"-w": 10, "-t": 5, "-s": 30, "-r": 5, "-n": 10, "-g": 0, "-l": 1, "--shuffle-order": 3}
-VARDEL_OPTIONS = ["-i", "-o", "--meme-bg", "--help", "--version"]
+                                                 "--mask-lowercase", "--shuffle-order",
+                                                 "--peaks", "--genome", "--rank-by", "--size", "--write-fasta",
+                                                 "--sites-bed", "--help", "--version"]
+TOLVEX_DEFAULTS = {"-w": 10, "-t": 5, "-s": 30, "-r": 5, "-n": 10, "-g": 0, "-l": 1, "--shuffle-order": 3,
+                   "--size": 100}
+VARDEL_OPTIONS = ["-i", "-o", "--meme-bg", "--regions", "--help", "--version"]
 
 CASES = [
     dict(name="tolvex_help", prog="Tolvex", args=["--help"], status=0, stderr="",

@@ -1,0 +1,132 @@
+#include "genome.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <htslib/faidx.h>
+#include <htslib/hts.h>
+#include <htslib/hts_log.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "fatal.h"
+#include "stagedoutput.h"
+
+struct GenomeIndex {
+  faidx_t *fai;
+};
+
+Genome::~Genome() {
+  if (fai) {
+    fai_destroy(fai->fai);
+    delete fai;
+  }
+}
+
+std::string shellQuoted(const std::string &name) {
+  bool plain = !name.empty();
+  for (char c : name)
+    if (!(isalnum((unsigned char)c) || strchr("_./+-,:@%", c))) plain = false;
+  if (plain) return name;
+  std::string q = "'";
+  for (char c : name) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+static bool exists(const std::string &path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0;
+}
+
+static std::string folderOf(const std::string &path) {
+  size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// How the file is compressed, as HTSlib sees it; false when it cannot be
+// opened at all.
+static bool compressionOf(const char *name, htsCompression *c) {
+  htsFile *fp = hts_open(name, "r");
+  if (!fp) return false;
+  *c = hts_get_format(fp)->compression;
+  hts_close(fp);
+  return true;
+}
+
+// Where HTSlib writes an index file: the hidden temporary beside it, so that
+// a run stopped meanwhile leaves no half-written index under its name.
+static const char *stagedPath(const StagedOutput &s) {
+  return s.temp.empty() ? s.target.c_str() : s.temp.c_str();
+}
+
+static void buildIndex(const char *name, const std::string &fai, const std::string *gzi) {
+  StagedOutput faiOut, gziOut;
+  if (!openStaged(&faiOut, fai.c_str()) || (gzi && !openStaged(&gziOut, gzi->c_str())))
+    errorExit("Can't write the index of genome file %s beside it.", name);
+  bool ok = fai_build3(name, stagedPath(faiOut), gzi ? stagedPath(gziOut) : nullptr) == 0;
+  ok = finishStaged(&faiOut) && ok;
+  if (gzi) ok = finishStaged(&gziOut) && ok;
+  if (!ok) {
+    discardStaged(&faiOut);
+    discardStaged(&gziOut);
+    errorExit("Genome file %s cannot be indexed: it is not FASTA whose lines have one length "
+              "within each sequence.", name);
+  }
+  if (!commitStaged(&faiOut) || (gzi && !commitStaged(&gziOut)))
+    errorExit("Can't write the index of genome file %s beside it.", name);
+}
+
+void openGenome(Genome *g, const char *name) {
+  hts_set_log_level(HTS_LOG_OFF);  // every failure gets our own one line
+  g->name = name;
+  htsCompression c;
+  if (!compressionOf(name, &c)) errorExit("Can't read genome file %s.", name);
+  if (c == gzip) {
+    std::string stem(name);
+    if (stem.size() > 3 && stem.compare(stem.size() - 3, 3, ".gz") == 0) stem.resize(stem.size() - 3);
+    errorExit("Genome file %s is compressed with gzip, which cannot be read by region: recompress "
+              "it with bgzip (zcat %s | bgzip > %s).", name, shellQuoted(name).c_str(),
+              shellQuoted(stem + ".bgz").c_str());
+  }
+  if (c != no_compression && c != bgzf) errorExit("Can't read genome file %s.", name);
+  std::string fai = std::string(name) + ".fai", gzi = std::string(name) + ".gzi";
+  bool bgzip = c == bgzf;
+  if (!exists(fai) || (bgzip && !exists(gzi))) {
+    if (access(folderOf(name).c_str(), W_OK | X_OK) != 0)
+      errorExit("Genome file %s has no index and its folder is not writable: index it where it "
+                "can be written (samtools faidx %s).", name, shellQuoted(name).c_str());
+    buildIndex(name, fai, bgzip ? &gzi : nullptr);
+  }
+  faidx_t *f = fai_load3(name, fai.c_str(), bgzip ? gzi.c_str() : nullptr, 0);
+  if (!f) errorExit("Can't read genome file %s with its index %s.", name, fai.c_str());
+  g->fai = new GenomeIndex{f};
+}
+
+int64_t chromLength(const Genome &g, const std::string &chrom) {
+  if (chrom.find('\0') != std::string::npos) return -1;
+  return faidx_seq_len(g.fai->fai, chrom.c_str());
+}
+
+void checkInGenome(const std::vector<BedInterval> &v, const Genome &g, const BedSource &src) {
+  for (const BedInterval &b : v) {
+    int64_t len = chromLength(g, b.chrom);
+    if (len < 0) badBedLine(src, b.line, "chromosome " + b.chrom + " is not in genome file " + g.name);
+    if (b.end > len)
+      badBedLine(src, b.line, "end " + std::to_string(b.end) + " is past the end of " + b.chrom + " (" +
+                                  std::to_string(len) + " bases)");
+  }
+}
+
+void appendBases(const Genome &g, const std::string &chrom, int64_t start, int64_t end,
+                 std::string *out) {
+  if (end <= start) return;
+  hts_pos_t got = 0;
+  char *s = faidx_fetch_seq64(g.fai->fai, chrom.c_str(), start, end - 1, &got);
+  if (!s || got != end - start) {
+    free(s);
+    errorExit("Genome file %s could not be read (%s:%lld-%lld).", g.name, chrom.c_str(),
+              (long long)start, (long long)end);
+  }
+  out->append(s, (size_t)got);
+  free(s);
+}
