@@ -87,8 +87,11 @@ run: build
 	@mkdir -p $(BUILD)/run
 	./$(BUILD)/Vardel -i examples/background.fa -o $(BUILD)/run/background.bg
 	@echo "model written to $(BUILD)/run/background.bg"
-	./$(BUILD)/Tolvex -i examples/peaks.fa -f $(BUILD)/run/background.bg -o $(BUILD)/run/report.txt
+	./$(BUILD)/Tolvex -i examples/peaks.fa -f $(BUILD)/run/background.bg -o $(BUILD)/run/report.txt \
+	  --summary $(BUILD)/run/summary.tsv --html $(BUILD)/run/report.html
 	@cat $(BUILD)/run/report.txt
+	@echo "every candidate with its significance, the most significant first ($(BUILD)/run/summary.tsv):"
+	@grep -v '^#' $(BUILD)/run/summary.tsv | head -6
 	./$(BUILD)/Tolvex --peaks examples/peaks.narrowPeak --genome examples/genome.fa -t 10 \
 	  -f $(BUILD)/run/background.bg -o $(BUILD)/run/peaks_report.txt --sites-bed $(BUILD)/run/peaks_sites.bed
 	@cat $(BUILD)/run/peaks_report.txt

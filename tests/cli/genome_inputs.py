@@ -84,6 +84,21 @@ def run(d, args):
     return subprocess.run([EXES["Tolvex"]] + args, cwd=d, capture_output=True, timeout=120)
 
 
+def sites_hold_their_letters(sites):
+    """Each site's genome coordinates hold its letters (N drawn at random aside)."""
+    assert sites[0][8:] == ["chrom", "chromStart", "chromEnd"], sites[0]
+    for r in sites[1:]:
+        g = SEQS[r[8]][int(r[9]):int(r[10])].upper()
+        if "N" not in g:
+            assert (g if r[4] == "+" else gd.revcomp(g)) == r[6], (r, g)
+
+
+# 120 windows of 90 bases along chr1 and chr2, in file order: with
+# --holdout every fifth is left out of the search and of the sites' places.
+HOLDOUT_BED = "".join("%s\t%d\t%d\n" % (c, k * 30, k * 30 + 90) for c, n in (("chr1", 70), ("chr2", 50))
+                      for k in range(n))
+
+
 def main_run_check(d, res):
     # The windows as read, soft-masked runs in lower case.
     with open(os.path.join(d, "w.fa")) as f:
@@ -111,10 +126,8 @@ def main_run_check(d, res):
     best = {}
     for r in sites[1:]:
         best[r[0]] = max(best.get(r[0], 0.0), float(r[7]))
+    sites_hold_their_letters(sites)
     for r, b in zip(sites[1:], bed):
-        g = SEQS[r[8]][int(r[9]):int(r[10])].upper()
-        if "N" not in g:
-            assert (g if r[4] == "+" else gd.revcomp(g)) == r[6], (r, g)
         assert int(r[10]) - int(r[9]) == 10 and r[8] == b[0] and r[9] == b[1] and r[10] == b[2], (r, b)
         assert b[3] == "%s-%s" % (r[0], r[1]) and b[5] == r[4], (r, b)
         llr = float(r[7])
@@ -310,6 +323,10 @@ CASES = REFUSALS + [
                                        "-g", "1"] + SMALL,
          files={"p.bed": "".join("%s\t%d\t%d\n" % p[:3] for p in gd.PEAKS)}, setup=bgzip_genome, status=0,
          stderr="", check=order_check(None, 3, summits=False)),
+    dict(name="holdout_sites_on_genome", args=["--peaks", "h.bed", "--genome", "genome.fa.gz", "--holdout",
+                                               "--sites", "s.tsv", "--summary", "t.tsv", "-o", "out.txt", "-g", "1"] + RUN,
+         files={"h.bed": HOLDOUT_BED}, setup=bgzip_genome, status=0, stdout="", stderr="",
+         check=lambda d, res: sites_hold_their_letters(lines(d, "s.tsv"))),
     dict(name="vardel_regions", prog="Vardel", args=["-i", "genome.fa.gz", "--regions", "r.bed", "-o", "m.bg"],
          files={"r.bed": REGIONS_BED}, setup=bgzip_genome, status=0, stderr="",
          stdout=lambda: regions_expected()[0], outputs={"m.bg": lambda: regions_expected()[1]}),
