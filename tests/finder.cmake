@@ -46,6 +46,7 @@ add_cli_table(genome_inputs.py ${CLI_EXES})
 # Runs on 8 threads held to one thread's; `make tsan` runs them too.
 add_cli_table(tolvex_threads.py ${CLI_EXES})
 
+# The motif statistics: summary, controls, hold-out, distinct motifs.
 add_cli_table(tolvex_stats.py ${CLI_EXES})
 
 # Both programs under caps on the address space (prlimit --as): the same
