@@ -100,6 +100,18 @@ def planted_first(d, res):
     assert es == sorted(es), "rows not in order of E"
 
 
+def masked_repeats_kept_out(d, res):
+    """The five strongest sequences hold a soft-masked repeat: read as they
+    are, the repeat takes every candidate's place and the planted motif is
+    not even a candidate; with --mask-lowercase it is the report's motif 1
+    and distinct motif 1."""
+    rows, _ = summary_rows(d, "plain.tsv")
+    assert not any(looks_planted(r["consensus"]) for r in rows), [r["consensus"] for r in rows][:5]
+    rows, _ = summary_rows(d)
+    assert looks_planted(rows[0]["consensus"]) and rows[0]["report_rank"] == "1", rows[0]
+    assert float(rows[0]["E"]) < 1e-30, rows[0]
+
+
 def summary_notes(want):
     def check(d, res):
         _, notes = summary_rows(d)
@@ -250,6 +262,12 @@ CASES = [
     dict(name="mask_lowercase_reads_like_n", args=PLANTED_ARGS + ["--mask-lowercase"],
          files={"in.fa": soft_masked, "n.fa": lambda: lower_to_n(soft_masked())},
          status=0, stdout="", stderr="", check=report_as(["-i", "n.fa", "--seed", "3", "-s", "60"])),
+    dict(name="mask_lowercase_keeps_repeats_out",
+         args=["-i", "in.fa", "-o", "out.txt", "-g", "1", "--seed", "3", "--summary", "s.tsv", "--mask-lowercase"],
+         files={"in.fa": lambda: planted_input(repeats=(0, 1, 2, 3, 4))}, status=0, stdout="", stderr="",
+         setup=lambda d: subprocess.run([EXES["Tolvex"], "-i", "in.fa", "-o", "plain.txt", "-g", "1", "--seed", "3",
+                                         "--summary", "plain.tsv"], cwd=d, check=True, timeout=300),
+         check=masked_repeats_kept_out),
     # The same E-values whatever the clock or the thread count.
     dict(name="summary_same_without_seed_and_threads",
          args=["-i", "in.fa", "-o", "out.txt", "-g", "1", "--summary", "s.tsv", "--threads", "1"],
