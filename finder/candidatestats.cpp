@@ -7,6 +7,7 @@
 #include "report.h"
 #include "significance.h"
 #include "textbuf.h"
+#include "threads.h"
 
 // Every seeded candidate in rank order: the report's motifs first, as the
 // report ranks them, then the others by the same rule.
@@ -45,14 +46,14 @@ RunStats makeRunStats(const Input *in, Motif **motifs, const Seq *seqs, const Se
                       const ControlSeqs *controls, int threads) {
   std::vector<Motif *> reported = selectBest(motifs, in);
   std::vector<Motif *> ranked = rankedCandidates(in, motifs, reported);
-  std::vector<CandidateInput> inputs;
-  for (size_t r = 0; r < ranked.size(); r++) {
-    Motif *m = ranked[r];
+  std::vector<CandidateInput> inputs(ranked.size());
+  parallelFor((int)ranked.size(), threads, [&](int r) {  // each task its own motif
+    Motif *m = ranked[(size_t)r];
     // The report filled the strings of its own motifs from their last
     // evaluation; columnProbs below recomputes the columns' logarithms.
-    if (r >= reported.size()) getConsensus(in->width, m);
-    inputs.push_back({columnProbs(m, in, true), siteWindows(m, in->width)});
-  }
+    if ((size_t)r >= reported.size()) getConsensus(in->width, m);
+    inputs[(size_t)r] = {columnProbs(m, in, true), siteWindows(m, in->width)};
+  });
   CodeSeqs positives, user;
   addSequences(held ? held : seqs, held ? INT32_MAX : in->confirmSeq, &positives);
   if (controls)

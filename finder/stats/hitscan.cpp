@@ -16,6 +16,9 @@ WindowScorer makeScorer(const ColumnProbs &p, const std::array<double, 4> &bg) {
   for (int strand = 0; strand < 2; strand++) {
     const ColumnProbs &m = strand == 0 ? p : rc;
     std::vector<double> &t = strand == 0 ? s.fwd : s.rev;
+    std::vector<std::array<double, 4>> odds((size_t)s.width);
+    for (int col = 0; col < s.width; col++)
+      for (int b = 0; b < 4; b++) odds[(size_t)col][(size_t)b] = log2(m[(size_t)col][(size_t)b] / bg[(size_t)b]);
     t.assign((size_t)s.chunks * (size_t)s.entries, 0);
     for (int c = 0; c < s.chunks; c++) {
       int own = c * s.k - s.at[c];  // letters of the chunk that the one before holds
@@ -25,7 +28,7 @@ WindowScorer makeScorer(const ColumnProbs &p, const std::array<double, 4> &bg) {
         for (int i = own; i < s.k; i++) {
           int b = (code >> (2 * (s.k - 1 - i))) & 3;
           int col = s.at[c] + i;
-          sum += log2(m[(size_t)col][(size_t)b] / bg[(size_t)b]);
+          sum += odds[(size_t)col][(size_t)b];
         }
         row[code] = sum;
       }

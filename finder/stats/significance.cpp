@@ -19,13 +19,21 @@ int controlCopies(int64_t positives) {
   return (int)std::min<int64_t>(10, std::max<int64_t>(1, m));
 }
 
-// The order-0 base counts of the positives, other letters left out.
-static std::array<int64_t, 4> baseCounts(const CodeSeqs &s) {
-  std::array<int64_t, 4> n{};
-  for (size_t q = 0; q < s.codes.size(); q++)
-    for (int i = 0; i < s.lens[q]; i++)
-      if (s.codes[q][i] < 4) n[s.codes[q][i]]++;
-  return n;
+// The order-0 base counts of the positives, other letters left out, counted
+// in pieces on the threads (integer sums: the order does not matter).
+static std::array<int64_t, 4> baseCounts(const CodeSeqs &s, int threads) {
+  const size_t kPiece = 1024;
+  size_t n = s.codes.size();
+  std::array<int64_t, 4> all{};
+  std::mutex adding;
+  parallelFor((int)((n + kPiece - 1) / kPiece), threads, [&](int piece) {
+    std::array<int64_t, 5> mine{};
+    for (size_t q = (size_t)piece * kPiece; q < n && q < (size_t)(piece + 1) * kPiece; q++)
+      for (int i = 0; i < s.lens[q]; i++) mine[s.codes[q][i] < 4 ? s.codes[q][i] : 4]++;
+    std::lock_guard<std::mutex> lock(adding);
+    for (int b = 0; b < 4; b++) all[(size_t)b] += mine[(size_t)b];
+  });
+  return all;
 }
 
 // The sequences of one piece of work scanned with every candidate: counts
@@ -47,22 +55,22 @@ StatsResult candidateStats(const std::vector<CandidateInput> &cands, const CodeS
                            const CodeSeqs *userControls, const StatsSettings &settings) {
   StatsResult r;
   r.positives = (int64_t)positives.codes.size();
-  r.background = symmetricBackground(baseCounts(positives));
+  r.background = symmetricBackground(baseCounts(positives, settings.threads));
   size_t nc = cands.size();
-  std::vector<WindowScorer> scorers;
+  std::vector<WindowScorer> scorers(nc);
   std::vector<double> least(nc);
   r.cands.resize(nc);
-  for (size_t c = 0; c < nc; c++) {
-    scorers.push_back(makeScorer(cands[c].probs, r.background));
+  parallelFor((int)nc, settings.threads, [&](int c) {
+    scorers[(size_t)c] = makeScorer(cands[(size_t)c].probs, r.background);
     double t = NAN;
-    for (const SiteWindow &w : cands[c].sites) {
-      double s = windowScore(scorers[c], w.forwardCodes, w.start, w.forward);
+    for (const SiteWindow &w : cands[(size_t)c].sites) {
+      double s = windowScore(scorers[(size_t)c], w.forwardCodes, w.start, w.forward);
       if (!(s >= t)) t = s;
     }
-    r.cands[c].threshold = t;
+    r.cands[(size_t)c].threshold = t;
     // No site: no window counts.
-    least[c] = cands[c].sites.empty() ? INFINITY : t - kScoreSlack;
-  }
+    least[(size_t)c] = cands[(size_t)c].sites.empty() ? INFINITY : t - kScoreSlack;
+  });
   int k = nc ? scorers[0].k : 1;  // one width for every candidate of a run
 
   // The controls: the user's, or copy j % copies of positive source[j].
