@@ -20,6 +20,7 @@
 #include "outputplace.h"
 #include "errors.h"
 #include "help.h"
+#include "motiffile.h"
 #include "stagedoutput.h"
 
 
@@ -53,7 +54,7 @@ struct Opened {
 
 // An output named on the command line: -o (f is its stream) or an extra
 // output (f null: its file is not touched before the run is complete).
-enum OutputSlot { kReportSlot, kMemeSlot, kSitesSlot, kHtmlSlot, kSlots };
+enum OutputSlot { kReportSlot, kMemeSlot, kSitesSlot, kHtmlSlot, kScanBedSlot, kSlots };
 struct NamedOutput {
   const char *name;
   OutputPlace place;
@@ -71,8 +72,9 @@ struct NamedOutput {
 struct CommandFiles {
   Streams *st;
   std::vector<Opened> ins;
+  std::vector<struct stat> motifFiles;  // read whole when met (--known, --scan)
   std::vector<NamedOutput> outs;  // in the order met, replaced ones too
-  int live[kSlots] = {-1, -1, -1, -1};  // the entry of outs each slot holds now
+  int live[kSlots] = {-1, -1, -1, -1, -1};  // the entry of outs each slot holds now
   bool done = false;
   explicit CommandFiles(Streams *s) : st(s) {}
   CommandFiles(const CommandFiles &) = delete;
@@ -92,7 +94,8 @@ struct CommandFiles {
       fclose(o.f);
     }
     if (!done)
-      for (StagedOutput *x : {&st->extras.meme, &st->extras.sites, &st->extras.html}) discardStaged(x);
+      for (StagedOutput *x : {&st->extras.meme, &st->extras.sites, &st->extras.html, &st->extras.scanBed})
+        discardStaged(x);
   }
 };
 
@@ -100,6 +103,8 @@ struct CommandFiles {
 static bool isAnInput(const CommandFiles &files, const OutputPlace &p) {
   for (const Opened &i : files.ins)
     if (placeIsFile(p, i.st)) return true;
+  for (const struct stat &m : files.motifFiles)
+    if (placeIsFile(p, m)) return true;
   return false;
 }
 
@@ -234,6 +239,30 @@ static void openExtra(CommandFiles &files, StagedOutput *x, OutputSlot slot, con
   addOutput(files, {name, x->place, nullptr, slot});
 }
 
+// --known and --scan: the motif file is read whole at once, so that a
+// malformed one is refused before any work. A later output must not be it.
+static void readMotifs(CommandFiles &files, const char *name, std::vector<MotifMatrix> *into) {
+  struct stat st = {};
+  if (strcmp(name, "-") == 0 ? fstat(0, &st) != 0 : stat(name, &st) != 0) st = {};
+  std::vector<MotifMatrix> got;
+  std::string error;
+  if (!readMotifFile(name, &got, &error)) refuse(files, error.c_str());
+  files.motifFiles.push_back(st);
+  for (const NamedOutput &o : files.outs)
+    if (placeIsFile(o.place, st)) outputClash(files, o.name);
+  into->insert(into->end(), got.begin(), got.end());
+}
+
+// --scan-p: a decimal number above 0 and at most 1.
+static double scanPValue(CommandFiles &files, const char *text) {
+  char *end;
+  errno = 0;
+  double v = strtod(text, &end);
+  if (end == text || *end != '\0' || errno != 0 || !(v > 0 && v <= 1))
+    refuse(files, "Wrong p-value: --scan-p takes a number above 0 and at most 1.");
+  return v;
+}
+
 // After the options: the streams of the record stay open, the others close.
 static void keepRecordFiles(CommandFiles &files) {
   const Streams *st = files.st;
@@ -260,7 +289,10 @@ static int32_t seedValue(CommandFiles &files, const char *text) {
 }
 
 // Long options only; their codes lie above every option letter.
-enum { kOptMeme = 0x100, kOptSites, kOptHtml, kOptLogos, kOptSeed, kOptHelp, kOptVersion, kOptThreads };
+enum {
+  kOptMeme = 0x100, kOptSites, kOptHtml, kOptLogos, kOptSeed, kOptHelp, kOptVersion, kOptThreads,
+  kOptKnown, kOptScan, kOptScanP, kOptScanBed
+};
 static const struct option kLongOptions[] = {
     {"meme", required_argument, nullptr, kOptMeme},
     {"sites", required_argument, nullptr, kOptSites},
@@ -270,6 +302,10 @@ static const struct option kLongOptions[] = {
     {"help", no_argument, nullptr, kOptHelp},
     {"version", no_argument, nullptr, kOptVersion},
     {"threads", required_argument, nullptr, kOptThreads},
+    {"known", required_argument, nullptr, kOptKnown},
+    {"scan", required_argument, nullptr, kOptScan},
+    {"scan-p", required_argument, nullptr, kOptScanP},
+    {"scan-bed", required_argument, nullptr, kOptScanBed},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -286,7 +322,8 @@ static int threadsValue(CommandFiles &files, const char *text) {
 
 Input *parseInput(Input *in, Streams *st, int argc, char **argv) {
   memset(in, 0, sizeof *in);
-  for (StagedOutput *x : {&st->extras.meme, &st->extras.sites, &st->extras.html}) discardStaged(x);
+  for (StagedOutput *x : {&st->extras.meme, &st->extras.sites, &st->extras.html, &st->extras.scanBed})
+    discardStaged(x);
   *st = Streams{};
   in->width = optionDefault('w');
   in->topSeq = optionDefault('t');
@@ -296,6 +333,7 @@ Input *parseInput(Input *in, Streams *st, int argc, char **argv) {
   in->refineIter = optionDefault('n');
   in->quiet = optionDefault('g');
   in->local = optionDefault('l');
+  in->scanP = kDefaultScanP;
   st->out = stderr;
   if (argc < 2) printUsage();
 
@@ -388,11 +426,26 @@ Input *parseInput(Input *in, Streams *st, int argc, char **argv) {
       case kOptThreads:
         in->threads = threadsValue(files, optarg);
         break;
+      case kOptKnown:
+        readMotifs(files, optarg, &st->known);
+        break;
+      case kOptScan:
+        st->scanMotifs.clear();  // a later --scan replaces the earlier
+        readMotifs(files, optarg, &st->scanMotifs);
+        in->scanMode = 1;
+        break;
+      case kOptScanP:
+        in->scanP = scanPValue(files, optarg);
+        break;
+      case kOptScanBed:
+        openExtra(files, &st->extras.scanBed, kScanBedSlot, optarg, "Can't open BED file.");
+        break;
       default:  // an unknown option or a missing value
         refuse(files, optionMistake("Tolvex", c, kLongOptions, argv).c_str());
     }
   }
   if (optind < argc) refuse(files, leftoverArgument(argv[optind]).c_str());
+  if (st->extras.scanBed.f && !in->scanMode) refuse(files, "Option --scan-bed needs --scan.");
   checkLogoFiles(files, in);
   if (!settleOutputs(files)) outputFailure(files);
   if (!st->in.seqFile) errorExit("No input sequence file specified.");

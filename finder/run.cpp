@@ -12,6 +12,7 @@
 
 #include "bgscore.h"
 #include "bgstage.h"
+#include "columns.h"
 #include "extras.h"
 #include "output.h"
 #include "readinput.h"
@@ -91,7 +92,15 @@ void runSearch(Input *in, Streams *st, bool reference) {
     for (int pass = 0; pass < kRefinePasses; pass++) refine(in, motifs);
   progress(in, false, "Print results.\n");
   bestResults(st->out, motifs, in, 1);
-  writeExtraOutputs(st->extras, in, selectBest(motifs, in), seqs, bglog);
+  std::vector<Motif *> reported = selectBest(motifs, in);
+  KnownMatches known;
+  if (!st->known.empty()) {
+    std::vector<std::vector<ProbColumn>> queries;
+    for (Motif *m : reported) queries.push_back(columnProbs(m, in, true));
+    known.known = &st->known;
+    known.byMotif = matchMotifs(queries, st->known);
+  }
+  writeExtraOutputs(st->extras, in, reported, seqs, bglog, known.known ? &known : nullptr);
 }
 
 int finishUp(const struct timeval &start, FILE *out, ExtraOutputs *extras) {

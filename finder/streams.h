@@ -3,13 +3,18 @@
 #pragma once
 #include <cstdio>
 
+#include <vector>
+
 #include "extras.h"
+#include "motifmatrix.h"
 #include "readinput.h"
 
 struct Streams {
   InputFiles in;        // -i, -b, -f
   FILE *out;            // report stream (-o), standard error by default
-  ExtraOutputs extras;  // --meme, --sites, --html, --logos
+  ExtraOutputs extras;  // --meme, --sites, --html, --logos, --scan-bed
+  std::vector<MotifMatrix> known;       // every --known file's motifs, in order
+  std::vector<MotifMatrix> scanMotifs;  // --scan's motifs
 };
 
 // The one set of streams of the program.

@@ -40,9 +40,9 @@ static void writeLogoFile(StagedOutput &s, const std::string &path,
 }
 
 void writeExtraOutputs(ExtraOutputs &x, const Input *in, const std::vector<Motif *> &reported,
-                       const Seq *seqs, const double *bglog) {
+                       const Seq *seqs, const double *bglog, const KnownMatches *known) {
   if (x.meme.f) {
-    writeMeme(x.meme.f, in, reported, bglog);
+    writeMeme(x.meme.f, in, reported, bglog, known);
     finish(x.meme, "MEME motif file");
   }
   if (x.sites.f) {
@@ -50,7 +50,7 @@ void writeExtraOutputs(ExtraOutputs &x, const Input *in, const std::vector<Motif
     finish(x.sites, "site table");
   }
   if (x.html.f) {
-    writeHtml(x.html.f, in, reported, seqs, bglog);
+    writeHtml(x.html.f, in, reported, seqs, bglog, known);
     finish(x.html, "HTML report");
   }
   if (x.logoDir) {
@@ -72,5 +72,6 @@ void commitExtraOutputs(ExtraOutputs &x) {
   commit(x.meme, "MEME motif file");
   commit(x.sites, "site table");
   commit(x.html, "HTML report");
+  commit(x.scanBed, "BED file");
   for (StagedOutput &s : x.logos) commit(s, "logo file " + s.target);
 }

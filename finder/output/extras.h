@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "knownmatches.h"
 #include "motif.h"
 #include "stagedoutput.h"
 
@@ -16,6 +17,7 @@ struct ExtraOutputs {
   StagedOutput meme;              // --meme
   StagedOutput sites;             // --sites
   StagedOutput html;              // --html
+  StagedOutput scanBed;           // --scan-bed (scan mode)
   const char *logoDir = nullptr;  // --logos
   std::vector<StagedOutput> logos;
 };
@@ -32,10 +34,11 @@ std::string logoFileName(const char *dir, int rank, bool reverse);
 
 // Writes every extra output that was asked for, for the reported motifs in
 // report order (best first; the report has filled their consensus strings),
-// each to its temporary. A file that cannot be written completely ends the
-// run through errorExit, every old file as it was.
+// each to its temporary, with their known matches when --known was given.
+// A file that cannot be written completely ends the run through errorExit,
+// every old file as it was.
 void writeExtraOutputs(ExtraOutputs &x, const Input *in, const std::vector<Motif *> &reported,
-                       const Seq *seqs, const double *bglog);
+                       const Seq *seqs, const double *bglog, const KnownMatches *known = nullptr);
 
 // Puts the written outputs in place, together, once the run is complete. A
 // rename that fails ends the run through errorExit.

@@ -4,6 +4,7 @@
 
 #include "encoding.h"
 #include "columns.h"
+#include "knownmatches.h"
 #include "logo.h"
 #include "report.h"
 #include "textbuf.h"
@@ -104,7 +105,7 @@ static void siteMap(std::string &s, const Motif *m, int width, int longest) {
 }
 
 void writeHtml(FILE *f, const Input *in, const std::vector<Motif *> &reported, const Seq *seqs,
-               const double *bglog) {
+               const double *bglog, const KnownMatches *known) {
   int longest = 0;
   for (const Seq *q = seqs; q; q = q->next)
     if (q->len > longest) longest = q->len;
@@ -126,6 +127,7 @@ void writeHtml(FILE *f, const Input *in, const std::vector<Motif *> &reported, c
     s += "<figure>\n" + logoSvg(p, m->siteNum, false) + "<figcaption>Forward strand</figcaption></figure>\n";
     s += "<figure>\n" + logoSvg(reverseComplement(p), m->siteNum, false) +
          "<figcaption>Reverse complement</figcaption></figure>\n";
+    if (known) s += knownMatchesHtml(*known, r, p, m->siteNum);
     probTable(s, m, in);
     s += "<h3>Sites</h3>\n";
     siteMap(s, m, in->width, longest);

@@ -7,12 +7,15 @@
 
 #include "motif.h"
 
+struct KnownMatches;
+
 // Text made safe for HTML and XML: & < > " ' as entities, other control
 // characters as blanks.
 std::string htmlEscape(const char *text);
 
 // Writes one self-contained page (no script, no file or network reference)
 // for the reported motifs in report order. Expects the report to have filled
-// their consensus strings. Write errors are the caller's.
+// their consensus strings. With known, each motif's matches among the known
+// motifs follow its logos. Write errors are the caller's.
 void writeHtml(FILE *f, const Input *in, const std::vector<Motif *> &reported, const Seq *seqs,
-               const double *bglog);
+               const double *bglog, const KnownMatches *known = nullptr);

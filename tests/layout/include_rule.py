@@ -5,7 +5,8 @@
   input/   model/ (and common/)
   search/  model/ (and common/); never fast/
   fast/    model/, search/ (and common/)
-  output/  model/ (and common/)
+  motifs/  common/ only
+  output/  model/, motifs/ (and common/)
   finder/  (the command line and the driver) every layer
 
 common/ includes only itself. A project header is named bare ("motif.h");
@@ -27,7 +28,8 @@ ALLOWED = {
     "finder/input": {"common", "finder/model", "finder/input"},
     "finder/search": {"common", "finder/model", "finder/search"},
     "finder/fast": {"common", "finder/model", "finder/search", "finder/fast"},
-    "finder/output": {"common", "finder/model", "finder/output"},
+    "finder/motifs": {"common", "finder/motifs"},
+    "finder/output": {"common", "finder/model", "finder/motifs", "finder/output"},
 }
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 
