@@ -11,21 +11,6 @@
 
 static const double kMapWidth = 600;  // pixels of the longest sequence
 
-std::string htmlEscape(const char *text) {
-  std::string s;
-  for (const char *p = text; *p; p++) {
-    switch (*p) {
-      case '&': s += "&amp;"; break;
-      case '<': s += "&lt;"; break;
-      case '>': s += "&gt;"; break;
-      case '"': s += "&quot;"; break;
-      case '\'': s += "&#39;"; break;
-      default: s += (unsigned char)*p < 32 || *p == 127 ? ' ' : *p;
-    }
-  }
-  return s;
-}
-
 static const char kStyle[] =
     "body{font-family:sans-serif;margin:1.5em;color:#222}"
     "table{border-collapse:collapse;margin:.5em 0}"

@@ -6,12 +6,9 @@
 #include <vector>
 
 #include "motif.h"
+#include "textbuf.h"  // htmlEscape, for the page's callers too
 
 struct KnownMatches;
-
-// Text made safe for HTML and XML: & < > " ' as entities, other control
-// characters as blanks.
-std::string htmlEscape(const char *text);
 
 // Writes one self-contained page (no script, no file or network reference)
 // for the reported motifs in report order. Expects the report to have filled

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "html.h"
 #include "logo.h"
 #include "textbuf.h"
 

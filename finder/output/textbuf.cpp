@@ -20,3 +20,18 @@ void appendf(std::string &s, const char *fmt, ...) {
   }
   va_end(again);
 }
+
+std::string htmlEscape(const char *text) {
+  std::string s;
+  for (const char *p = text; *p; p++) {
+    switch (*p) {
+      case '&': s += "&amp;"; break;
+      case '<': s += "&lt;"; break;
+      case '>': s += "&gt;"; break;
+      case '"': s += "&quot;"; break;
+      case '\'': s += "&#39;"; break;
+      default: s += (unsigned char)*p < 32 || *p == 127 ? ' ' : *p;
+    }
+  }
+  return s;
+}

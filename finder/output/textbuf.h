@@ -5,3 +5,7 @@
 
 // Appends the printf-formatted text to s, however long it is.
 void appendf(std::string &s, const char *fmt, ...) __attribute__((format(printf, 2, 3)));
+
+// Text made safe for HTML and XML: & < > " ' as entities, other control
+// characters as blanks.
+std::string htmlEscape(const char *text);

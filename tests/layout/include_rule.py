@@ -36,6 +36,8 @@ INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 
 def folder_files(root, folder):
     d = os.path.join(root, folder)
+    if not os.path.isdir(d):
+        return []
     return [f for f in sorted(os.listdir(d)) if f.endswith((".h", ".cpp"))]
 
 
