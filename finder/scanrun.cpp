@@ -106,25 +106,49 @@ void checkLetters(const FastaBatch &b, const std::vector<TaskOut> &outs, const I
               in->seqFileName, (unsigned long long)batchLine(b, bad));
 }
 
+// Reads the stream to its end, batch by batch: each batch's tasks run on
+// the threads (work(batch, task, out)) while one more task reads the next
+// batch; then done(batch, outs) on this thread, in file order. Two batches
+// are held at a time.
+template <class Work, class Done>
+void eachBatch(FastaStream &s, int threads, size_t carry, const Input *in, Work work, Done done) {
+  FastaBatch batches[2];
+  int cur = 0;
+  bool more = nextFastaBatch(s, &batches[cur]);
+  while (more) {
+    const FastaBatch &b = batches[cur];
+    std::vector<ScanTask> tasks = splitBatch(b, carry);
+    std::vector<TaskOut> outs(tasks.size());
+    bool next = false;
+    parallelFor((int)tasks.size() + 1, threads, [&](int k) {
+      if (k == 0)  // the first task handed out
+        next = nextFastaBatch(s, &batches[1 - cur]);
+      else
+        work(b, tasks[(size_t)k - 1], &outs[(size_t)k - 1]);
+    });
+    checkLetters(b, outs, in);
+    done(b, outs);
+    more = next;
+    cur = 1 - cur;
+  }
+}
+
 // The input's base counts, both strands, in a first pass.
 std::array<double, 4> countInput(Input *in, int threads) {
   FastaStream s;
   openFastaStream(s, openAgain(in), in, 0, (size_t)threads * 4 * kTaskLetters);
-  FastaBatch b;
   int64_t counts[4] = {0, 0, 0, 0};
-  while (nextFastaBatch(s, &b)) {
-    std::vector<ScanTask> tasks = splitBatch(b, 0);
-    std::vector<TaskOut> outs(tasks.size());
-    parallelFor((int)tasks.size(), threads, [&](int k) {
-      std::vector<uint8_t> codes;
-      encode(b, tasks[(size_t)k], &codes, &outs[(size_t)k]);
-      for (uint8_t c : codes)
-        if (c < 4) outs[(size_t)k].counts[c]++;
-    });
-    checkLetters(b, outs, in);
-    for (const TaskOut &o : outs)
-      for (int x = 0; x < 4; x++) counts[x] += o.counts[x];
-  }
+  eachBatch(s, threads, 0, in,
+            [](const FastaBatch &b, const ScanTask &t, TaskOut *o) {
+              std::vector<uint8_t> codes;
+              encode(b, t, &codes, o);
+              for (uint8_t c : codes)
+                if (c < 4) o->counts[c]++;
+            },
+            [&](const FastaBatch &, const std::vector<TaskOut> &outs) {
+              for (const TaskOut &o : outs)
+                for (int x = 0; x < 4; x++) counts[x] += o.counts[x];
+            });
   close(s.fd);
   double total = (double)(counts[0] + counts[1] + counts[2] + counts[3]);
   if (total == 0) errorExit("No sequences in input sequence file.");
@@ -211,33 +235,29 @@ int runScan(Input *in, Streams *st) {
   st->in.seqFile = nullptr;
   std::array<double, 4> f = scanBackground(in, st, threads);
   const std::vector<MotifMatrix> &motifs = st->scanMotifs;
-  ScanSet set = makeScanSet(motifs, f, in->scanP);
+  ScanSet set = makeScanSet(motifs, f, in->scanP, threads);
   size_t carry = (size_t)set.maxWidth - 1;
   FILE *bed = st->extras.scanBed.f;
   fputs("motif\tsequence\tstart\tend\tstrand\tscore\tp-value\tsite\n", out);
   FastaStream s;
   int fd = openAgain(in);
   openFastaStream(s, fd, in, carry, batchLetters(threads, set.mats.size(), in->scanP));
-  FastaBatch b;
   bool any = false;
-  while (nextFastaBatch(s, &b)) {
-    any = any || !b.letters.empty();
-    std::vector<ScanTask> tasks = splitBatch(b, carry);
-    std::vector<TaskOut> outs(tasks.size());
-    parallelFor((int)tasks.size(), threads, [&](int k) {
-      const ScanTask &t = tasks[(size_t)k];
-      std::vector<uint8_t> codes;
-      encode(b, t, &codes, &outs[(size_t)k]);
-      std::vector<ScanHit> hits;
-      scanCodes(set, codes.data(), (int64_t)codes.size(), (int64_t)t.starts, &hits);
-      writeHits(set, motifs, b, t, codes.data(), hits, bed != nullptr, &outs[(size_t)k]);
-    });
-    checkLetters(b, outs, in);
-    for (const TaskOut &o : outs) {
-      fwrite(o.tsv.data(), 1, o.tsv.size(), out);
-      if (bed) fwrite(o.bed.data(), 1, o.bed.size(), bed);
-    }
-  }
+  eachBatch(s, threads, carry, in,
+            [&](const FastaBatch &b, const ScanTask &t, TaskOut *o) {
+              std::vector<uint8_t> codes;
+              encode(b, t, &codes, o);
+              std::vector<ScanHit> hits;
+              scanCodes(set, codes.data(), (int64_t)codes.size(), (int64_t)t.starts, &hits);
+              writeHits(set, motifs, b, t, codes.data(), hits, bed != nullptr, o);
+            },
+            [&](const FastaBatch &b, const std::vector<TaskOut> &outs) {
+              any = any || !b.letters.empty();
+              for (const TaskOut &o : outs) {
+                fwrite(o.tsv.data(), 1, o.tsv.size(), out);
+                if (bed) fwrite(o.bed.data(), 1, o.bed.size(), bed);
+              }
+            });
   close(fd);
   if (!any) errorExit("No sequences in input sequence file.");
   if (bed && !finishStaged(&st->extras.scanBed))

@@ -65,9 +65,10 @@ bool nextFastaBatch(FastaStream &s, FastaBatch *b) {
   bool fresh = false;  // the sequence line just begun has no letters yet
   if (s.state == 2) b->lines.push_back({0, s.line});  // a line going on from the last batch
   std::vector<char> &letters = b->letters;
-  // The carry of the last batch was put at the front by the caller of the
-  // previous batch: see the end of this function.
-  letters.swap(s.tailLetters);
+  // The letters the last batch carried; the buffer keeps its size from batch
+  // to batch (no new pages to fault in).
+  letters.reserve(s.batchLetters + s.buf.size());
+  letters.insert(letters.end(), s.tailLetters.begin(), s.tailLetters.end());
   s.tailLetters.clear();
   if (!b->pieces.empty()) {
     b->pieces.back().end = letters.size();
