@@ -69,6 +69,7 @@ def lists_options(options, defaults):
 
 
 TOLVEX_OPTIONS = ["-" + c for c in "iwtfbsrnogcely"] + ["--meme", "--sites", "--html", "--logos", "--seed", "--threads",
+                                                 "--known", "--scan", "--scan-p", "--scan-bed",
                                                  "--help", "--version"]
 TOLVEX_DEFAULTS = {"-w": 10, "-t": 5, "-s": 30, "-r": 5, "-n": 10, "-g": 0, "-l": 1}
 VARDEL_OPTIONS = ["-i", "-o", "--meme-bg", "--help", "--version"]
