@@ -446,6 +446,10 @@ Input *parseInput(Input *in, Streams *st, int argc, char **argv) {
   }
   if (optind < argc) refuse(files, leftoverArgument(argv[optind]).c_str());
   if (st->extras.scanBed.f && !in->scanMode) refuse(files, "Option --scan-bed needs --scan.");
+  // A scan writes none of the search's files: one asked for would be put in
+  // place empty.
+  if (in->scanMode && (st->extras.meme.f || st->extras.sites.f || st->extras.html.f || st->extras.logoDir))
+    refuse(files, "Options --meme, --sites, --html and --logos are not used with --scan.");
   checkLogoFiles(files, in);
   if (!settleOutputs(files)) outputFailure(files);
   if (!st->in.seqFile) errorExit("No input sequence file specified.");

@@ -225,16 +225,27 @@ MotifMatrix headerMotif(const std::string &text) {
   return m;
 }
 
+// The next record's ">ID name" header: 1 when read, 0 at the end of the
+// file, -1 when refused (r.error set).
+int readHeader(Reader &r, const char *format, MotifMatrix *m, int *line) {
+  r.skipBlank();
+  if (r.done()) return 0;
+  const Line &h = r.cur();
+  if (h.text[0] != '>') return r.fail(h.number, std::string("a ") + format + " record starts with a '>' header"), -1;
+  *m = headerMotif(h.text);
+  if (m->id.empty()) return r.fail(h.number, "the header needs an id"), -1;
+  *line = h.number;
+  r.at++;
+  return 1;
+}
+
 // JASPAR: ">ID name", then the four base rows "A [ 3 0 12 ]", any order.
 bool readJaspar(Reader &r) {
   while (true) {
-    r.skipBlank();
-    if (r.done()) return true;
-    const Line &h = r.cur();
-    if (h.text[0] != '>') return r.fail(h.number, "a JASPAR record starts with a '>' header");
-    MotifMatrix m = headerMotif(h.text);
-    if (m.id.empty()) return r.fail(h.number, "the header needs an id");
-    r.at++;
+    MotifMatrix m;
+    int headerLine;
+    int got = readHeader(r, "JASPAR", &m, &headerLine);
+    if (got <= 0) return got == 0;
     std::vector<double> rowOf[4];
     bool seen[4] = {false, false, false, false};
     for (int k = 0; k < 4; k++) {
@@ -274,7 +285,7 @@ bool readJaspar(Reader &r) {
     }
     std::vector<ProbColumn> rows(rowOf[0].size());
     for (size_t i = 0; i < rows.size(); i++) rows[i] = {rowOf[0][i], rowOf[1][i], rowOf[2][i], rowOf[3][i]};
-    if (!addMotif(r, h.number, m, rows, false)) return false;
+    if (!addMotif(r, headerLine, m, rows, false)) return false;
   }
 }
 
@@ -296,15 +307,12 @@ double spread(const std::vector<std::vector<double>> &g, bool byRow) {
 // positions have the closer totals, positions as rows when they tie.
 bool readPfm(Reader &r) {
   while (true) {
-    r.skipBlank();
-    if (r.done()) return true;
-    const Line &h = r.cur();
-    if (h.text[0] != '>') return r.fail(h.number, "a .pfm record starts with a '>' header");
-    MotifMatrix m = headerMotif(h.text);
-    if (m.id.empty()) return r.fail(h.number, "the header needs an id");
-    r.at++;
+    MotifMatrix m;
+    int headerLine;
+    int got = readHeader(r, ".pfm", &m, &headerLine);
+    if (got <= 0) return got == 0;
     std::vector<std::vector<double>> g;
-    int firstRow = h.number;
+    int firstRow = headerLine;
     while (!r.done() && (r.cur().text.empty() || r.cur().text[0] != '>')) {
       const Line &l = r.cur();
       r.at++;
@@ -318,7 +326,7 @@ bool readPfm(Reader &r) {
       if (g.empty()) firstRow = l.number;
       g.push_back(v);
     }
-    if (g.empty()) return r.fail(h.number, "motif " + m.id + " has no matrix rows");
+    if (g.empty()) return r.fail(headerLine, "motif " + m.id + " has no matrix rows");
     bool positionsAsRows;
     if (g[0].size() == 4 && g.size() != 4)
       positionsAsRows = true;
@@ -335,7 +343,7 @@ bool readPfm(Reader &r) {
       for (size_t b = 0; b < 4; b++) c[b] = positionsAsRows ? g[i][b] : g[b][i];
       rows.push_back(c);
     }
-    if (!addMotif(r, h.number, m, rows, false)) return false;
+    if (!addMotif(r, headerLine, m, rows, false)) return false;
   }
 }
 
