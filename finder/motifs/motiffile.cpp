@@ -1,5 +1,6 @@
 #include "motiffile.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -204,6 +205,9 @@ bool readMeme(Reader &r) {
                       "motif " + m.id + " has " + std::to_string(rows.size()) + " rows, w= says " +
                           std::to_string(w));
       if (!addMotif(r, motifLine, m, rows, true)) return false;
+    } else if (isdigit((unsigned char)l.text[0]) || l.text[0] == '.') {
+      // A row that no matrix takes (more rows than w= said) is not dropped.
+      return r.fail(l.number, "a matrix row outside a letter-probability matrix");
     } else {
       r.at++;  // strands, background, URL and other header lines
     }
@@ -384,6 +388,8 @@ bool readTransfac(Reader &r) {
     } else if (code == "NA" && ws.size() > 1) {
       na = l.text.substr(2);
       na.erase(0, na.find_first_not_of(" \t"));
+    } else if (isdigit((unsigned char)code[0])) {
+      return r.fail(l.number, "a matrix row outside a P0 matrix");
     } else if (code == "P0" || code == "PO") {
       if (matrix) return r.fail(l.number, "a second P0 matrix in one record");
       std::string letters;
