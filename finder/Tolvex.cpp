@@ -12,6 +12,7 @@
 #include "fatal.h"
 #include "options.h"
 #include "run.h"
+#include "scanrun.h"
 #include "threads.h"
 
 // Every allocation that fails ends the run with "Out of memory." through
@@ -36,6 +37,7 @@ int main(int argc, char **argv) {
     gettimeofday(&start, nullptr);
     initRand();
     parseInput(&input, &streams, argc, argv);
+    if (input.scanMode) return runScan(&input, &streams);
     readPeakInput(&input, &streams);
     printBanner(streams.out);
 #if defined(TOLVEX_REFERENCE)

@@ -21,6 +21,7 @@
 #include "outputplace.h"
 #include "errors.h"
 #include "help.h"
+#include "motiffile.h"
 #include "stagedoutput.h"
 
 
@@ -62,6 +63,7 @@ enum OutputSlot {
   kSummarySlot,
   kSitesBedSlot,
   kFastaSlot,
+  kScanBedSlot,
   kSlots
 };
 struct NamedOutput {
@@ -81,8 +83,9 @@ struct NamedOutput {
 struct CommandFiles {
   Streams *st;
   std::vector<Opened> ins;
+  std::vector<struct stat> motifFiles;  // read whole when met (--known, --scan)
   std::vector<NamedOutput> outs;  // in the order met, replaced ones too
-  int live[kSlots] = {-1, -1, -1, -1, -1, -1, -1};  // the entry of outs each slot holds now
+  int live[kSlots] = {-1, -1, -1, -1, -1, -1, -1, -1};  // the entry of outs each slot holds now
   bool done = false;
   explicit CommandFiles(Streams *s) : st(s) {}
   CommandFiles(const CommandFiles &) = delete;
@@ -111,6 +114,8 @@ struct CommandFiles {
 static bool isAnInput(const CommandFiles &files, const OutputPlace &p) {
   for (const Opened &i : files.ins)
     if (placeIsFile(p, i.st)) return true;
+  for (const struct stat &m : files.motifFiles)
+    if (placeIsFile(p, m)) return true;
   return false;
 }
 
@@ -246,6 +251,30 @@ static void openExtra(CommandFiles &files, StagedOutput *x, OutputSlot slot, con
   addOutput(files, {name, x->place, nullptr, slot});
 }
 
+// --known and --scan: the motif file is read whole at once, so that a
+// malformed one is refused before any work. A later output must not be it.
+static void readMotifs(CommandFiles &files, const char *name, std::vector<MotifMatrix> *into) {
+  struct stat st = {};
+  if (strcmp(name, "-") == 0 ? fstat(0, &st) != 0 : stat(name, &st) != 0) st = {};
+  std::vector<MotifMatrix> got;
+  std::string error;
+  if (!readMotifFile(name, &got, &error)) refuse(files, error.c_str());
+  files.motifFiles.push_back(st);
+  for (const NamedOutput &o : files.outs)
+    if (placeIsFile(o.place, st)) outputClash(files, o.name);
+  into->insert(into->end(), got.begin(), got.end());
+}
+
+// --scan-p: a decimal number above 0 and at most 1.
+static double scanPValue(CommandFiles &files, const char *text) {
+  char *end;
+  errno = 0;
+  double v = strtod(text, &end);
+  if (end == text || *end != '\0' || errno != 0 || !(v > 0 && v <= 1))
+    refuse(files, "Wrong p-value: --scan-p takes a number above 0 and at most 1.");
+  return v;
+}
+
 // After the options: the streams of the record stay open, the others close.
 static void keepRecordFiles(CommandFiles &files) {
   const Streams *st = files.st;
@@ -294,6 +323,10 @@ enum {
   kOptSize,
   kOptWriteFasta,
   kOptSitesBed,
+  kOptKnown,
+  kOptScan,
+  kOptScanP,
+  kOptScanBed,
 };
 static const struct option kLongOptions[] = {
     {"meme", required_argument, nullptr, kOptMeme},
@@ -316,6 +349,10 @@ static const struct option kLongOptions[] = {
     {"size", required_argument, nullptr, kOptSize},
     {"write-fasta", required_argument, nullptr, kOptWriteFasta},
     {"sites-bed", required_argument, nullptr, kOptSitesBed},
+    {"known", required_argument, nullptr, kOptKnown},
+    {"scan", required_argument, nullptr, kOptScan},
+    {"scan-p", required_argument, nullptr, kOptScanP},
+    {"scan-bed", required_argument, nullptr, kOptScanBed},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -346,6 +383,7 @@ Input *parseInput(Input *in, Streams *st, int argc, char **argv) {
   in->shuffleOrder = optionInfo(0, "shuffle-order").def;
   in->argc = argc;
   in->argv = argv;
+  in->scanP = kDefaultScanP;
   st->out = stderr;
   if (argc < 2) printUsage();
 
@@ -493,11 +531,34 @@ Input *parseInput(Input *in, Streams *st, int argc, char **argv) {
         openExtra(files, &st->extras.sitesBed, kSitesBedSlot, optarg, "Can't open site BED file.");
         peakOption[4] = true;
         break;
+      case kOptKnown:
+        readMotifs(files, optarg, &st->known);
+        break;
+      case kOptScan:
+        st->scanMotifs.clear();  // a later --scan replaces the earlier
+        readMotifs(files, optarg, &st->scanMotifs);
+        in->scanMode = 1;
+        break;
+      case kOptScanP:
+        in->scanP = scanPValue(files, optarg);
+        break;
+      case kOptScanBed:
+        openExtra(files, &st->extras.scanBed, kScanBedSlot, optarg, "Can't open BED file.");
+        break;
       default:  // an unknown option or a missing value
         refuse(files, optionMistake("Tolvex", c, kLongOptions, argv).c_str());
     }
   }
   if (optind < argc) refuse(files, leftoverArgument(argv[optind]).c_str());
+  if (st->extras.scanBed.f && !in->scanMode) refuse(files, "Option --scan-bed needs --scan.");
+  // A scan writes none of the search's files: one asked for would be put in
+  // place empty.
+  if (in->scanMode && (st->extras.meme.f || st->extras.sites.f || st->extras.html.f || st->extras.summary.f ||
+                       st->extras.logoDir))
+    refuse(files, "Options --meme, --sites, --html, --summary and --logos are not used with --scan.");
+  // The scan reads its input twice, by name; the windows of --peaks are made in memory.
+  if (in->scanMode && st->peaks.file)
+    refuse(files, "--scan reads -i: write the windows of --peaks with --write-fasta, then scan that file.");
   checkLogoFiles(files, in);
   if (!settleOutputs(files)) outputFailure(files);
   checkPeakOptions(files, st, peakOption);

@@ -13,6 +13,7 @@
 #include "bgscore.h"
 #include "candidatestats.h"
 #include "bgstage.h"
+#include "columns.h"
 #include "extras.h"
 #include "output.h"
 #include "readinput.h"
@@ -130,7 +131,22 @@ void runSearch(Input *in, Streams *st, bool reference) {
     stats = makeRunStats(in, motifs, seqs, held, userControls ? &controls : nullptr, threads);
     made = &stats;
   }
-  writeExtraOutputs(st->extras, in, shownMotifs(in, selectBest(motifs, in), made), made, seqs, bglog);
+  std::vector<Motif *> shown = shownMotifs(in, selectBest(motifs, in), made);
+  KnownMatches known;
+  if (!st->known.empty()) {
+    // Every candidate when the statistics show them all, else the motifs shown.
+    std::vector<Motif *> compared = shown;
+    if (made) {
+      compared.clear();
+      for (const MotifStats &c : made->cands) compared.push_back(c.motif);
+    }
+    std::vector<std::vector<ProbColumn>> queries;
+    for (Motif *m : compared) queries.push_back(columnProbs(m, in, true));
+    known.known = &st->known;
+    known.motifs.assign(compared.begin(), compared.end());
+    known.byMotif = matchMotifs(queries, st->known);
+  }
+  writeExtraOutputs(st->extras, in, shown, made, seqs, bglog, known.known ? &known : nullptr);
 }
 
 int finishUp(const struct timeval &start, FILE *out, ExtraOutputs *extras) {

@@ -3,15 +3,21 @@
 #pragma once
 #include <cstdio>
 
+#include <vector>
+
 #include "extras.h"
 #include "peaks.h"
+#include "motifmatrix.h"
 #include "readinput.h"
 
 struct Streams {
   InputFiles in;        // -i, -b, -f
   PeakInput peaks;      // --peaks, --genome and their settings
   FILE *out;            // report stream (-o), standard error by default
-  ExtraOutputs extras;  // --meme, --sites, --html, --logos, --sites-bed, --write-fasta
+  ExtraOutputs extras;  // --meme, --sites, --html, --logos, --summary, --sites-bed, --write-fasta,
+                        // --scan-bed
+  std::vector<MotifMatrix> known;       // every --known file's motifs, in order
+  std::vector<MotifMatrix> scanMotifs;  // --scan's motifs
 };
 
 // The one set of streams of the program.

@@ -14,11 +14,15 @@ add_executable(finder_tests
   unit/finder_fast_stages_test.cpp
   unit/finder_stats_test.cpp
   unit/finder_fuzz_regressions_test.cpp
+  unit/motifs_file_test.cpp
+  unit/motifs_compare_test.cpp
+  unit/motifs_scan_test.cpp
   support/finder_fatal_throw.cpp
 )
 target_include_directories(finder_tests PRIVATE unit)
 target_link_libraries(finder_tests PRIVATE tolvexlib fatalthrow GTest::gtest_main)
-target_compile_definitions(finder_tests PRIVATE FUZZ_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/fixtures/fuzz")
+target_compile_definitions(finder_tests PRIVATE FUZZ_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/fixtures/fuzz"
+                           MOTIF_EXAMPLES="${PROJECT_SOURCE_DIR}/examples/motifs")
 gtest_discover_tests(finder_tests TEST_PREFIX finder.)
 
 add_cli_table(tolvex_cases.py ${CLI_EXES})
@@ -45,6 +49,8 @@ add_cli_table(tolvex_hostile.py ${CLI_EXES})
 add_cli_table(genome_inputs.py ${CLI_EXES})
 # Runs on 8 threads held to one thread's; `make tsan` runs them too.
 add_cli_table(tolvex_threads.py ${CLI_EXES})
+# Scan mode and known motifs; its run on 8 threads is held to one thread's.
+add_cli_table(tolvex_scan.py ${CLI_EXES})
 
 # The motif statistics: summary, controls, hold-out, distinct motifs.
 add_cli_table(tolvex_stats.py ${CLI_EXES})

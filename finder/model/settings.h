@@ -7,6 +7,9 @@
 constexpr int kMinWidth = 4;
 constexpr int kMaxWidth = 25;
 
+// Sites a scan writes: p-value below this, unless --scan-p says otherwise.
+constexpr double kDefaultScanP = 1e-4;
+
 // Refinement passes of every run (-n is accepted but not consulted).
 constexpr int kRefinePasses = 5;
 
@@ -36,6 +39,8 @@ struct Input {
   char jobID[4];      // job identifier, at most 3 characters (-y)
   int local;          // 1 local mode, 0 job mode (-l)
   int threads;        // worker threads (--threads); 0: one per CPU this process may use
+  int scanMode;       // 1: scan the input with the motifs of --scan instead of searching
+  double scanP;       // sites with a p-value below this are written (--scan-p)
   BgSource bgSource;  // what the background model was made from
   int maskLowercase;  // 1: lower-case letters are read as other letters (--mask-lowercase)
   int keepLetters;    // 1: each sequence keeps its letters as read (the motif statistics)

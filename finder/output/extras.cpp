@@ -46,9 +46,10 @@ bool wantsStats(const ExtraOutputs &x, const Input *in) {
 }
 
 void writeExtraOutputs(ExtraOutputs &x, const Input *in, const std::vector<Motif *> &shown,
-                       const RunStats *stats, const Seq *seqs, const double *bglog) {
+                       const RunStats *stats, const Seq *seqs, const double *bglog,
+                       const KnownMatches *known) {
   if (x.meme.f) {
-    writeMeme(x.meme.f, in, shown, stats, bglog);
+    writeMeme(x.meme.f, in, shown, stats, bglog, known);
     finish(x.meme, "MEME motif file");
   }
   if (x.sites.f) {
@@ -60,11 +61,11 @@ void writeExtraOutputs(ExtraOutputs &x, const Input *in, const std::vector<Motif
     finish(x.sitesBed, "site BED file");
   }
   if (x.html.f) {
-    writeHtml(x.html.f, in, shown, stats, seqs, bglog);
+    writeHtml(x.html.f, in, shown, stats, seqs, bglog, known);
     finish(x.html, "HTML report");
   }
   if (x.summary.f && stats) {
-    writeSummary(x.summary.f, in, *stats);
+    writeSummary(x.summary.f, in, *stats, known);
     finish(x.summary, "summary table");
   }
   if (x.logoDir) {
@@ -92,5 +93,6 @@ void commitExtraOutputs(ExtraOutputs &x) {
   commit(x.summary, "summary table");
   commit(x.sitesBed, "site BED file");
   commit(x.fasta, "FASTA file");
+  commit(x.scanBed, "BED file");
   for (StagedOutput &s : x.logos) commit(s, "logo file " + s.target);
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "bedfile.h"
+#include "knownmatches.h"
 #include "motifstats.h"
 #include "stagedoutput.h"
 
@@ -18,6 +19,7 @@ struct ExtraOutputs {
   StagedOutput sites;             // --sites
   StagedOutput html;              // --html
   StagedOutput summary;           // --summary
+  StagedOutput scanBed;           // --scan-bed (scan mode)
   const char *logoDir = nullptr;  // --logos
   std::vector<StagedOutput> logos;
   StagedOutput fasta;             // --write-fasta: written when the input is made
@@ -29,7 +31,7 @@ struct ExtraOutputs {
 
 // The files of the extra outputs (the logos aside).
 inline std::vector<StagedOutput *> extraFiles(ExtraOutputs &x) {
-  return {&x.meme, &x.sites, &x.html, &x.summary, &x.sitesBed, &x.fasta};
+  return {&x.meme, &x.sites, &x.html, &x.summary, &x.sitesBed, &x.fasta, &x.scanBed};
 }
 
 // Whether an output asked for shows the motifs' significance (the MEME
@@ -50,11 +52,12 @@ std::string logoFileName(const char *dir, int rank, bool reverse);
 // Writes every extra output that was asked for, for the motifs shown (the
 // reported ones in report order, or the distinct ones; their consensus
 // strings filled), with their statistics when stats is not null (the
-// summary table only then), each to its temporary. A file that cannot be
-// written completely ends the run through errorExit, every old file as it
-// was.
+// summary table only then) and their known matches when --known was given,
+// each to its temporary. A file that cannot be written completely ends the
+// run through errorExit, every old file as it was.
 void writeExtraOutputs(ExtraOutputs &x, const Input *in, const std::vector<Motif *> &shown,
-                       const RunStats *stats, const Seq *seqs, const double *bglog);
+                       const RunStats *stats, const Seq *seqs, const double *bglog,
+                       const KnownMatches *known = nullptr);
 
 // Puts the written outputs in place, together, once the run is complete. A
 // rename that fails ends the run through errorExit.

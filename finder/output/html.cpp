@@ -5,6 +5,7 @@
 
 #include "encoding.h"
 #include "columns.h"
+#include "knownmatches.h"
 #include "logo.h"
 #include "provenance.h"
 #include "report.h"
@@ -138,7 +139,7 @@ static void distinctTable(std::string &s, const Input *in, const RunStats &st) {
 }
 
 void writeHtml(FILE *f, const Input *in, const std::vector<Motif *> &shown, const RunStats *stats,
-               const Seq *seqs, const double *bglog) {
+               const Seq *seqs, const double *bglog, const KnownMatches *known) {
   int longest = 0;
   for (const Seq *q = seqs; q; q = q->next)
     if (q->len > longest) longest = q->len;
@@ -169,6 +170,7 @@ void writeHtml(FILE *f, const Input *in, const std::vector<Motif *> &shown, cons
     s += "<figure>\n" + logoSvg(p, m->siteNum, false) + "<figcaption>Forward strand</figcaption></figure>\n";
     s += "<figure>\n" + logoSvg(reverseComplement(p), m->siteNum, false) +
          "<figcaption>Reverse complement</figcaption></figure>\n";
+    if (known) s += knownMatchesHtml(*known, m, p, m->siteNum);
     probTable(s, m, in);
     s += "<h3>Sites</h3>\n";
     siteMap(s, m, in->width, longest);

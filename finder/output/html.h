@@ -6,12 +6,15 @@
 #include <vector>
 
 #include "motifstats.h"
-#include "textbuf.h"
+#include "textbuf.h"  // htmlEscape, for the page's callers too
+
+struct KnownMatches;
 
 // Writes one self-contained page (no script, no file or network reference):
 // with stats, the distinct motifs first; then the run's settings and the
 // motifs shown, in the order given (each with its significance when stats
-// holds it). Expects their consensus strings filled. Write errors are the
+// holds it, and with known its matches among the known motifs after its
+// logos). Expects their consensus strings filled. Write errors are the
 // caller's.
 void writeHtml(FILE *f, const Input *in, const std::vector<Motif *> &shown, const RunStats *stats,
-               const Seq *seqs, const double *bglog);
+               const Seq *seqs, const double *bglog, const KnownMatches *known = nullptr);

@@ -1,11 +1,12 @@
 #include "meme.h"
 
 #include "columns.h"
+#include "knownmatches.h"
 #include "provenance.h"
 #include "textbuf.h"
 
 void writeMeme(FILE *f, const Input *in, const std::vector<Motif *> &shown, const RunStats *stats,
-               const double *bglog) {
+               const double *bglog, const KnownMatches *known) {
   std::array<double, 4> bg = backgroundFreqs(bglog);
   Provenance p = provenance(in);
   // A comment line between the version and the alphabet: readers of the
@@ -16,7 +17,9 @@ void writeMeme(FILE *f, const Input *in, const std::vector<Motif *> &shown, cons
   for (size_t r = 0; r < shown.size(); r++) {
     Motif *m = shown[r];
     const MotifStats *s = statsOf(stats, m);
-    fprintf(f, "MOTIF %zu-%s %s\n", r + 1, m->con, tableDegenerate(m, in, false).c_str());
+    std::string alt = known ? knownAltName(*known, m) : "";
+    if (alt.empty()) alt = tableDegenerate(m, in, false);
+    fprintf(f, "MOTIF %zu-%s %s\n", r + 1, m->con, alt.c_str());
     fprintf(f, "letter-probability matrix: alength= 4 w= %d nsites= %d E= %s\n", in->width,
             m->siteNum, s ? scientific(s->log10E).c_str() : "0");
     for (const std::array<double, 4> &row : columnProbs(m, in, true))

@@ -2,10 +2,11 @@
 
 #include <cmath>
 
+#include "knownmatches.h"
 #include "provenance.h"
 #include "textbuf.h"
 
-void writeSummary(FILE *f, const Input *in, const RunStats &stats) {
+void writeSummary(FILE *f, const Input *in, const RunStats &stats, const KnownMatches *known) {
   Provenance p = provenance(in);
   std::string s;
   appendf(s, "# %s\n# command: %s\n# seed: %s\n# background: %s\n", p.version.c_str(), p.command.c_str(),
@@ -15,7 +16,8 @@ void writeSummary(FILE *f, const Input *in, const RunStats &stats) {
           "lowest reported site (threshold, log2 odds against A/T %.4f, C/G %.4f); E is the one-sided "
           "Fisher p-value times the %zu candidates\n", stats.background[0], stats.background[1],
           stats.cands.size());
-  s += "report_rank\tconsensus\twidth\tsites\tthreshold\thits\tcontrols_hit\tlog10_p\tE\tgroup\trepresentative\n";
+  s += "report_rank\tconsensus\twidth\tsites\tthreshold\thits\tcontrols_hit\tlog10_p\tE\tgroup\trepresentative"
+       "\tknown_match\tknown_E\n";
   for (int i : stats.byE) {
     const MotifStats &c = stats.cands[(size_t)i];
     appendf(s, "%d\t%s\t%d\t%d\t", c.reportRank, c.motif->con, in->width, c.motif->siteNum);
@@ -24,8 +26,19 @@ void writeSummary(FILE *f, const Input *in, const RunStats &stats) {
     else
       appendf(s, "%.3f", c.threshold);
     double log10p = c.log10p > -0.0005 ? 0 : c.log10p;  // never "-0.000"
-    appendf(s, "\t%lld\t%lld\t%.3f\t%s\t%d\t%s\n", (long long)c.hits, (long long)c.controlHits,
+    appendf(s, "\t%lld\t%lld\t%.3f\t%s\t%d\t%s\t", (long long)c.hits, (long long)c.controlHits,
             log10p, scientific(c.log10E).c_str(), c.group, c.representative ? "yes" : "no");
+    // The best known match, named or not, and its E-value.
+    const std::vector<MotifMatch> *found = known ? &matchesOf(*known, c.motif) : nullptr;
+    if (found && !found->empty()) {
+      const MotifMatrix &t = (*known->known)[(size_t)(*found)[0].target];
+      std::string label = motifLabel(t);
+      for (char &ch : label)
+        if ((unsigned char)ch < 32 || ch == 127) ch = ' ';
+      appendf(s, "%s\t%.3g\n", label.c_str(), (*found)[0].evalue);
+    } else {
+      s += "NA\tNA\n";
+    }
   }
   fwrite(s.data(), 1, s.size(), f);
 }

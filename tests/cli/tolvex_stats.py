@@ -8,7 +8,7 @@ import re
 import subprocess
 
 from provenance import same_run
-from tolvex_cases import read
+from tolvex_cases import example_file, read
 
 PROG = "Tolvex"
 
@@ -62,7 +62,7 @@ def summary_rows(d, name="s.tsv"):
     body = [l for l in lines[:-1] if not l.startswith("#")]
     head = body[0].split("\t")
     assert head == ["report_rank", "consensus", "width", "sites", "threshold", "hits", "controls_hit",
-                    "log10_p", "E", "group", "representative"], head
+                    "log10_p", "E", "group", "representative", "known_match", "known_E"], head
     return [dict(zip(head, l.split("\t"))) for l in body[1:]], notes
 
 
@@ -110,6 +110,16 @@ def masked_repeats_kept_out(d, res):
     rows, _ = summary_rows(d)
     assert looks_planted(rows[0]["consensus"]) and rows[0]["report_rank"] == "1", rows[0]
     assert float(rows[0]["E"]) < 1e-30, rows[0]
+
+
+def known_in_summary(d, res):
+    """--known: every candidate's best match is in the summary; the distinct
+    motif 1 of the bundled example is its planted motif, TV0001.1."""
+    rows, _ = summary_rows(d)
+    assert rows[0]["known_match"] == "TOL1 (TV0001.1)" and float(rows[0]["known_E"]) < 0.05, rows[0]
+    assert all(r["known_match"] != "NA" for r in rows), "a candidate without its match"
+    plain, _ = summary_rows(d, "plain.tsv")
+    assert all(r["known_match"] == "NA" and r["known_E"] == "NA" for r in plain)
 
 
 def summary_notes(want):
@@ -268,6 +278,12 @@ CASES = [
          setup=lambda d: subprocess.run([EXES["Tolvex"], "-i", "in.fa", "-o", "plain.txt", "-g", "1", "--seed", "3",
                                          "--summary", "plain.tsv"], cwd=d, check=True, timeout=300),
          check=masked_repeats_kept_out),
+    dict(name="summary_names_known_matches",
+         args=["-i", "in.fa", "-o", "out.txt", "-g", "1", "--summary", "s.tsv", "--known", "known.jaspar"],
+         files={"in.fa": lambda: example_file("peaks.fa"), "known.jaspar": lambda: example_file("motifs/known.jaspar")},
+         setup=lambda d: subprocess.run([EXES["Tolvex"], "-i", "in.fa", "-o", "plain.txt", "-g", "1", "--summary",
+                                         "plain.tsv"], cwd=d, check=True, timeout=300),
+         status=0, stdout="", stderr="", check=known_in_summary),
     # The same E-values whatever the clock or the thread count.
     dict(name="summary_same_without_seed_and_threads",
          args=["-i", "in.fa", "-o", "out.txt", "-g", "1", "--summary", "s.tsv", "--threads", "1"],

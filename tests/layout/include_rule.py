@@ -5,7 +5,8 @@
   input/   model/ (and common/)
   search/  model/ (and common/); never fast/
   fast/    model/, search/ (and common/)
-  output/  model/ (and common/)
+  motifs/  common/ only
+  output/  model/, motifs/ (and common/)
   stats/   model/ (and common/)
   finder/  (the command line and the driver) every layer
 
@@ -28,7 +29,8 @@ ALLOWED = {
     "finder/input": {"common", "finder/model", "finder/input"},
     "finder/search": {"common", "finder/model", "finder/search"},
     "finder/fast": {"common", "finder/model", "finder/search", "finder/fast"},
-    "finder/output": {"common", "finder/model", "finder/output"},
+    "finder/motifs": {"common", "finder/motifs"},
+    "finder/output": {"common", "finder/model", "finder/motifs", "finder/output"},
     "finder/stats": {"common", "finder/model", "finder/stats"},
 }
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
@@ -36,6 +38,8 @@ INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 
 def folder_files(root, folder):
     d = os.path.join(root, folder)
+    if not os.path.isdir(d):
+        return []
     return [f for f in sorted(os.listdir(d)) if f.endswith((".h", ".cpp"))]
 
 

@@ -187,6 +187,28 @@ def meme_reads_back(tolvex, d):
     return None
 
 
+def meme_named_reads_back(tolvex, d):
+    """With --known, the motif named after its match is still read by
+    Biopython, every motif in its place and with its id."""
+    if not import_bio():
+        return "Biopython (python3-biopython) is not installed"
+    from Bio import motifs as bio
+    known = os.path.join(EXAMPLES, "motifs", "known.meme")
+    # Seeds from the eight planted sequences: the motif found first is the
+    # planted one, TV0001.1 of the bundled motifs.
+    report = parse_report(run(tolvex, d, ["-r", "3", "-t", "8", "-c", "10", "--known", known, "--meme", "m.meme"]))
+    with open(os.path.join(d, "m.meme")) as f:
+        text = f.read()
+    with open(os.path.join(d, "m.meme")) as f:
+        record = bio.parse(f, "minimal")
+    check(len(record) == len(report), "%d motifs read, %d reported" % (len(record), len(report)))
+    for mo, motif in zip(report, record):
+        check(motif.name == "%d-%s" % (mo["rank"], mo["con"]), "id %r" % motif.name)
+        check(motif.length == mo["width"], "motif %d: width %d" % (mo["rank"], motif.length))
+    check("MOTIF 1-%s TOL1(TV0001.1)\n" % report[0]["con"] in text, "motif 1 not named TOL1(TV0001.1)")
+    return None
+
+
 # ---- site table -----------------------------------------------------------
 
 def sites_agree_with_report(tolvex, d):
@@ -401,7 +423,7 @@ def logo_files(tolvex, d):
     return None
 
 
-CASES = {f.__name__: f for f in (meme_reads_back, sites_agree_with_report, report_unchanged, html_page,
+CASES = {f.__name__: f for f in (meme_reads_back, meme_named_reads_back, sites_agree_with_report, report_unchanged, html_page,
                                  logo_files)}
 
 

@@ -1,0 +1,180 @@
+"""Command-line cases of scan mode (--scan) and of known motifs (--known):
+planted sites at their coordinates on both strands, the same output on any
+number of threads (a long input read in several batches on one thread), the
+BED file, Tolvex's own MEME file scanned, and the refusals."""
+import functools
+import os
+import subprocess
+import tempfile
+
+from tolvex_cases import example_file
+
+PROG = "Tolvex"
+HERE = os.path.dirname(os.path.abspath(__file__))
+MOTIFS = os.path.join(HERE, "..", "..", "examples", "motifs")
+
+
+def motif_file(name):
+    with open(os.path.join(MOTIFS, name)) as f:
+        return f.read()
+
+
+# A sharp motif for TTGACGCA, counts of 20 sites.
+SHARP = ">S1 sharp\n" + "".join(
+    "%s [%s]\n" % (b, " ".join("17" if c == b else "1" for c in "TTGACGCA")) for b in "ACGT")
+
+
+def lcg_bases(n, seed):
+    x, out = seed, []
+    for _ in range(n):
+        x = (x * 6364136223846793005 + 1442695040888963407) % 2 ** 64
+        out.append("ACGT"[(x >> 33) % 4])
+    return "".join(out)
+
+
+def planted():
+    """s1: TTGACGCA forward at 31..38; s2: on the reverse strand at 101..108
+    (TGCGTCAA forward), in 60-base lines; an N-run that holds no site."""
+    s1 = lcg_bases(30, 1) + "TTGACGCA" + lcg_bases(62, 2)
+    s2 = lcg_bases(100, 3) + "TGCGTCAA" + "NNNNN" + lcg_bases(47, 4)
+    lines = lambda s: "".join(s[i:i + 60] + "\n" for i in range(0, len(s), 60))
+    return ">s1 first\n" + lines(s1) + ">s2\n" + lines(s2)
+
+
+def rows(d, name):
+    with open(os.path.join(d, name)) as f:
+        return [l.split("\t") for l in f.read().splitlines()]
+
+
+def planted_found(d, res):
+    got = rows(d, "sites.tsv")
+    assert got[0] == ["motif", "sequence", "start", "end", "strand", "score", "p-value", "site"], got[0]
+    sharp = [(r[1], r[2], r[3], r[4], r[7]) for r in got[1:] if r[0] == "S1"]
+    assert ("s1 first", "31", "38", "+", "TTGACGCA") in sharp, sharp
+    assert ("s2", "101", "108", "-", "TTGACGCA") in sharp, sharp
+    assert all(float(r[6]) < 1e-4 for r in got[1:])
+    bed = rows(d, "sites.bed")
+    assert ["s1", "30", "38", "S1"] == bed[[r[0] for r in got[1:]].index("S1")][:4], bed
+    assert len(bed) == len(got) - 1
+
+
+@functools.cache
+def long_input():
+    """About 3 million bases: a long record in 60-base lines, one of 1.5 MB
+    on one line, and short ones, with the sharp motif planted here and there."""
+    out = []
+    for k in range(3):
+        s = list(lcg_bases((1_000_000, 1_500_000, 30_000)[k], 10 + k))
+        for at in range(997, len(s) - 10, 77_777):
+            s[at:at + 8] = "TTGACGCA" if at % 2 else "TGCGTCAA"
+        s = "".join(s)
+        body = s + "\n" if k == 1 else "".join(s[i:i + 60] + "\n" for i in range(0, len(s), 60))
+        out.append(">long%d\n%s" % (k, body))
+    return "".join(out) + ">short\nACGTNNTTGACGCAAC\n>empty\n"
+
+
+def same_on_one_thread(d, res):
+    got = open(os.path.join(d, "sites.tsv"), "rb").read()
+    with tempfile.TemporaryDirectory() as t:
+        with open(os.path.join(t, "in.fa"), "w") as f:
+            f.write(long_input())
+        with open(os.path.join(t, "db.jaspar"), "w") as f:
+            f.write(SHARP + motif_file("known.jaspar"))
+        one = subprocess.run([EXES["Tolvex"], "-i", "in.fa", "--scan", "db.jaspar", "--scan-p", "1e-3",
+                              "--threads", "1", "-o", "one.tsv"], cwd=t, capture_output=True, timeout=300)
+        assert one.returncode == 0, one.stderr
+        want = open(os.path.join(t, "one.tsv"), "rb").read()
+    assert got == want, "8 threads and 1 thread differ"
+    sites = [l.split(b"\t") for l in got.splitlines()[1:]]
+    assert len(sites) > 100, len(sites)
+    starts = [(int(r[2]), r[0]) for r in sites if r[1] == b"long0"]
+    assert starts == sorted(starts), "sites out of input order"
+    assert (b"short", b"7", b"14", b"+") in [(r[1], r[2], r[3], r[4]) for r in sites if r[0] == b"S1"]
+
+
+def own_meme_scanned(d, res):
+    """The search's own MEME file, scanned over the same input, finds the
+    planted motif in the first ten sequences."""
+    sub = subprocess.run([EXES["Tolvex"], "-i", "peaks.fa", "--scan", "m.meme", "-r", "1", "-o", "scan.tsv"],
+                         cwd=d, capture_output=True, timeout=120)
+    assert sub.returncode == 0, sub.stderr
+    seqs = {r[1].split()[0] for r in rows(d, "scan.tsv")[1:]}
+    assert {"peak_%02d" % k for k in range(1, 11)} <= seqs, seqs
+
+
+def named_by_known(d, res):
+    """Motif 1 is the planted motif, TV0001.1 of the bundled files: its
+    label is the MEME file's alternative name and heads the page's matches;
+    the text report is the one of a run without --known."""
+    meme = open(os.path.join(d, "m.meme")).read()
+    assert "MOTIF 1-TGAATCCGTA TOL1(TV0001.1)\n" in meme, meme[:300]
+    page = open(os.path.join(d, "r.html")).read()
+    first = page.index('<div class="known">')
+    assert page.index("<td>TV0001.1</td>", first) < page.index("</table>", first), "TV0001.1 not listed"
+    plain = subprocess.run([EXES["Tolvex"]] + EXAMPLE_RUN[:-1] + ["plain.txt"], cwd=d,
+                           capture_output=True, timeout=120)
+    assert plain.returncode == 0
+    strip = lambda t: [l for l in t.splitlines() if not l.startswith("Total time")]
+    assert strip(open(os.path.join(d, "report.txt")).read()) == strip(open(os.path.join(d, "plain.txt")).read())
+
+
+EVEN = (("%f " % -1.386294) * 4 + "\n") * 85
+
+EXAMPLE_RUN = ["-i", "peaks.fa", "--seed", "3", "-g", "1", "-o", "report.txt"]
+
+CASES = [
+    dict(name="planted_sites_both_strands", files={"in.fa": planted, "db.jaspar": SHARP},
+         args=["-i", "in.fa", "--scan", "db.jaspar", "-o", "sites.tsv", "--scan-bed", "sites.bed"],
+         status=0, stdout="", stderr="", check=planted_found),
+    dict(name="table_on_standard_output_by_default", files={"in.fa": planted, "db.jaspar": SHARP},
+         args=["-i", "in.fa", "--scan", "db.jaspar", "--scan-p", "5e-5"], status=0, stderr="",
+         stdout_re=r"motif\tsequence\tstart\tend\tstrand\tscore\tp-value\tsite\n"
+                   r"S1\ts1 first\t31\t38\t\+\t[0-9.]+\t[0-9.e-]+\tTTGACGCA\n"
+                   r"S1\ts2\t101\t108\t-\t[0-9.]+\t[0-9.e-]+\tTTGACGCA\n"),
+    dict(name="standard_input_with_a_model", files={"db.jaspar": SHARP, "m.bg": EVEN}, stdin=planted,
+         args=["-i", "-", "-f", "m.bg", "--scan", "db.jaspar", "--scan-p", "5e-5"], status=0, stderr="",
+         stdout_re=r"motif\t[^\n]*\nS1\ts1 first\t31\t38\t\+[^\n]*\nS1\ts2\t101\t108\t-[^\n]*\n"),
+    dict(name="threads_8_same_as_1", files={"in.fa": long_input, "db.jaspar": SHARP + motif_file("known.jaspar")},
+         args=["-i", "in.fa", "--scan", "db.jaspar", "--scan-p", "1e-3", "--threads", "8", "-o", "sites.tsv"],
+         status=0, stderr="", check=same_on_one_thread),
+    dict(name="own_meme_file_scanned", files={"peaks.fa": example_file("peaks.fa")},
+         args=EXAMPLE_RUN + ["--meme", "m.meme"], status=0, check=own_meme_scanned),
+    dict(name="known_names_the_planted_motif",
+         files={"peaks.fa": example_file("peaks.fa"), "db.meme": motif_file("known.meme")},
+         args=EXAMPLE_RUN + ["--known", "db.meme", "--meme", "m.meme", "--html", "r.html"], status=0,
+         check=named_by_known),
+    # Refusals: one line, exit 1.
+    dict(name="malformed_motif_file", files={"in.fa": planted, "db.jaspar": ">a x\nA [1 2]\nC [1 2]\nG [1 x]\nT [1 2]\n"},
+         args=["-i", "in.fa", "--scan", "db.jaspar"], status=1, stdout="",
+         stderr="Motif file db.jaspar line 4: 'x' is not a count.\n"),
+    dict(name="known_without_motifs", files={"in.fa": planted, "db.meme": "MEME version 4\n"},
+         args=["-i", "in.fa", "--known", "db.meme"], status=1, stdout="",
+         stderr="Motif file db.meme holds no motif.\n"),
+    dict(name="missing_motif_file", files={"in.fa": planted},
+         args=["-i", "in.fa", "--scan", "none.meme"], status=1, stdout="",
+         stderr="Can't open motif file none.meme.\n"),
+    dict(name="output_is_the_motif_file", files={"in.fa": planted, "db.jaspar": SHARP},
+         args=["-i", "in.fa", "--scan", "db.jaspar", "-o", "db.jaspar"], status=1, stdout="",
+         stderr="Output file db.jaspar is an input file.\n", unchanged=["db.jaspar"]),
+    dict(name="scan_p_refused", files={"in.fa": planted, "db.jaspar": SHARP},
+         args=["-i", "in.fa", "--scan", "db.jaspar", "--scan-p", "0"], status=1, stdout="",
+         stderr="Wrong p-value: --scan-p takes a number above 0 and at most 1.\n"),
+    dict(name="scan_bed_needs_scan", files={"in.fa": planted},
+         args=["-i", "in.fa", "--scan-bed", "x.bed"], status=1, stdout="",
+         stderr="Option --scan-bed needs --scan.\n"),
+    dict(name="search_outputs_refused_in_scan_mode", files={"in.fa": planted, "db.jaspar": SHARP, "m.meme": "old\n"},
+         args=["-i", "in.fa", "--meme", "m.meme", "--scan", "db.jaspar"], status=1, stdout="",
+         stderr="Options --meme, --sites, --html, --summary and --logos are not used with --scan.\n", unchanged=["m.meme"]),
+    dict(name="standard_input_needs_a_background", files={"db.jaspar": SHARP}, stdin=planted,
+         args=["-i", "-", "--scan", "db.jaspar"], status=1, stdout="",
+         stderr="Scanning standard input needs a background: give -f or -b.\n"),
+    dict(name="scanned_input_not_fasta", files={"in.bed": "chr1\t10\t20\n", "db.jaspar": SHARP},
+         args=["-i", "in.bed", "--scan", "db.jaspar"], status=1, stdout="",
+         stderr="Input sequence file in.bed line 1 holds a tab or a digit: not a FASTA sequence.\n"),
+    dict(name="scanned_input_digit_late", files={"in.fa": lambda: planted() + ">s3\nACGT\nAC1T\n", "db.jaspar": SHARP},
+         args=["-i", "in.fa", "--scan", "db.jaspar"],
+         status=1, stderr="Input sequence file in.fa line 10 holds a tab or a digit: not a FASTA sequence.\n"),
+    dict(name="scanned_input_empty", files={"in.fa": "", "db.jaspar": SHARP},
+         args=["-i", "in.fa", "--scan", "db.jaspar"], status=1, stdout="",
+         stderr="No sequences in input sequence file.\n"),
+]
