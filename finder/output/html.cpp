@@ -106,7 +106,7 @@ static void legend(std::string &s) {
 
 // One row per distinct motif, the most significant first: its
 // representative's logo and numbers, and the report ranks of its members.
-static void distinctTable(std::string &s, const Input *in, const RunStats &st) {
+static void distinctTable(std::string &s, const Input *in, const RunStats &st, const KnownMatches *known) {
   s += "<h2>Distinct motifs</h2>\n";
   appendf(s, "<p>Every candidate motif was counted in %s against %s: a sequence has a site when its best "
          "window on either strand scores at least the motif's lowest reported site. E is the one-sided "
@@ -116,7 +116,8 @@ static void distinctTable(std::string &s, const Input *in, const RunStats &st) {
       htmlEscape(st.positivesText.c_str()).c_str(), htmlEscape(st.controlsText.c_str()).c_str(),
       st.cands.size());
   s += "<table class=\"distinct\">\n<tr><th>#</th><th>Logo</th><th>Consensus</th><th>E-value</th>"
-       "<th>Sequences with a site</th><th>Controls with a site</th><th>Members (report ranks)</th></tr>\n";
+       "<th>Sequences with a site</th><th>Controls with a site</th><th>Members (report ranks)</th>";
+  s += known ? "<th>Best known match</th></tr>\n" : "</tr>\n";
   for (int i : st.byE) {
     const MotifStats &r = st.cands[(size_t)i];
     if (!r.representative) continue;
@@ -131,9 +132,16 @@ static void distinctTable(std::string &s, const Input *in, const RunStats &st) {
     appendf(s, "<tr class=\"group\" data-group=\"%d\"><td>%d</td><td>", r.group, r.group);
     s += logoSvg(columnProbs(r.motif, in, true), r.motif->siteNum, false);
     appendf(s, "</td><td class=\"con\">%s</td><td class=\"evalue\">%s</td>"
-           "<td>%.1f%% (%lld of %lld)</td><td>%.1f%% (%lld of %lld)</td><td>%s</td></tr>\n",
+           "<td>%.1f%% (%lld of %lld)</td><td>%.1f%% (%lld of %lld)</td><td>%s</td>",
         r.motif->con, scientific(r.log10E).c_str(), share, (long long)r.hits, (long long)st.positives,
         controlShare, (long long)r.controlHits, (long long)st.controls, list.c_str());
+    if (known) {
+      const std::vector<MotifMatch> &found = matchesOf(*known, r.motif);
+      std::string match = found.empty() ? "none" : motifLabel((*known->known)[(size_t)found[0].target]);
+      if (!found.empty()) appendf(match, ", E %.3g", found[0].evalue);
+      s += "<td>" + htmlEscape(match.c_str()) + "</td>";
+    }
+    s += "</tr>\n";
   }
   s += "</table>\n";
 }
@@ -148,7 +156,7 @@ void writeHtml(FILE *f, const Input *in, const std::vector<Motif *> &shown, cons
        "<title>Tolvex motifs</title>\n<style>";
   s += kStyle;
   s += "</style>\n</head>\n<body>\n<h1>Tolvex motifs</h1>\n";
-  if (stats) distinctTable(s, in, *stats);
+  if (stats) distinctTable(s, in, *stats, known);
   settings(s, in, shown.size(), bglog);
   if (in->distinct && stats)
     s += "<p>The motifs below are the distinct motifs, the most significant first.</p>\n";

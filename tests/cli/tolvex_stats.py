@@ -120,6 +120,8 @@ def known_in_summary(d, res):
     assert all(r["known_match"] != "NA" for r in rows), "a candidate without its match"
     plain, _ = summary_rows(d, "plain.tsv")
     assert all(r["known_match"] == "NA" and r["known_E"] == "NA" for r in plain)
+    first_row = read(d, "r.html").split('<tr class="group" data-group="1">')[1].split("</tr>")[0]
+    assert "<td>TOL1 (TV0001.1), E " in first_row, first_row[-200:]
 
 
 def summary_notes(want):
@@ -279,7 +281,8 @@ CASES = [
                                          "--summary", "plain.tsv"], cwd=d, check=True, timeout=300),
          check=masked_repeats_kept_out),
     dict(name="summary_names_known_matches",
-         args=["-i", "in.fa", "-o", "out.txt", "-g", "1", "--summary", "s.tsv", "--known", "known.jaspar"],
+         args=["-i", "in.fa", "-o", "out.txt", "-g", "1", "--summary", "s.tsv", "--known", "known.jaspar",
+               "--html", "r.html"],
          files={"in.fa": lambda: example_file("peaks.fa"), "known.jaspar": lambda: example_file("motifs/known.jaspar")},
          setup=lambda d: subprocess.run([EXES["Tolvex"], "-i", "in.fa", "-o", "plain.txt", "-g", "1", "--summary",
                                          "plain.tsv"], cwd=d, check=True, timeout=300),
