@@ -210,6 +210,11 @@ REFUSALS = [
             {"p.bed": "c1\t0\t9.5\n"}),
     refusal("start_after_end", PEAKS_G, "Peak file p.bed line 2: start is greater than end.",
             {"p.bed": "browser position c1\nc1\t9\t3\n"}),
+    # The scan reads its input by name, twice: windows made in memory cannot be.
+    refusal("scan_with_peaks", PEAKS_G + ["--scan", "m.meme"],
+            "--scan reads -i: write the windows of --peaks with --write-fasta, then scan that file.",
+            {"p.bed": "c1\t0\t5\n", "m.meme": "MEME version 4\n\nMOTIF a\nletter-probability matrix: alength= 4 "
+             "w= 2 nsites= 1 E= 0\n 1 0 0 0\n 0 1 0 0\n"}),
     refusal("summit_outside", PEAKS_G, "Peak file p.bed line 1: summit 10 is outside its interval.",
             {"p.bed": "c1\t0\t10\tp\t0\t.\t1\t1\t1\t10\n"}),
     refusal("summit_not_a_number", PEAKS_G,
