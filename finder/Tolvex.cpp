@@ -37,8 +37,8 @@ int main(int argc, char **argv) {
     gettimeofday(&start, nullptr);
     initRand();
     parseInput(&input, &streams, argc, argv);
-    if (input.scanMode) return runScan(&input, &streams);
     readPeakInput(&input, &streams);
+    if (input.scanMode) return runScan(&input, &streams);
     printBanner(streams.out);
 #if defined(TOLVEX_REFERENCE)
     runSearch(&input, &streams, true);

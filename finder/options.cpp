@@ -554,11 +554,8 @@ Input *parseInput(Input *in, Streams *st, int argc, char **argv) {
   // A scan writes none of the search's files: one asked for would be put in
   // place empty.
   if (in->scanMode && (st->extras.meme.f || st->extras.sites.f || st->extras.html.f || st->extras.summary.f ||
-                       st->extras.logoDir))
-    refuse(files, "Options --meme, --sites, --html, --summary and --logos are not used with --scan.");
-  // The scan reads its input twice, by name; the windows of --peaks are made in memory.
-  if (in->scanMode && st->peaks.file)
-    refuse(files, "--scan reads -i: write the windows of --peaks with --write-fasta, then scan that file.");
+                       st->extras.sitesBed.f || st->extras.logoDir))
+    refuse(files, "Options --meme, --sites, --sites-bed, --html, --summary and --logos are not used with --scan.");
   checkLogoFiles(files, in);
   if (!settleOutputs(files)) outputFailure(files);
   checkPeakOptions(files, st, peakOption);

@@ -66,7 +66,8 @@ const OptionInfo kOptions[] = {
      "known motifs (MEME, JASPAR, .pfm, TRANSFAC or HOMER file; repeatable): each reported "
      "motif gets its best 3 matches in the HTML page, the MEME file and the summary"},
     {0, "scan", "FILE", 0, 0, 0, "none",
-     "scan mode: every motif of this motif file is scanned over the -i sequences, both strands, "
+     "scan mode: every motif of this motif file is scanned over the -i sequences (or the --peaks "
+     "windows), both strands, "
      "in place of the search; the sites go as a table to -o, else to standard output "
      "(-f or -b set the background, --threads, -l, -y and -o apply; the other options are not used)"},
     {0, "scan-p", "X", 0, 0, 0, "1e-4", "scan mode: sites with a p-value below X, above 0 and at most 1"},

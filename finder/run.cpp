@@ -55,6 +55,8 @@ void readPeakInput(Input *in, Streams *st) {
   if (!p.file) return;
   st->in.seqFile = loadPeaks(&p, &st->extras.spans);
   in->seqFileName = p.name;
+  in->seqText = p.fasta.data();  // scan mode reads it twice
+  in->seqTextLen = p.fasta.size();
   StagedOutput &fa = st->extras.fasta;
   if (fa.f) {
     fwrite(p.fasta.data(), 1, p.fasta.size(), fa.f);

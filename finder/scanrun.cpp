@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include "bgfile.h"
@@ -53,6 +54,17 @@ struct TaskOut {
 };
 
 int openAgain(const Input *in) {
+  if (in->seqText) {  // made in memory (--peaks): a file in memory to read
+    int fd = memfd_create("tolvex-windows", 0);
+    if (fd < 0) outOfMemory();
+    for (size_t at = 0; at < in->seqTextLen;) {
+      ssize_t n = write(fd, in->seqText + at, in->seqTextLen - at);
+      if (n <= 0) outOfMemory();
+      at += (size_t)n;
+    }
+    lseek(fd, 0, SEEK_SET);
+    return fd;
+  }
   int fd = openInputFile(in->seqFileName);
   if (fd < 0) errorExit("Can't open input sequence file.");
   return fd;
@@ -163,9 +175,11 @@ std::string firstWord(const std::string &name) {
   return name.substr(0, n == std::string::npos ? name.size() : n);
 }
 
+// With --peaks (spans not empty) the BED file is on the genome: each
+// sequence is the window spans[k].
 void writeHits(const ScanSet &set, const std::vector<MotifMatrix> &motifs, const FastaBatch &b,
                const ScanTask &t, const uint8_t *codes, const std::vector<ScanHit> &hits, bool bed,
-               TaskOut *o) {
+               const std::vector<GenomeSpan> &spans, TaskOut *o) {
   const SeqPiece &p = b.pieces[t.piece];
   const std::string &name = b.names[(size_t)(p.seq - b.firstSeq)];
   char site[kMaxMotifColumns + 1];
@@ -184,8 +198,10 @@ void writeHits(const ScanSet &set, const std::vector<MotifMatrix> &motifs, const
             windowScore(m, w), pv, site);
     if (bed) {
       double score = pv > 0 ? std::min(1000.0, -10 * log10(pv)) : 1000.0;
-      appendf(o->bed, "%s\t%lld\t%lld\t%s\t%d\t%c\n", firstWord(name).c_str(), (long long)start,
-              (long long)start + m.width, id.c_str(), (int)lround(score), reverse ? '-' : '+');
+      const GenomeSpan *g = spans.empty() ? nullptr : &spans[(size_t)p.seq];
+      int64_t at = g ? g->start + start : start;
+      appendf(o->bed, "%s\t%lld\t%lld\t%s\t%d\t%c\n", g ? g->chrom.c_str() : firstWord(name).c_str(),
+              (long long)at, (long long)at + m.width, id.c_str(), (int)lround(score), reverse ? '-' : '+');
     }
   }
 }
@@ -249,7 +265,7 @@ int runScan(Input *in, Streams *st) {
               encode(b, t, &codes, o);
               std::vector<ScanHit> hits;
               scanCodes(set, codes.data(), (int64_t)codes.size(), (int64_t)t.starts, &hits);
-              writeHits(set, motifs, b, t, codes.data(), hits, bed != nullptr, o);
+              writeHits(set, motifs, b, t, codes.data(), hits, bed != nullptr, st->extras.spans, o);
             },
             [&](const FastaBatch &b, const std::vector<TaskOut> &outs) {
               any = any || !b.letters.empty();

@@ -1,5 +1,6 @@
 // The settings of a run and the limits every stage shares.
 #pragma once
+#include <cstddef>
 
 // Motif widths the finder handles: a window packs into one 64-bit word, two
 // bits a base, and every fixed-size table of the stages is sized from the
@@ -55,6 +56,8 @@ struct Input {
   const char *bgSeqFileName;
   const char *bgFreqFileName;   // -f
   const char *controlFileName;  // --control
+  const char *seqText;          // the input's text when made in memory (--peaks), else null
+  size_t seqTextLen;
 };
 
 // The one settings record of the program.

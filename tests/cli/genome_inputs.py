@@ -15,6 +15,7 @@ import genome_data as gd  # noqa: E402
 from vardel_cases import expected  # noqa: E402  (the model worked out from its definition)
 
 PROG = "Tolvex"
+HERE = os.path.dirname(os.path.abspath(__file__))
 EXES = {}  # set by clitest before a check runs
 TIME_RE = re.compile(rb"Total time \d+:\d+:\d+\.\n")
 
@@ -97,6 +98,29 @@ def sites_hold_their_letters(sites):
 # --holdout every fifth is left out of the search and of the sites' places.
 HOLDOUT_BED = "".join("%s\t%d\t%d\n" % (c, k * 30, k * 30 + 90) for c, n in (("chr1", 70), ("chr2", 50))
                       for k in range(n))
+
+
+def scan_on_genome(d, res):
+    """--scan over the --peaks windows: the BED file is on the genome, each
+    site's coordinates hold its letters, and the planted sites of the
+    strongest peaks are among them, on their strands."""
+    tsv = [l.split("\t") for l in read_text(d, "sites.tsv").splitlines()[1:]]
+    bed = [l.split("\t") for l in read_text(d, "s.bed").splitlines()]
+    assert tsv and len(tsv) == len(bed), (len(tsv), len(bed))
+    for t, b in zip(tsv, bed):
+        g = SEQS[b[0]][int(b[1]):int(b[2])].upper()
+        chrom, span = t[1].split(":")
+        assert b[0] == chrom and int(b[1]) == int(span.split("-")[0]) + int(t[2]) - 1, (t, b)
+        if "N" not in g:
+            assert (g if b[5] == "+" else gd.revcomp(g)) == t[7], (t, b, g)
+    found = {(b[0], int(b[1]), b[5]) for b in bed}
+    for chrom, at, strand in PLANTED[:4]:
+        assert (chrom, at, strand) in found, (chrom, at, strand, sorted(found)[:10])
+
+
+def read_text(d, name):
+    with open(os.path.join(d, name)) as f:
+        return f.read()
 
 
 def main_run_check(d, res):
@@ -210,11 +234,6 @@ REFUSALS = [
             {"p.bed": "c1\t0\t9.5\n"}),
     refusal("start_after_end", PEAKS_G, "Peak file p.bed line 2: start is greater than end.",
             {"p.bed": "browser position c1\nc1\t9\t3\n"}),
-    # The scan reads its input by name, twice: windows made in memory cannot be.
-    refusal("scan_with_peaks", PEAKS_G + ["--scan", "m.meme"],
-            "--scan reads -i: write the windows of --peaks with --write-fasta, then scan that file.",
-            {"p.bed": "c1\t0\t5\n", "m.meme": "MEME version 4\n\nMOTIF a\nletter-probability matrix: alength= 4 "
-             "w= 2 nsites= 1 E= 0\n 1 0 0 0\n 0 1 0 0\n"}),
     refusal("summit_outside", PEAKS_G, "Peak file p.bed line 1: summit 10 is outside its interval.",
             {"p.bed": "c1\t0\t10\tp\t0\t.\t1\t1\t1\t10\n"}),
     refusal("summit_not_a_number", PEAKS_G,
@@ -332,6 +351,11 @@ CASES = REFUSALS + [
                                                "--sites", "s.tsv", "--summary", "t.tsv", "-o", "out.txt", "-g", "1"] + RUN,
          files={"h.bed": HOLDOUT_BED}, setup=bgzip_genome, status=0, stdout="", stderr="",
          check=lambda d, res: sites_hold_their_letters(lines(d, "s.tsv"))),
+    dict(name="scan_peaks_on_genome", args=["--peaks", "peaks.narrowPeak", "--genome", "genome.fa.gz", "--scan",
+                                            "known.meme", "--scan-bed", "s.bed", "-o", "sites.tsv", "-g", "1"],
+         files={"peaks.narrowPeak": NARROW, "known.meme": lambda: read_text(os.path.join(HERE, "..", "..", "examples",
+                                                                                        "motifs"), "known.meme")},
+         setup=bgzip_genome, status=0, stdout="", stderr="", check=scan_on_genome),
     dict(name="vardel_regions", prog="Vardel", args=["-i", "genome.fa.gz", "--regions", "r.bed", "-o", "m.bg"],
          files={"r.bed": REGIONS_BED}, setup=bgzip_genome, status=0, stderr="",
          stdout=lambda: regions_expected()[0], outputs={"m.bg": lambda: regions_expected()[1]}),

@@ -164,7 +164,7 @@ CASES = [
          stderr="Option --scan-bed needs --scan.\n"),
     dict(name="search_outputs_refused_in_scan_mode", files={"in.fa": planted, "db.jaspar": SHARP, "m.meme": "old\n"},
          args=["-i", "in.fa", "--meme", "m.meme", "--scan", "db.jaspar"], status=1, stdout="",
-         stderr="Options --meme, --sites, --html, --summary and --logos are not used with --scan.\n", unchanged=["m.meme"]),
+         stderr="Options --meme, --sites, --sites-bed, --html, --summary and --logos are not used with --scan.\n", unchanged=["m.meme"]),
     dict(name="standard_input_needs_a_background", files={"db.jaspar": SHARP}, stdin=planted,
          args=["-i", "-", "--scan", "db.jaspar"], status=1, stdout="",
          stderr="Scanning standard input needs a background: give -f or -b.\n"),
