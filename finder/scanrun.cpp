@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "bgfile.h"
@@ -145,11 +147,96 @@ void eachBatch(FastaStream &s, int threads, size_t carry, const Input *in, Work 
   }
 }
 
+// The background of the input's base counts, both strands.
+std::array<double, 4> countsToBackground(const int64_t *counts) {
+  double total = (double)(counts[0] + counts[1] + counts[2] + counts[3]);
+  if (total == 0) errorExit("No sequences in input sequence file.");
+  std::array<double, 4> f;
+  for (int x = 0; x < 4; x++) f[(size_t)x] = (double)(counts[x] + counts[3 - x]) / (2 * total);
+  return f;
+}
+
+// The base counts of a plain file's bytes mapped whole, on the threads, for
+// a file where they are sure to be those of the streamed reading: a file
+// without a NUL (which ends a line early), a byte-order mark, gzip data or a
+// tab or digit in a sequence line or before the first header (which the
+// streamed reading refuses), nor a file without a header.
+// Counted: A, C, G, T in either case on every line after the first header
+// that is not a header itself. False when the file is not such a file. With
+// release, the pages of a piece are given back once it is counted, so that
+// the memory in use stays a few pieces whatever the file's size.
+bool countMapped(const char *text, size_t size, int threads, bool release, int64_t *counts) {
+  if (size >= 3 && memcmp(text, "\xef\xbb\xbf", 3) == 0) return false;
+  if (size >= 2 && (unsigned char)text[0] == 0x1f && (unsigned char)text[1] == 0x8b) return false;
+  // Text before the first header is dropped.
+  const char *first = size && text[0] == '>' ? text : static_cast<const char *>(memmem(text, size, "\n>", 2));
+  if (!first) return false;
+  size_t from = (size_t)(first - text) + (*first == '\n');
+  // (The streamed reading refuses a tab or digit there too.)
+  for (size_t i = 0; i < from; i++)
+    if (text[i] == '\0' || text[i] == '\t' || (text[i] >= '0' && text[i] <= '9')) return false;
+  const size_t kChunk = 1 << 20;
+  int chunks = (int)((size - from + kChunk - 1) / kChunk);
+  std::vector<std::array<int64_t, 256>> bytes((size_t)chunks);
+  parallelFor(chunks, threads, [&](int c) {
+    // A chunk takes the lines that start in it.
+    auto lineStart = [&](size_t at) {
+      if (at <= from) return from;
+      if (at >= size) return size;
+      const char *nl = static_cast<const char *>(memchr(text + at - 1, '\n', size - at + 1));
+      return nl ? (size_t)(nl - text) + 1 : size;
+    };
+    size_t at = lineStart(from + (size_t)c * kChunk), end = lineStart(from + (size_t)(c + 1) * kChunk);
+    size_t begun = at;
+    std::array<int64_t, 256> &n = bytes[(size_t)c];
+    n.fill(0);
+    while (at < end) {
+      const char *nl = static_cast<const char *>(memchr(text + at, '\n', end - at));
+      size_t stop = nl ? (size_t)(nl - text) : end;
+      if (text[at] != '>')
+        for (size_t i = at; i < stop; i++) n[(unsigned char)text[i]]++;
+      at = stop + 1;
+    }
+    const uintptr_t page = 4096, a = ((uintptr_t)(text + begun) + page - 1) / page * page,
+                    b = (uintptr_t)(text + end) / page * page;
+    if (release && b > a) madvise(reinterpret_cast<void *>(a), b - a, MADV_DONTNEED);
+  });
+  std::array<int64_t, 256> all{};
+  for (const std::array<int64_t, 256> &n : bytes)
+    for (int b = 0; b < 256; b++) all[(size_t)b] += n[(size_t)b];
+  if (all[0] || all['\t']) return false;
+  for (int d = '0'; d <= '9'; d++)
+    if (all[(size_t)d]) return false;
+  for (int b = 0; b < 4; b++) counts[b] = all[(unsigned char)"ACGT"[b]] + all[(unsigned char)"acgt"[b]];
+  return true;
+}
+
+// The input's bases counted from the file mapped whole (the --peaks windows
+// as they are in memory), or false when that cannot be: standard input, not
+// a regular file.
+bool countInputFast(const Input *in, int threads, int64_t *counts) {
+  if (in->seqText) return countMapped(in->seqText, in->seqTextLen, threads, false, counts);
+  int fd = open(in->seqFileName, O_RDONLY);
+  if (fd < 0) return false;
+  struct stat st;
+  bool ok = false;
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+    void *m = mmap(nullptr, (size_t)st.st_size, PROT_READ, MAP_PRIVATE, fd, 0);
+    if (m != MAP_FAILED) {
+      ok = countMapped(static_cast<const char *>(m), (size_t)st.st_size, threads, true, counts);
+      munmap(m, (size_t)st.st_size);
+    }
+  }
+  close(fd);
+  return ok;
+}
+
 // The input's base counts, both strands, in a first pass.
 std::array<double, 4> countInput(Input *in, int threads) {
+  int64_t counts[4] = {0, 0, 0, 0};
+  if (countInputFast(in, threads, counts)) return countsToBackground(counts);
   FastaStream s;
   openFastaStream(s, openAgain(in), in, 0, (size_t)threads * 4 * kTaskLetters);
-  int64_t counts[4] = {0, 0, 0, 0};
   eachBatch(s, threads, 0, in,
             [](const FastaBatch &b, const ScanTask &t, TaskOut *o) {
               std::vector<uint8_t> codes;
@@ -162,11 +249,7 @@ std::array<double, 4> countInput(Input *in, int threads) {
                 for (int x = 0; x < 4; x++) counts[x] += o.counts[x];
             });
   close(s.fd);
-  double total = (double)(counts[0] + counts[1] + counts[2] + counts[3]);
-  if (total == 0) errorExit("No sequences in input sequence file.");
-  std::array<double, 4> f;
-  for (int x = 0; x < 4; x++) f[(size_t)x] = (double)(counts[x] + counts[3 - x]) / (2 * total);
-  return f;
+  return countsToBackground(counts);
 }
 
 // The first word of a name, for BED's first column.

@@ -122,7 +122,28 @@ EVEN = (("%f " % -1.386294) * 4 + "\n") * 85
 
 EXAMPLE_RUN = ["-i", "peaks.fa", "--seed", "3", "-g", "1", "-o", "report.txt"]
 
+# The input's bases counted from the mapped file must be those of the
+# streamed reading (which gzip input takes): text before the first header,
+# headers full of bases, lower case, CRLF, blank lines, other letters.
+ODD = ("ACGTACGT text before any header\n>h1 ACGTTTTT\r\n" + lcg_bases(200, 5).lower() + "\r\n\n"
+       "TTGACGCA" + lcg_bases(300, 6) + "NNRY\n>h2\n" + lcg_bases(150, 7) + "\n")
+
+
+def same_as_streamed(d, res):
+    import gzip
+    with open(os.path.join(d, "in.fa"), "rb") as f, open(os.path.join(d, "in.fa.gz"), "wb") as g:
+        g.write(gzip.compress(f.read()))
+    r = subprocess.run([EXES["Tolvex"], "-i", "in.fa.gz", "--scan", "db.jaspar", "--scan-p", "0.01", "-o", "z.tsv"],
+                       cwd=d, capture_output=True, timeout=120)
+    assert r.returncode == 0, r.stderr
+    got, want = rows(d, "sites.tsv"), rows(d, "z.tsv")
+    assert len(got) > 5 and got == want, (len(got), len(want))
+
+
 CASES = [
+    dict(name="input_counts_mapped_as_streamed", files={"in.fa": ODD, "db.jaspar": SHARP},
+         args=["-i", "in.fa", "--scan", "db.jaspar", "--scan-p", "0.01", "-o", "sites.tsv"], status=0, stdout="",
+         stderr="", check=same_as_streamed),
     dict(name="planted_sites_both_strands", files={"in.fa": planted, "db.jaspar": SHARP},
          args=["-i", "in.fa", "--scan", "db.jaspar", "-o", "sites.tsv", "--scan-bed", "sites.bed"],
          status=0, stdout="", stderr="", check=planted_found),
