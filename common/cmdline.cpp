@@ -1,5 +1,6 @@
 #include "cmdline.h"
 
+#include <cctype>
 #include <cstring>
 
 // The option getopt stopped at, as the user wrote it: "-x" for a letter,
@@ -24,4 +25,18 @@ std::string optionMistake(const char *prog, int c, const struct option *longs, c
 std::string leftoverArgument(const char *arg) {
   return std::string("Unexpected argument ") + arg +
          " after the options: every value follows its option.";
+}
+
+std::string shellQuoted(const std::string &word) {
+  static const char kSafe[] = "_-.,/:=+@%";
+  bool bare = !word.empty();
+  for (char c : word) bare = bare && (isalnum((unsigned char)c) || strchr(kSafe, c));
+  std::string s = bare ? "" : "'";
+  for (char c : word) {
+    if (c == '\'')
+      s += "'\\''";
+    else
+      s += (unsigned char)c < 32 || c == 127 ? '?' : c;
+  }
+  return bare ? s : s + "'";
 }

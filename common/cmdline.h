@@ -13,3 +13,9 @@ std::string optionMistake(const char *prog, int c, const struct option *longs, c
 
 // The message for the first argument left after the options.
 std::string leftoverArgument(const char *arg);
+
+// A word as a POSIX shell reads it back: bare when it holds only safe
+// characters, else in single quotes (a quote inside as '\''); control
+// characters are shown as '?', so that a command in a message or an output
+// stays one line.
+std::string shellQuoted(const std::string &word);

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "cmdline.h"
 #include "fatal.h"
 #include "stagedoutput.h"
 
@@ -20,16 +21,6 @@ Genome::~Genome() {
     fai_destroy(fai->fai);
     delete fai;
   }
-}
-
-std::string shellQuoted(const std::string &name) {
-  bool plain = !name.empty();
-  for (char c : name)
-    if (!(isalnum((unsigned char)c) || strchr("_./+-,:@%", c))) plain = false;
-  if (plain) return name;
-  std::string q = "'";
-  for (char c : name) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
 }
 
 static bool exists(const std::string &path) {

@@ -38,6 +38,3 @@ void checkInGenome(const std::vector<BedInterval> &v, const Genome &g, const Bed
 void appendBases(const Genome &g, const std::string &chrom, int64_t start, int64_t end,
                  std::string *out);
 
-// The name quoted for a POSIX shell, so that a command shown in a message
-// can be pasted whatever the name holds.
-std::string shellQuoted(const std::string &name);
