@@ -3,8 +3,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "encoding.h"
 #include "fatal.h"
 #include "progress.h"
+
+static const size_t kStaged = (size_t)1 << 16;
 
 void startScan(FastaScan &s, FastaForm form, bool echo) {
   s.form = form;
@@ -14,6 +17,30 @@ void startScan(FastaScan &s, FastaForm form, bool echo) {
   s.bytes = 0;
   s.echoMessage = nullptr;
   s.k = WordCounter();
+  if (form == FastaForm::kOrdinary) s.staged.resize(kStaged);
+  s.stagedBytes = 0;
+}
+
+// The staged lines go on the record's line, which goes on after them.
+static void countStaged(FastaScan &s) {
+  if (s.stagedBytes == 0) return;
+  countPiece(s.k, s.staged.data(), s.stagedBytes, false);
+  s.stagedBytes = 0;
+}
+
+// One whole line of a record (n bytes of text), counted as countPiece with
+// its line end would count it.
+static void stageLine(FastaScan &s, const unsigned char *p, size_t n) {
+  while (n > 0 && isTrimByte(p[n - 1])) n--;
+  if (s.stagedBytes + n > kStaged) {
+    countStaged(s);
+    if (n > kStaged) {
+      countPiece(s.k, p, n, false);
+      return;
+    }
+  }
+  memcpy(s.staged.data() + s.stagedBytes, p, n);
+  s.stagedBytes += n;
 }
 
 // A format error at the line starting at p: echoed from there in echo mode,
@@ -31,10 +58,10 @@ static bool formatError(FastaScan &s, const char *message) {
 
 // The state of a line by its first byte c.
 static bool classifyLine(FastaScan &s, unsigned char c) {
-  bool base = c != 0 && strchr("ACGNTacgnt", c);
   if (c == '>') {
     if (s.form == FastaForm::kOrdinary) {
       s.inRecord = true;
+      countStaged(s);
       startLine(s.k);  // the record's lines are counted as one
       s.state = FastaScan::kIgnore;
     } else if (s.pending) {
@@ -45,7 +72,7 @@ static bool classifyLine(FastaScan &s, unsigned char c) {
     }
   } else if (s.form == FastaForm::kOrdinary && s.inRecord) {
     s.state = FastaScan::kSequence;
-  } else if (base) {
+  } else if (c != 0 && strchr("ACGNTacgnt", c)) {
     if (s.form == FastaForm::kOrdinary || !s.pending) return formatError(s, "Input not in FASTA format 2.");
     s.pending = false;
     s.state = FastaScan::kSequence;
@@ -60,17 +87,27 @@ bool scanText(FastaScan &s, const unsigned char *p, size_t n) {
   if (s.failed) return false;
   s.bytes += n;
   const unsigned char *end = p + n;
+  // Lines are searched for a NUL only when the text has one.
+  bool anyNul = memchr(p, 0, n) != nullptr;
   while (p < end) {
     const unsigned char *nl = (const unsigned char *)memchr(p, '\n', (size_t)(end - p));
     const unsigned char *lineEnd = nl ? nl : end;
     if (s.state == FastaScan::kLineStart && !classifyLine(s, *p)) return false;
     // A NUL byte ends the text of its line.
-    const unsigned char *nul = (const unsigned char *)memchr(p, 0, (size_t)(lineEnd - p));
+    const unsigned char *nul = anyNul ? (const unsigned char *)memchr(p, 0, (size_t)(lineEnd - p)) : nullptr;
     const unsigned char *textEnd = nul ? nul : lineEnd;
     if (s.state == FastaScan::kSequence) {
       // Trailing control bytes of every line are dropped; in ordinary FASTA
-      // the record's next line then goes on where this one ended.
-      countPiece(s.k, p, (size_t)(textEnd - p), nul || nl);
+      // the record's next line then goes on where this one ended. Held
+      // bytes (a line's part before this one ended in control bytes) are
+      // countPiece's to settle.
+      bool ends = nul || nl;
+      if (s.form == FastaForm::kOrdinary && ends && s.k.held == 0) {
+        stageLine(s, p, (size_t)(textEnd - p));
+      } else {
+        countStaged(s);
+        countPiece(s.k, p, (size_t)(textEnd - p), ends);
+      }
       if (nul) s.state = FastaScan::kIgnore;
     } else if (s.state == FastaScan::kEcho) {
       fwrite(p, 1, (size_t)(textEnd - p), stderr);
@@ -82,6 +119,7 @@ bool scanText(FastaScan &s, const unsigned char *p, size_t n) {
     p = nl + 1;
     s.state = FastaScan::kLineStart;
   }
+  countStaged(s);
   return true;
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "wordcount.h"
 
@@ -26,6 +27,10 @@ struct FastaScan {
   uint64_t bytes = 0;     // text fed so far
   const char *echoMessage = nullptr;
   WordCounter k;
+  // Ordinary FASTA: whole lines of the current record, trimmed, waiting to
+  // be counted as one run (short lines cost little that way).
+  std::vector<unsigned char> staged;  // kStagedBytes, allocated by startScan
+  size_t stagedBytes = 0;
 };
 
 // Starts a scan of text that begins at a line start (the input's start, or a
