@@ -4,5 +4,6 @@ gtest_discover_tests(builder_tests TEST_PREFIX builder.)
 
 add_cli_table(vardel_cases.py ${CLI_EXES})
 add_cli_table(vardel_hostile.py ${CLI_EXES})
+add_cli_table(vardel_threads.py ${CLI_EXES})
 target_sources(builder_tests PRIVATE unit/builder_fuzz_regressions_test.cpp)
 target_compile_definitions(builder_tests PRIVATE FUZZ_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/fixtures/fuzz")
