@@ -6,6 +6,9 @@
 #include "encoding.h"
 #include "fatal.h"
 #include "progress.h"
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 static const size_t kStaged = (size_t)1 << 16;
 
@@ -41,6 +44,58 @@ static void stageLine(FastaScan &s, const unsigned char *p, size_t n) {
   }
   memcpy(s.staged.data() + s.stagedBytes, p, n);
   s.stagedBytes += n;
+}
+
+// Ordinary FASTA, at a line start inside a record, in text without a NUL:
+// stages the record's whole lines from p on, each without its line end and
+// trailing control bytes (as stageLine would), 16 bytes a step. Returns where
+// they stop, at a line start: a header, the last line of the text (not ended
+// yet), or a line too long for the staging buffer, all left to the reading
+// line by line.
+static const unsigned char *stageWholeLines(FastaScan &s, const unsigned char *p, const unsigned char *end) {
+  const void *lastNl = memrchr(p, '\n', (size_t)(end - p));
+  if (!lastNl) return p;
+  const unsigned char *limit = (const unsigned char *)lastNl + 1;
+  unsigned char *base = s.staged.data(), *cap = base + s.staged.size();
+  unsigned char *out = base + s.stagedBytes, *lineOut = out;
+  const unsigned char *q = p, *line = p;
+  while (q < limit) {
+    if (cap - out < 16) {
+      if (lineOut == base) break;  // the line alone fills the buffer
+      countPiece(s.k, base, (size_t)(lineOut - base), false);
+      memmove(base, lineOut, (size_t)(out - lineOut));
+      out -= lineOut - base;
+      lineOut = base;
+    }
+#if defined(__SSE2__)
+    if (limit - q >= 16) {
+      __m128i v = _mm_loadu_si128((const __m128i *)q);
+      __m128i control = _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(31)), v),
+                                     _mm_cmpeq_epi8(v, _mm_set1_epi8(127)));
+      unsigned mask = (unsigned)_mm_movemask_epi8(control);
+      _mm_storeu_si128((__m128i *)out, v);
+      if (mask == 0) {
+        q += 16;
+        out += 16;
+        continue;
+      }
+      unsigned i = (unsigned)__builtin_ctz(mask);
+      q += i;
+      out += i;
+    }
+#endif
+    unsigned char c = *q++;
+    if (c != '\n') {  // a control byte stays unless its line ends with it
+      *out++ = c;
+      continue;
+    }
+    while (out > lineOut && isTrimByte(out[-1])) out--;
+    lineOut = out;
+    line = q;
+    if (q < limit && *q == '>') break;
+  }
+  s.stagedBytes = (size_t)(lineOut - base);
+  return line;
 }
 
 // A format error at the line starting at p: echoed from there in echo mode,
@@ -90,6 +145,10 @@ bool scanText(FastaScan &s, const unsigned char *p, size_t n) {
   // Lines are searched for a NUL only when the text has one.
   bool anyNul = memchr(p, 0, n) != nullptr;
   while (p < end) {
+    if (s.state == FastaScan::kLineStart && s.inRecord && !anyNul && *p != '>') {
+      p = stageWholeLines(s, p, end);
+      if (p == end) break;
+    }
     const unsigned char *nl = (const unsigned char *)memchr(p, '\n', (size_t)(end - p));
     const unsigned char *lineEnd = nl ? nl : end;
     if (s.state == FastaScan::kLineStart && !classifyLine(s, *p)) return false;

@@ -131,10 +131,17 @@ size_t nextRecordStart(const unsigned char *buf, size_t from, size_t to, unsigne
 
 // The last record start in (from, to); to when there is none.
 size_t lastRecordStart(const unsigned char *buf, size_t from, size_t to) {
-  // A newline at nl starts a line at nl + 1, which must lie before to.
+  // A newline at nl starts a line at nl + 1, which must lie before to. The
+  // search goes back a window at a time: each newline's search then covers
+  // only what lies after it.
+  const size_t kWindow = 4096;
   for (size_t end = to - 1; end > from;) {
-    const void *nl = memrchr(buf + from, '\n', end - from);
-    if (!nl) break;
+    size_t lo = end - from > kWindow ? end - kWindow : from;
+    const void *nl = memrchr(buf + lo, '\n', end - lo);
+    if (!nl) {
+      end = lo;
+      continue;
+    }
     size_t at = (size_t)((const unsigned char *)nl - buf);
     if (buf[at + 1] == '>') return at + 1;
     end = at;
@@ -144,7 +151,7 @@ size_t lastRecordStart(const unsigned char *buf, size_t from, size_t to) {
 
 }  // namespace
 
-// The text comes in batches, one buffer of a few stretches per thread. The
+// The text comes in batches, one buffer of a stretch per thread. The
 // stretch that runs over a batch's end (begun at its last record start) is
 // the carry: it goes on into the next batch, fed by one task of each.
 ParallelResult readBgzfParallel(int fd, const ParallelPlan &plan, int64_t *counts5) {
@@ -162,7 +169,8 @@ ParallelResult readBgzfParallel(int fd, const ParallelPlan &plan, int64_t *count
     return lseek(fd, start, SEEK_SET) == start ? ParallelResult::kNotApplicable : ParallelResult::kFailed;
   }
   if (bgzf_mt(f.get(), plan.threads, 256) != 0) return ParallelResult::kFailed;
-  const size_t batch = plan.pieceBytes * (size_t)plan.threads;
+  // A stretch a thread, up to 64: many threads do not make it unbounded.
+  const size_t batch = plan.pieceBytes * (size_t)std::min(plan.threads, 64);
   std::vector<unsigned char> buf(batch);
   ScanMerge merge;
   std::unique_ptr<FastaScan> carry(new FastaScan);
