@@ -18,8 +18,10 @@ CLANG_BUILD ?= build-clang
 # and undefined-behaviour sanitizers. A sanitizer report exits 86, a status no
 # test expects, so it fails its test even where exit 1 is the expected outcome.
 ASAN_BUILD ?= build-asan
-# Leaks are checked everywhere: the unit tests free what they make.
-SANITIZER_ENV = ASAN_OPTIONS=exitcode=86:detect_leaks=1 UBSAN_OPTIONS=exitcode=86:print_stacktrace=1
+# Leaks are checked everywhere: the unit tests free what they make. Only
+# HTSlib's own, listed in tests/support/lsan.supp, are let pass.
+SANITIZER_ENV = ASAN_OPTIONS=exitcode=86:detect_leaks=1 UBSAN_OPTIONS=exitcode=86:print_stacktrace=1 \
+  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/support/lsan.supp:print_suppressions=0
 
 # `make tsan` builds with ThreadSanitizer in build-tsan/ what the tests of
 # threads need and runs them (TSAN_TESTS): the thread pool's unit tests, the

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include <htslib/hts.h>
 #include <htslib/hts_log.h>
 
+#include "progress.h"
 #include "threads.h"
 
 static const size_t kReadBlock = (size_t)1 << 18;
@@ -55,6 +57,8 @@ static bool readStretches(int fd, uint64_t base, const std::vector<uint64_t> &cu
   size_t n = cuts.size() - 1;
   std::vector<std::unique_ptr<FastaScan>> scans(n);
   std::vector<char> readFailed(n, 0);
+  Progress progress;  // stretches counted, when stdout is a terminal
+  startProgress(progress, "Reading input", n, true);
   parallelFor((int)n, plan.threads, [&](int i) {
     scans[i].reset(new FastaScan);
     FastaScan &s = *scans[i];
@@ -69,7 +73,8 @@ static bool readStretches(int fd, uint64_t base, const std::vector<uint64_t> &cu
       if (!scanText(s, buf.data(), (size_t)got)) return;
       at += (uint64_t)got;
     }
-  });
+  }, &progress);
+  endProgress(progress);
   for (size_t i = 0; i < n; i++) {
     if (readFailed[i]) return false;
     mergeScan(merge, *scans[i]);
@@ -176,8 +181,17 @@ ParallelResult readBgzfParallel(int fd, const ParallelPlan &plan, int64_t *count
   std::unique_ptr<FastaScan> carry(new FastaScan);
   startScan(*carry, plan.form, false);
   unsigned char before = '\n';
+  // Percent of the compressed bytes read, as the reading in order shows it.
+  struct stat st;
+  Progress progress;
+  startProgress(progress, "Reading input", fstat(fd, &st) == 0 ? (uint64_t)st.st_size : 0, true);
+  struct Ender {
+    Progress &p;
+    ~Ender() { endProgress(p); }
+  } ender{progress};
   for (;;) {
     ssize_t got = readFull(f.get(), buf.data(), batch);
+    updateProgress(progress, (uint64_t)(bgzf_tell(f.get()) >> 16));
     if (got < 0) return ParallelResult::kFailed;
     if (got == 0) break;
     size_t n = (size_t)got;

@@ -71,7 +71,7 @@ def lists_options(options, defaults):
 TOLVEX_OPTIONS = ["-" + c for c in "iwtfbsrnogcely"] + ["--meme", "--sites", "--html", "--logos", "--seed", "--threads",
                                                  "--help", "--version"]
 TOLVEX_DEFAULTS = {"-w": 10, "-t": 5, "-s": 30, "-r": 5, "-n": 10, "-g": 0, "-l": 1}
-VARDEL_OPTIONS = ["-i", "-o", "--meme-bg", "--help", "--version"]
+VARDEL_OPTIONS = ["-i", "-o", "--meme-bg", "--fasta", "--threads", "--help", "--version"]
 
 CASES = [
     dict(name="tolvex_help", prog="Tolvex", args=["--help"], status=0, stderr="",
