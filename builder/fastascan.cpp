@@ -10,7 +10,7 @@
 #include <emmintrin.h>
 #endif
 
-static const size_t kStaged = (size_t)1 << 16;
+static const size_t kStaged = (size_t)1 << 14;
 
 void startScan(FastaScan &s, FastaForm form, bool echo) {
   s.form = form;
@@ -48,7 +48,7 @@ static void stageLine(FastaScan &s, const unsigned char *p, size_t n) {
 
 // Ordinary FASTA, at a line start inside a record, in text without a NUL:
 // stages the record's whole lines from p on, each without its line end and
-// trailing control bytes (as stageLine would), 16 bytes a step. Returns where
+// trailing control bytes (as stageLine would), 64 bytes a step. Returns where
 // they stop, at a line start: a header, the last line of the text (not ended
 // yet), or a line too long for the staging buffer, all left to the reading
 // line by line.
@@ -60,7 +60,7 @@ static const unsigned char *stageWholeLines(FastaScan &s, const unsigned char *p
   unsigned char *out = base + s.stagedBytes, *lineOut = out;
   const unsigned char *q = p, *line = p;
   while (q < limit) {
-    if (cap - out < 16) {
+    if (cap - out < 64) {
       if (lineOut == base) break;  // the line alone fills the buffer
       countPiece(s.k, base, (size_t)(lineOut - base), false);
       memmove(base, lineOut, (size_t)(out - lineOut));
@@ -68,18 +68,21 @@ static const unsigned char *stageWholeLines(FastaScan &s, const unsigned char *p
       lineOut = base;
     }
 #if defined(__SSE2__)
-    if (limit - q >= 16) {
-      __m128i v = _mm_loadu_si128((const __m128i *)q);
-      __m128i control = _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(31)), v),
-                                     _mm_cmpeq_epi8(v, _mm_set1_epi8(127)));
-      unsigned mask = (unsigned)_mm_movemask_epi8(control);
-      _mm_storeu_si128((__m128i *)out, v);
+    if (limit - q >= 64) {
+      uint64_t mask = 0;
+      for (int j = 0; j < 4; j++) {
+        __m128i v = _mm_loadu_si128((const __m128i *)(q + 16 * j));
+        __m128i control = _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(31)), v),
+                                       _mm_cmpeq_epi8(v, _mm_set1_epi8(127)));
+        mask |= (uint64_t)(unsigned)_mm_movemask_epi8(control) << (16 * j);
+        _mm_storeu_si128((__m128i *)(out + 16 * j), v);
+      }
       if (mask == 0) {
-        q += 16;
-        out += 16;
+        q += 64;
+        out += 64;
         continue;
       }
-      unsigned i = (unsigned)__builtin_ctz(mask);
+      unsigned i = (unsigned)__builtin_ctzll(mask);
       q += i;
       out += i;
     }

@@ -15,7 +15,7 @@
 #include "progress.h"
 #include "threads.h"
 
-static const size_t kReadBlock = (size_t)1 << 18;
+static const size_t kReadBlock = (size_t)1 << 16;
 
 static ssize_t preadFull(int fd, unsigned char *buf, size_t n, uint64_t at) {
   size_t got = 0;

@@ -29,7 +29,9 @@ static void readInOrder(int fd, const char *name, FastaForm form, int64_t *count
   // Owned so that a fatal error that returns (the fuzz build) does not leak it.
   std::unique_ptr<FastaScan> scan(new FastaScan);
   startScan(*scan, form, true);
-  const size_t kBlock = 1 << 17;
+  // Small enough to stay in a core's cache beside the ordinary reading's
+  // staged lines: larger reads made the kernel's copy into it the slowest part.
+  const size_t kBlock = 1 << 16;
   std::vector<unsigned char> buf(kBlock);
   BlockSource src;
   openBlockSource(src, fd);
