@@ -56,8 +56,8 @@ awk -v cr="${m[cat_restricted]}" -v ra="${m[restricted_all]}" -v cw="${m[cat_wra
     -v wa="${m[wrapped_all]}" -v r1="${m[restricted_one]}" -v w1="${m[wrapped_one]}" \
     -v ba="${m[bgzip_all]}" -v b1="${m[bgzip_one]}" 'BEGIN{
   f = 0
-  t = ra / cr; printf "restricted, all cores / cat:       %.2f  (target at most 2)   %s\n", t, t <= 2 ? "ok" : "MISSED"; if (t > 2) f++
-  t = wa / cw; printf "ordinary, all cores / cat:         %.2f  (target at most 2)   %s\n", t, t <= 2 ? "ok" : "MISSED"; if (t > 2) f++
-  t = r1 / w1; printf "ordinary / restricted, one thread: %.2f  (target at least 0.8) %s\n", t, t >= 0.8 ? "ok" : "MISSED"; if (t < 0.8) f++
-  t = b1 / ba; printf "bgzip, all cores / one thread:     %.2f  (target at least 3)   %s\n", t, t >= 3 ? "ok" : "MISSED"; if (t < 3) f++
+  t = ra / cr; printf "restricted, all cores / cat:       %.2f  (target at most 2)   %s\n", t, (t <= 2 ? "ok" : "MISSED"); if (t > 2) f++
+  t = wa / cw; printf "ordinary, all cores / cat:         %.2f  (target at most 2)   %s\n", t, (t <= 2 ? "ok" : "MISSED"); if (t > 2) f++
+  t = r1 / w1; printf "ordinary / restricted, one thread: %.2f  (target at least 0.8) %s\n", t, (t >= 0.8 ? "ok" : "MISSED"); if (t < 0.8) f++
+  t = b1 / ba; printf "bgzip, all cores / one thread:     %.2f  (target at least 3)   %s\n", t, (t >= 3 ? "ok" : "MISSED"); if (t < 3) f++
   exit f > 0 }'

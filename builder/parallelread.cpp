@@ -176,7 +176,10 @@ ParallelResult readBgzfParallel(int fd, const ParallelPlan &plan, int64_t *count
   if (bgzf_mt(f.get(), plan.threads, 256) != 0) return ParallelResult::kFailed;
   // A stretch a thread, up to 64: many threads do not make it unbounded.
   const size_t batch = plan.pieceBytes * (size_t)std::min(plan.threads, 64);
-  std::vector<unsigned char> buf(batch);
+  // Two buffers: the next batch is read by one task while the others count
+  // the stretches of this one.
+  std::vector<unsigned char> bufs[2] = {std::vector<unsigned char>(batch), std::vector<unsigned char>(batch)};
+  ssize_t got[2] = {readFull(f.get(), bufs[0].data(), batch), 0};
   ScanMerge merge;
   std::unique_ptr<FastaScan> carry(new FastaScan);
   startScan(*carry, plan.form, false);
@@ -189,24 +192,24 @@ ParallelResult readBgzfParallel(int fd, const ParallelPlan &plan, int64_t *count
     Progress &p;
     ~Ender() { endProgress(p); }
   } ender{progress};
-  for (;;) {
-    ssize_t got = readFull(f.get(), buf.data(), batch);
-    updateProgress(progress, (uint64_t)(bgzf_tell(f.get()) >> 16));
-    if (got < 0) return ParallelResult::kFailed;
-    if (got == 0) break;
-    size_t n = (size_t)got;
-    size_t first = nextRecordStart(buf.data(), 0, n, before);
+  for (int cur = 0;; cur ^= 1) {
+    if (got[cur] < 0) return ParallelResult::kFailed;
+    if (got[cur] == 0) break;
+    const unsigned char *buf = bufs[cur].data();
+    size_t n = (size_t)got[cur];
+    size_t first = nextRecordStart(buf, 0, n, before);
     // Stretches: the carry's rest [0, first), whole ones from first to last,
     // and the new carry from last on.
     std::vector<size_t> cuts{0};
     size_t last = n;
     if (first < n) {
-      last = lastRecordStart(buf.data(), first, n);
+      last = lastRecordStart(buf, first, n);
       if (last == n) last = first;
       cuts.push_back(first);
       for (size_t j = 1; j * plan.pieceBytes < last - first; j++) {
-        size_t c = nextRecordStart(buf.data(), first + j * plan.pieceBytes, last, before);
-        if (c > cuts.back() && c < last) cuts.push_back(c);
+        size_t c = nextRecordStart(buf, std::max(first + j * plan.pieceBytes, cuts.back() + 1), last, before);
+        if (c >= last) break;
+        cuts.push_back(c);
       }
       if (last > cuts.back()) cuts.push_back(last);
     }
@@ -214,13 +217,19 @@ ParallelResult readBgzfParallel(int fd, const ParallelPlan &plan, int64_t *count
     size_t tasks = cuts.size() - 1;
     std::vector<std::unique_ptr<FastaScan>> scans(tasks);
     scans[0] = std::move(carry);
-    parallelFor((int)tasks, plan.threads, [&](int i) {
+    parallelFor((int)tasks + 1, plan.threads, [&](int t) {
+      if (t == 0) {
+        got[cur ^ 1] = readFull(f.get(), bufs[cur ^ 1].data(), batch);
+        return;
+      }
+      size_t i = (size_t)t - 1;
       if (!scans[i]) {
         scans[i].reset(new FastaScan);
         startScan(*scans[i], plan.form, false);
       }
-      scanText(*scans[i], buf.data() + cuts[i], cuts[i + 1] - cuts[i]);
+      scanText(*scans[i], buf + cuts[i], cuts[i + 1] - cuts[i]);
     });
+    updateProgress(progress, (uint64_t)(bgzf_tell(f.get()) >> 16));
     // Every stretch but the last has ended; the last is the next carry.
     for (size_t i = 0; i + 1 < tasks; i++) mergeScan(merge, *scans[i]);
     carry = std::move(scans[tasks - 1]);
