@@ -1,5 +1,6 @@
 // Vardel: counts the 1- to 4-base words of both strands of a FASTA file
-// (restricted, or ordinary with --fasta) and writes the Markov background model that Tolvex -f reads.
+// (restricted, or ordinary with --fasta) and writes the Markov background
+// model that Tolvex -f reads.
 #include <cstdio>
 #include <cstdlib>
 #include <new>

@@ -65,7 +65,8 @@ static bool readStretches(int fd, uint64_t base, const std::vector<uint64_t> &cu
     startScan(s, plan.form, false);
     std::vector<unsigned char> buf(kReadBlock);
     for (uint64_t at = cuts[i]; at < cuts[i + 1];) {
-      ssize_t got = preadFull(fd, buf.data(), (size_t)std::min<uint64_t>(kReadBlock, cuts[i + 1] - at), base + at);
+      size_t want = (size_t)std::min<uint64_t>(kReadBlock, cuts[i + 1] - at);
+      ssize_t got = preadFull(fd, buf.data(), want, base + at);
       if (got <= 0) {  // a failure, or a file that has shrunk under us
         readFailed[i] = 1;
         return;

@@ -29,10 +29,12 @@ static void readInOrder(int fd, const char *name, FastaForm form, int64_t *count
   // Owned so that a fatal error that returns (the fuzz build) does not leak it.
   std::unique_ptr<FastaScan> scan(new FastaScan);
   startScan(*scan, form, true);
-  // Small enough to stay in a core's cache beside the ordinary reading's
-  // staged lines: larger reads made the kernel's copy into it the slowest part.
-  const size_t kBlock = 1 << 16;
-  std::vector<unsigned char> buf(kBlock);
+  const size_t kBlock = 1 << 17;
+  // On a page boundary: the kernel's copy into a buffer 16 bytes past one
+  // (where malloc puts a block this large) took a third of the time of the
+  // ordinary reading.
+  std::vector<unsigned char> store(kBlock + 4096);
+  unsigned char *buf = store.data() + (4096 - ((uintptr_t)store.data() & 4095));
   BlockSource src;
   openBlockSource(src, fd);
   // Percent of the file's bytes read (compressed bytes for gzip).
@@ -42,7 +44,7 @@ static void readInOrder(int fd, const char *name, FastaForm form, int64_t *count
   startProgress(progress, "Reading input", size, true);
   scan->progress = &progress;
   for (;;) {
-    ssize_t got = readBlock(src, buf.data(), kBlock);
+    ssize_t got = readBlock(src, buf, kBlock);
     updateProgress(progress, src.rawBytes);
     if (got < 0) {
       endProgress(progress);
@@ -50,7 +52,7 @@ static void readInOrder(int fd, const char *name, FastaForm form, int64_t *count
       exit(1);
     }
     if (got == 0) break;
-    scanText(*scan, buf.data(), (size_t)got);
+    scanText(*scan, buf, (size_t)got);
   }
   endProgress(progress);
   endScan(*scan);
@@ -90,7 +92,9 @@ void readSeqFile(int fd, const char *name, int64_t *counts5, const ReadOptions &
   if (!readInParallel(fd, opt, counts5)) readInOrder(fd, name, opt.form, counts5);
 }
 
-void readSeqFile(int fd, const char *name, int64_t *counts5) { readSeqFile(fd, name, counts5, ReadOptions()); }
+void readSeqFile(int fd, const char *name, int64_t *counts5) {
+  readSeqFile(fd, name, counts5, ReadOptions());
+}
 
 void printBaseCounts(const int64_t *c) {
   printf("A: %" PRId64 "; C: %" PRId64 "; G: %" PRId64 "; T: %" PRId64 "\n", c[0], c[1], c[2], c[3]);
