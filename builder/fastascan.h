@@ -29,7 +29,7 @@ struct FastaScan {
   WordCounter k;
   // Ordinary FASTA: whole lines of the current record, trimmed, waiting to
   // be counted as one run (short lines cost little that way).
-  std::vector<unsigned char> staged;  // kStagedBytes, allocated by startScan
+  std::vector<unsigned char> staged;  // sized by startScan
   size_t stagedBytes = 0;
 };
 
