@@ -1,5 +1,6 @@
-// Vardel: counts the 1- to 4-base words of both strands of a restricted FASTA
-// file and writes the Markov background model that Tolvex -f reads.
+// Vardel: counts the 1- to 4-base words of both strands of a FASTA file
+// (restricted, or ordinary with --fasta) and writes the Markov background
+// model that Tolvex -f reads.
 #include <cstdio>
 #include <cstdlib>
 #include <new>
@@ -17,6 +18,7 @@
 #include "output.h"
 #include "reader.h"
 #include "regions.h"
+#include "threads.h"
 
 static int64_t counts[kFiveCells];
 static double bg[kMarkovCells];
@@ -47,10 +49,14 @@ static int run(int argc, char **argv) {
     exit(1);
   }
   if (args.in < 0) errorExit("No input sequence file specified.");
-  if (args.regions)
+  if (args.regions) {
     countRegionsOf(args, counts);
-  else
-    readSeqFile(args.in, args.inName, counts);
+  } else {
+    ReadOptions read;
+    read.form = args.fasta ? FastaForm::kOrdinary : FastaForm::kRestricted;
+    read.threads = args.threads > 0 ? args.threads : cpuCount();
+    readSeqFile(args.in, args.inName, counts, read);
+  }
   // Without a base every cell would be inf: a model Tolvex refuses.
   if (counts[0] + counts[1] + counts[2] + counts[3] == 0) errorExit("No bases in input sequence file.");
   printBaseCounts(counts);
@@ -78,14 +84,20 @@ static int run(int argc, char **argv) {
 // handler of operator new says it at once, throwing nothing (under a cap so
 // tight that an exception could not be allocated either); a std::bad_alloc
 // thrown all the same is caught in main. Nothing on this path allocates
-// (standard error is unbuffered).
+// (standard error is unbuffered). On a task of parallelFor the handler
+// throws, for the thread that started the tasks to end the run.
 [[noreturn]] static void outOfMemoryExit() {
   fputs("Out of memory.\n", stderr);
   exit(1);
 }
 
+static void outOfMemoryHandler() {
+  if (inParallelTask()) throw std::bad_alloc();
+  outOfMemoryExit();
+}
+
 int main(int argc, char **argv) {
-  std::set_new_handler(outOfMemoryExit);
+  std::set_new_handler(outOfMemoryHandler);
   try {
     return run(argc, argv);
   } catch (const std::bad_alloc &) {

@@ -13,10 +13,11 @@
 void printHelp() {
   writeAndExit(
       "Vardel " TOLVEX_VERSION ": builds the Markov background model that Tolvex -f reads.\n"
-      "Usage: Vardel -i FILE [-o FILE] [--meme-bg FILE] [--regions FILE]\n"
+      "Usage: Vardel -i FILE [-o FILE] [--meme-bg FILE] [--regions FILE] [--fasta] [--threads N]\n"
       "\n"
       "  -i FILE          input sequences, restricted FASTA (one header line, then one\n"
-      "                   line holding the whole sequence); plain or gzip (required)\n"
+      "                   line holding the whole sequence); plain, gzip or bgzip\n"
+      "                   (required)\n"
       "  -o FILE          background model file (default standard output, after the\n"
       "                   base-count and chi-square lines)\n"
       "  --meme-bg FILE   also write the background in the MEME suite's format, orders\n"
@@ -26,6 +27,11 @@ void printHelp() {
       "                   index is built beside it), each interval as one sequence;\n"
       "                   overlapping intervals are counted as often as given\n"
       "                   (default the whole -i file)\n"
+      "  --fasta          the input is ordinary FASTA: a record's sequence may span any\n"
+      "                   number of lines, counted as if they were one line (default\n"
+      "                   restricted FASTA)\n"
+      "  --threads N      threads that read and count, 1 to 1024; the output is the\n"
+      "                   same for every N (default the CPUs it may use)\n"
       "  --help           this text\n"
       "  --version        the program name and version\n");
 }

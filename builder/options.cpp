@@ -1,5 +1,7 @@
 #include "options.h"
 
+#include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
 #include <getopt.h>
 #include <sys/stat.h>
@@ -15,6 +17,7 @@ const char *const kOpenInputMessage = "Could not open input file!";
 const char *const kOpenOutputMessage = "Could not open output file!";
 const char *const kOpenMemeBgMessage = "Could not open MEME background file!";
 const char *const kOpenRegionsMessage = "Could not open region file!";
+const char *const kThreadsMessage = "Wrong number of threads: --threads takes a whole number from 1 to 1024.";
 
 static bool emptyOutput(FILE *f) {
   struct stat st;
@@ -38,14 +41,25 @@ struct Named {
 };
 
 // Long options only; their codes lie above every option letter.
-enum { kOptMemeBg = 0x200, kOptHelp, kOptVersion, kOptRegions };
+enum { kOptMemeBg = 0x200, kOptHelp, kOptVersion, kOptRegions, kOptFasta, kOptThreads };
 static const struct option kLongOptions[] = {
     {"meme-bg", required_argument, nullptr, kOptMemeBg},
+    {"fasta", no_argument, nullptr, kOptFasta},
+    {"threads", required_argument, nullptr, kOptThreads},
     {"help", no_argument, nullptr, kOptHelp},
     {"version", no_argument, nullptr, kOptVersion},
     {"regions", required_argument, nullptr, kOptRegions},
     {nullptr, 0, nullptr, 0},
 };
+
+// A whole number from 1 to 1024, nothing else around it; 0 when it is not.
+static int threadsValue(const char *text) {
+  char *end;
+  errno = 0;
+  long v = strtol(text, &end, 10);
+  if (end == text || *end != '\0' || errno != 0 || v < 1 || v > 1024) return 0;
+  return (int)v;
+}
 
 VardelArgs parseArgs(int argc, char **argv) {
   VardelArgs a;
@@ -81,7 +95,11 @@ VardelArgs parseArgs(int argc, char **argv) {
       a.help = true;
     } else if (c == kOptVersion) {
       a.version = true;
-
+    } else if (c == kOptFasta) {
+      a.fasta = true;
+    } else if (c == kOptThreads) {
+      a.threads = threadsValue(optarg);
+      if (a.threads == 0) a.failure = kThreadsMessage;
     } else if (c == 'i' || c == kOptRegions) {
       // The region file is opened now too, so that an output naming it is
       // refused before it is emptied.

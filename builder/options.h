@@ -24,15 +24,19 @@ struct VardelArgs {
   // The last --meme-bg file (f null without it), written beside its file and
   // put in place once complete; an earlier one is dropped when replaced.
   StagedOutput memeBg;
+  bool fasta = false;      // --fasta: ordinary FASTA, records of any number of lines
+  int threads = 0;         // --threads N; 0: the CPUs this process may use
 };
 
 extern const char *const kOpenInputMessage;
 extern const char *const kOpenOutputMessage;
 extern const char *const kOpenMemeBgMessage;
 extern const char *const kOpenRegionsMessage;
+extern const char *const kThreadsMessage;
 
-// Reads the options with getopt_long ("+i:o:" and --meme-bg FILE, --regions FILE, --help,
-// --version; diagnostics name the program Vardel, so argv[0] is replaced).
+// Reads the options with getopt_long ("+i:o:" and --meme-bg FILE, --regions FILE,
+// --fasta, --threads N (1 to 1024, else kThreadsMessage), --help, --version;
+// diagnostics name the program Vardel, so argv[0] is replaced).
 // Each -i opens its file for reading at once, each -o creates its file at
 // once, each --meme-bg makes its temporary at once; a file that cannot be
 // opened stops the reading with its message. The -o files are emptied only

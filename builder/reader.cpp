@@ -12,6 +12,7 @@
 #include "blocksource.h"
 #include "encoding.h"
 #include "fatal.h"
+#include "parallelread.h"
 #include "progress.h"
 #include "wordcount.h"
 
@@ -23,15 +24,17 @@ void countLine5(const char *text, int64_t n, int64_t *counts5) {
   countSeq5(codes.data(), n, counts5);
 }
 
-
-void readSeqFile(int fd, const char *name, int64_t *counts5) {
+// The whole stream in order on this thread, echoing a format error.
+static void readInOrder(int fd, const char *name, FastaForm form, int64_t *counts5) {
   // Owned so that a fatal error that returns (the fuzz build) does not leak it.
-  std::unique_ptr<WordCounter> k(new WordCounter());
+  std::unique_ptr<FastaScan> scan(new FastaScan);
+  startScan(*scan, form, true);
   const size_t kBlock = 1 << 17;
-  std::vector<unsigned char> buf(kBlock);
-  enum { kLineStart, kIgnore, kSequence, kEcho, kEchoDone } state = kLineStart;
-  const char *echoMessage = nullptr;
-  bool pending = false;
+  // On a page boundary: the kernel's copy into a buffer 16 bytes past one
+  // (where malloc puts a block this large) took a third of the time of the
+  // ordinary reading.
+  std::vector<unsigned char> store(kBlock + 4096);
+  unsigned char *buf = store.data() + (4096 - ((uintptr_t)store.data() & 4095));
   BlockSource src;
   openBlockSource(src, fd);
   // Percent of the file's bytes read (compressed bytes for gzip).
@@ -39,8 +42,9 @@ void readSeqFile(int fd, const char *name, int64_t *counts5) {
   uint64_t size = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? (uint64_t)st.st_size : 0;
   Progress progress;
   startProgress(progress, "Reading input", size, true);
+  scan->progress = &progress;
   for (;;) {
-    ssize_t got = readBlock(src, buf.data(), kBlock);
+    ssize_t got = readBlock(src, buf, kBlock);
     updateProgress(progress, src.rawBytes);
     if (got < 0) {
       endProgress(progress);
@@ -48,55 +52,48 @@ void readSeqFile(int fd, const char *name, int64_t *counts5) {
       exit(1);
     }
     if (got == 0) break;
-    const unsigned char *p = buf.data(), *end = p + got;
-    while (p < end) {
-      const unsigned char *nl = (const unsigned char *)memchr(p, '\n', (size_t)(end - p));
-      const unsigned char *lineEnd = nl ? nl : end;
-      if (state == kLineStart) {
-        unsigned char c = *p;
-        if (c == '>') {
-          if (pending) {
-            endProgress(progress);
-            state = kEcho;
-            echoMessage = "Input not in FASTA format 1.";
-          } else {
-            pending = true;
-            state = kIgnore;
-          }
-        } else if (c != 0 && strchr("ACGNTacgnt", c)) {
-          if (!pending) {
-            endProgress(progress);
-            state = kEcho;
-            echoMessage = "Input not in FASTA format 2.";
-          } else {
-            pending = false;
-            state = kSequence;
-            startLine(*k);
-          }
-        } else {
-          state = kIgnore;
-        }
-      }
-      // A NUL byte ends the text of its line.
-      const unsigned char *nul = (const unsigned char *)memchr(p, 0, (size_t)(lineEnd - p));
-      const unsigned char *textEnd = nul ? nul : lineEnd;
-      if (state == kSequence) {
-        countPiece(*k, p, (size_t)(textEnd - p), nul || nl);
-        if (nul) state = kIgnore;
-      } else if (state == kEcho) {
-        fwrite(p, 1, (size_t)(textEnd - p), stderr);
-        if (nul) state = kEchoDone;
-        else if (nl) { fputc('\n', stderr); state = kEchoDone; }
-      }
-      if (state == kEchoDone) errorExit("%s", echoMessage);
-      if (!nl) break;
-      p = nl + 1;
-      state = kLineStart;
-    }
+    scanText(*scan, buf, (size_t)got);
   }
   endProgress(progress);
-  if (state == kEcho) errorExit("%s", echoMessage);
-  finishCounts(*k, counts5);
+  endScan(*scan);
+  finishCounts(scan->k, counts5);
+}
+
+// Several threads for a regular file big enough to share out; false when the
+// reading in order is to be done (or done again, to report what went wrong).
+static bool readInParallel(int fd, const ReadOptions &opt, int64_t *counts5) {
+  struct stat st;
+  if (opt.threads < 2 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  off_t base = lseek(fd, 0, SEEK_CUR);
+  if (base < 0 || base >= st.st_size) return false;
+  uint64_t size = (uint64_t)(st.st_size - base);
+  ParallelPlan plan;
+  plan.form = opt.form;
+  plan.threads = opt.threads;
+  unsigned char head[2];
+  ParallelResult r;
+  if (pread(fd, head, 2, base) == 2 && head[0] == 0x1f && head[1] == 0x8b) {
+    // gzip that is not bgzip is inflated in order (ISA-L).
+    if (size < opt.bgzfPiece) return false;
+    plan.pieceBytes = opt.bgzfPiece;
+    r = readBgzfParallel(fd, plan, counts5);
+    if (r == ParallelResult::kNotApplicable) return false;
+  } else {
+    if (size < 2 * opt.plainPiece) return false;
+    plan.pieceBytes = opt.plainPiece;
+    r = readPlainParallel(fd, (uint64_t)base, size, plan, counts5);
+  }
+  if (r == ParallelResult::kCounted) return true;
+  lseek(fd, base, SEEK_SET);
+  return false;
+}
+
+void readSeqFile(int fd, const char *name, int64_t *counts5, const ReadOptions &opt) {
+  if (!readInParallel(fd, opt, counts5)) readInOrder(fd, name, opt.form, counts5);
+}
+
+void readSeqFile(int fd, const char *name, int64_t *counts5) {
+  readSeqFile(fd, name, counts5, ReadOptions());
 }
 
 void printBaseCounts(const int64_t *c) {

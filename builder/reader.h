@@ -1,15 +1,34 @@
-// Restricted FASTA reading: one header line, then one sequence line holding
-// the whole sequence. Lines of any length are streamed, never held whole.
+// Vardel's input: restricted FASTA (one header line, then one sequence line
+// holding the whole sequence) or, when asked, ordinary FASTA. Lines of any
+// length are streamed, never held whole.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
+#include "fastascan.h"
+
+struct ReadOptions {
+  FastaForm form = FastaForm::kRestricted;
+  int threads = 1;
+  // The stretch of text one task counts (of a bgzip file: of its plain
+  // text); a file shorter than two stretches (bgzip: one, stored) is read in
+  // order. Tests make them small to put stretch edges everywhere.
+  size_t plainPiece = (size_t)4 << 20;
+  size_t bgzfPiece = (size_t)2 << 20;
+};
+
 // Zeroes the 780-cell five-letter table and adds the words of both strands of
-// every sequence line of the stream (a file descriptor, plain or gzip) to it.
-// A format error echoes the offending line on stderr and ends through
-// errorExit; a failed read or corrupt gzip data ends with "Could not read
-// input file NAME!" (exit 1). When stdout is a terminal, shows the percent
-// read on it meanwhile. Does not close fd.
+// every sequence of the stream (a file descriptor, plain, gzip or bgzip) to
+// it. With several threads a regular file is read in stretches on all of them
+// (a bgzip one inflated by HTSlib), with the same counts. A format error
+// echoes the offending line on stderr and ends through errorExit; a failed
+// read or corrupt gzip data ends with "Could not read input file NAME!"
+// (exit 1). When stdout is a terminal, shows the percent read on it
+// meanwhile. Does not close fd.
+void readSeqFile(int fd, const char *name, int64_t *counts5, const ReadOptions &opt);
+
+// The same, restricted FASTA on one thread.
 void readSeqFile(int fd, const char *name, int64_t *counts5);
 
 // Prints the base-count line "A: n; C: n; G: n; T: n" on stdout.

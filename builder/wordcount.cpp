@@ -203,6 +203,11 @@ void countPiece(WordCounter &k, const unsigned char *p, size_t n, bool lineEnds)
   k.held = lineEnds ? 0 : (int64_t)(n - keep);
 }
 
+void countRecord(WordCounter &k, const unsigned char *p, size_t n) {
+  startLine(k);
+  countPiece(k, p, n, true);
+}
+
 void finishCounts(WordCounter &k, int64_t *counts5) {
   flush(k);
   for (int len = 1; len <= 4; len++) {

@@ -33,5 +33,9 @@ void startLine(WordCounter &k);
 // not counted.
 void countPiece(WordCounter &k, const unsigned char *p, size_t n, bool lineEnds);
 
+// Counts n bytes as one whole line: the words of one record's bases (as a
+// region cut from a genome), trailing control bytes left out.
+void countRecord(WordCounter &k, const unsigned char *p, size_t n);
+
 // Adds both strands' counts to the 780-cell five-letter table (zeroed first).
 void finishCounts(WordCounter &k, int64_t *counts5);

@@ -122,6 +122,27 @@ CASES = [
     # Without a base the model would be all inf, which Tolvex refuses.
     dict(name="empty_input", args=["-i", "s.fa", "-o", "m.bg"], files={"s.fa": ""},
          status=1, stdout="No bases in input sequence file.\n", outputs={"m.bg": ""}),
+    # Ordinary FASTA: wrapped lines, CRLF, a blank line and an empty record
+    # give what the same records in restricted form give.
+    dict(name="fasta_wrapped", args=["--fasta", "-i", "s.fa", "-o", "m.bg"],
+         files={"s.fa": ">one\r\nAC\r\nGTN\r\n>none\n>two\nacgt\ntgca\n\nAAC"},
+         status=0, stdout=HEAD, stderr="", outputs={"m.bg": MODEL}),
+    dict(name="fasta_sequence_first", args=["--fasta", "-i", "s.fa"],
+         files={"s.fa": "ACGT\n>one\nACGT\n"}, status=1,
+         stdout="Input not in FASTA format 2.\n", stderr="ACGT\n"),
+    # Restricted FASTA stays the default.
+    dict(name="wrapped_without_fasta", args=["-i", "s.fa"], files={"s.fa": ">one\nAC\nGTN\n"},
+         status=1, stdout="Input not in FASTA format 2.\n", stderr="GTN\n"),
+    dict(name="threads_one", args=["--threads", "1", "-i", "s.fa", "-o", "m.bg"], files={"s.fa": FA},
+         status=0, stdout=HEAD, stderr="", outputs={"m.bg": MODEL}),
+] + [
+    dict(name="threads_refused_" + name, args=["-i", "s.fa", "-o", "m.bg", "--threads", value],
+         files={"s.fa": FA}, status=1, stdout="",
+         stderr="Wrong number of threads: --threads takes a whole number from 1 to 1024.\n",
+         outputs={"m.bg": ""})
+    for name, value in [("zero", "0"), ("too_many", "1025"), ("fraction", "2.5"),
+                        ("trailing", "4x"), ("empty", ""), ("negative", "-3")]
+] + [
     dict(name="full_disk", args=["-i", "s.fa", "-o", "/dev/full"], files={"s.fa": FA},
          status=1, stdout=HEAD,
          stderr="Write error: the output could not be written completely.\n"),

@@ -1,0 +1,138 @@
+"""Vardel on a generated genome of about 10 MB, big enough to be read in
+stretches on several threads: plain, bgzip (compressed in the test itself)
+and gzip, restricted and wrapped (ordinary FASTA). Every reading must give
+the base-count and chi-square lines and the model of the restricted plain
+file read on one thread, and every refusal the same message as there."""
+import functools
+import gzip
+import os
+import random
+import subprocess
+
+PROG = "Vardel"
+
+
+@functools.cache
+def genome():
+    """(restricted, wrapped) text of the same records: lengths from one base
+    to 2 MB, soft-masked runs, N runs, one record of a single base."""
+    rng = random.Random(20261219)
+    table = bytes(b"ACGT"[b & 3] if b >= 24 else b"acgtN"[b % 5] for b in range(256))
+    restricted, wrapped = [], []
+    lengths = [1, 70, 61, 120] + [rng.randrange(500_000, 2_000_000) for _ in range(9)]
+    for i, n in enumerate(lengths):
+        seq = rng.randbytes(n).translate(table)
+        if rng.random() < 0.5:
+            seq = seq[:n // 3] + b"N" * 5000 + seq[n // 3:]
+        head = b">chr%d\n" % i
+        restricted.append(head + seq + b"\n")
+        width = rng.choice([60, 80])
+        eol = b"\r\n" if i % 4 == 3 else b"\n"
+        wrapped.append(head + eol.join(seq[j:j + width] for j in range(0, len(seq), width)) + eol)
+    # Stretches are 4 MB; a file under two is read on one thread.
+    assert sum(map(len, restricted)) > 9_000_000
+    return b"".join(restricted), b"".join(wrapped)
+
+
+def bgzip(name):
+    def setup(d):
+        subprocess.run(["bgzip", "-k", "-@", "2", os.path.join(d, name)], check=True)
+    return setup
+
+
+def reference(d):
+    """The restricted plain file on one thread."""
+    with open(os.path.join(d, "ref.fa"), "wb") as f:
+        f.write(genome()[0])
+    res = subprocess.run([EXES["Vardel"], "--threads", "1", "-i", "ref.fa", "-o", "ref.bg"],
+                         cwd=d, capture_output=True)
+    with open(os.path.join(d, "ref.bg"), "rb") as f:
+        return res.returncode, res.stdout, res.stderr, f.read()
+
+
+def same_as_reference(d, res):
+    code, out, err, model = reference(d)
+    assert code == 0 and err == b"", (code, err)
+    assert res.stdout == out, res.stdout
+    with open(os.path.join(d, "m.bg"), "rb") as f:
+        assert f.read() == model, "model differs"
+
+
+def case(name, file, content, args, setup=None):
+    c = dict(name=name, args=args + ["-i", file, "-o", "m.bg"],
+             files={file.replace(".gz", ""): content}, status=0, stderr="",
+             check=same_as_reference)
+    if file.endswith(".gz"):
+        c["setup"] = bgzip(file[:-3])
+    return c
+
+
+restricted = lambda: genome()[0]
+wrapped = lambda: genome()[1]
+
+CASES = [
+    case("restricted_plain", "g.fa", restricted, ["--threads", "4"]),
+    case("restricted_bgzip", "g.fa.gz", restricted, ["--threads", "4"]),
+    case("restricted_bgzip_one_thread", "g.fa.gz", restricted, ["--threads", "1"]),
+    case("fasta_plain", "w.fa", wrapped, ["--fasta", "--threads", "4"]),
+    case("fasta_plain_one_thread", "w.fa", wrapped, ["--fasta", "--threads", "1"]),
+    case("fasta_bgzip", "w.fa.gz", wrapped, ["--fasta", "--threads", "4"]),
+    dict(name="fasta_gzip", args=["--fasta", "--threads", "4", "-i", "w.gz", "-o", "m.bg"],
+         files={"w.gz": lambda: gzip.compress(wrapped(), 1, mtime=0)}, status=0, stderr="",
+         check=same_as_reference),
+    # A bgzip file followed by an ordinary gzip member is still gzip: read
+    # in order when HTSlib refuses it.
+    dict(name="bgzip_then_gzip", args=["--threads", "4", "-i", "cat.gz", "-o", "m.bg"],
+         setup=lambda d: joined(d), status=0, stderr="", check=same_as_reference),
+]
+
+
+def joined(d):
+    text = restricted()
+    cut = text.index(b"\n>", len(text) // 2) + 1
+    with open(os.path.join(d, "a"), "wb") as f:
+        f.write(text[:cut])
+    subprocess.run(["bgzip", os.path.join(d, "a")], check=True)
+    with open(os.path.join(d, "a.gz"), "ab") as f:
+        f.write(gzip.compress(text[cut:], 1, mtime=0))
+    os.rename(os.path.join(d, "a.gz"), os.path.join(d, "cat.gz"))
+
+
+def with_error(text):
+    """The text with a second header late in it, where a stretch of its own
+    reads it."""
+    at = text.index(b"\n>", len(text) * 3 // 4) + 1
+    return text[:at] + b">extra\n" + text[at:]
+
+
+def refused_alike(args, file):
+    def check(d, res):
+        one = subprocess.run([EXES["Vardel"], "--threads", "1"] + args + ["-i", file],
+                             cwd=d, capture_output=True)
+        assert (res.returncode, res.stdout, res.stderr) == (one.returncode, one.stdout, one.stderr), \
+            (res.returncode, res.stdout[:200], res.stderr[:200])
+        assert res.returncode == 1 and res.stderr, "no refusal"
+    return check
+
+
+def corrupt(d):
+    path = os.path.join(d, "g.fa.gz")
+    with open(path, "r+b") as f:
+        f.seek(os.path.getsize(path) // 2)
+        b = f.read(1)
+        f.seek(-1, 1)
+        f.write(bytes([b[0] ^ 0x55]))
+
+
+CASES += [
+    dict(name="format_error_late", args=["--threads", "4", "-i", "g.fa"],
+         files={"g.fa": lambda: with_error(restricted())}, status=1,
+         check=refused_alike([], "g.fa")),
+    dict(name="format_error_late_bgzip", args=["--threads", "4", "-i", "g.fa.gz"],
+         files={"g.fa": lambda: with_error(restricted())}, setup=bgzip("g.fa"), status=1,
+         check=refused_alike([], "g.fa.gz")),
+    dict(name="bgzip_corrupt", args=["--threads", "4", "-i", "g.fa.gz", "-o", "m.bg"],
+         files={"g.fa": restricted}, setup=lambda d: (bgzip("g.fa")(d), corrupt(d)), status=1,
+         stdout="", stderr="Could not read input file g.fa.gz!\n",
+         check=refused_alike(["-o", "m.bg"], "g.fa.gz")),
+]
