@@ -42,7 +42,7 @@ static void writeLogoFile(StagedOutput &s, const std::string &path,
 }
 
 bool wantsStats(const ExtraOutputs &x, const Input *in) {
-  return x.meme.f || x.html.f || x.summary.f || (in->distinct && (x.sites.f || x.logoDir));
+  return x.meme.f || x.html.f || x.summary.f || (in->distinct && (x.sites.f || x.sitesBed.f || x.logoDir));
 }
 
 void writeExtraOutputs(ExtraOutputs &x, const Input *in, const std::vector<Motif *> &shown,

@@ -118,6 +118,21 @@ def scan_on_genome(d, res):
         assert (chrom, at, strand) in found, (chrom, at, strand, sorted(found)[:10])
 
 
+def distinct_bed(d, res):
+    """--distinct alone makes --sites-bed carry the distinct motifs: the
+    representatives, in the order of a --summary of the same run."""
+    r = run(d, ["--peaks", "peaks.narrowPeak", "--genome", "genome.fa.gz", "--summary", "t.tsv", "-o", "o2.txt",
+                "-g", "1"] + RUN)
+    assert r.returncode == 0, r.stderr
+    reps = [l.split("\t")[1] for l in read_text(d, "t.tsv").splitlines()[1:]
+            if not l.startswith("#") and l.split("\t")[10] == "yes"][:2]
+    names = []
+    for b in lines(d, "s.bed"):
+        if b[3] not in names:
+            names.append(b[3])
+    assert names == ["%d-%s" % (k + 1, c) for k, c in enumerate(reps)], (names, reps)
+
+
 def read_text(d, name):
     with open(os.path.join(d, name)) as f:
         return f.read()
@@ -351,6 +366,10 @@ CASES = REFUSALS + [
                                                "--sites", "s.tsv", "--summary", "t.tsv", "-o", "out.txt", "-g", "1"] + RUN,
          files={"h.bed": HOLDOUT_BED}, setup=bgzip_genome, status=0, stdout="", stderr="",
          check=lambda d, res: sites_hold_their_letters(lines(d, "s.tsv"))),
+    dict(name="distinct_sites_bed", args=["--peaks", "peaks.narrowPeak", "--genome", "genome.fa.gz", "--distinct",
+                                          "--sites-bed", "s.bed", "-o", "out.txt", "-g", "1"] + RUN,
+         files={"peaks.narrowPeak": NARROW}, setup=bgzip_genome, status=0, stdout="", stderr="",
+         check=distinct_bed),
     dict(name="scan_peaks_on_genome", args=["--peaks", "peaks.narrowPeak", "--genome", "genome.fa.gz", "--scan",
                                             "known.meme", "--scan-bed", "s.bed", "-o", "sites.tsv", "-g", "1"],
          files={"peaks.narrowPeak": NARROW, "known.meme": lambda: read_text(os.path.join(HERE, "..", "..", "examples",
