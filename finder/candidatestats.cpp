@@ -42,9 +42,8 @@ static std::vector<SiteWindow> siteWindows(const Motif *m, int width) {
   return w;
 }
 
-RunStats makeRunStats(const Input *in, Motif **motifs, const Seq *seqs, const Seq *held,
-                      const ControlSeqs *controls, int threads) {
-  std::vector<Motif *> reported = selectBest(motifs, in);
+RunStats makeRunStats(const Input *in, Motif **motifs, const std::vector<Motif *> &reported,
+                      const Seq *seqs, const Seq *held, const ControlSeqs *controls, int threads) {
   std::vector<Motif *> ranked = rankedCandidates(in, motifs, reported);
   std::vector<CandidateInput> inputs(ranked.size());
   parallelFor((int)ranked.size(), threads, [&](int r) {  // each task its own motif

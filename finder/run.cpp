@@ -127,13 +127,14 @@ void runSearch(Input *in, Streams *st, bool reference) {
     for (int pass = 0; pass < kRefinePasses; pass++) refine(in, motifs);
   progress(in, false, "Print results.\n");
   bestResults(st->out, motifs, in, 1);
+  std::vector<Motif *> reported = selectBest(motifs, in);
   RunStats stats;
   const RunStats *made = nullptr;
   if (in->keepLetters) {
-    stats = makeRunStats(in, motifs, seqs, held, userControls ? &controls : nullptr, threads);
+    stats = makeRunStats(in, motifs, reported, seqs, held, userControls ? &controls : nullptr, threads);
     made = &stats;
   }
-  std::vector<Motif *> shown = shownMotifs(in, selectBest(motifs, in), made);
+  std::vector<Motif *> shown = shownMotifs(in, reported, made);
   KnownMatches known;
   if (!st->known.empty()) {
     // Every candidate when the statistics show them all, else the motifs shown.

@@ -197,7 +197,8 @@ bool countMapped(const char *text, size_t size, int threads, bool release, int64
         for (size_t i = at; i < stop; i++) n[(unsigned char)text[i]]++;
       at = stop + 1;
     }
-    const uintptr_t page = 4096, a = ((uintptr_t)(text + begun) + page - 1) / page * page,
+    const uintptr_t page = (uintptr_t)sysconf(_SC_PAGESIZE),
+                    a = ((uintptr_t)(text + begun) + page - 1) / page * page,
                     b = (uintptr_t)(text + end) / page * page;
     if (release && b > a) madvise(reinterpret_cast<void *>(a), b - a, MADV_DONTNEED);
   });

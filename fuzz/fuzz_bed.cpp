@@ -8,14 +8,12 @@
 
 #include "bedfile.h"
 #include "fatal_throw.h"
+#include "memory_stream.h"
 #include "peaks.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-  std::vector<char> buf(data, data + size);
-  buf.push_back('\0');
-  FILE *f = fmemopen(buf.data(), size ? size : 1, "r");
-  if (!f) return 0;
-  if (size == 0) fgetc(f);  // at the end, like an empty file
+  std::vector<char> buf;
+  FILE *f = memoryStream(buf, reinterpret_cast<const char *>(data), size);
   BedSource src{"Peak file", "fuzz.bed"};
   try {
     std::vector<BedInterval> v = readBedFile(f, src);

@@ -17,22 +17,13 @@
 #include "encoding.h"
 #include "fatal_throw.h"
 #include "markov.h"
+#include "memory_stream.h"
 #include "plain_fasta.h"
 #include "readinput.h"
 #include "recordmap.h"
 
 static const char kFixedInput[] = ">fixed\nACGTTGCAAC\n";
 static FILE *sink;
-
-// A stream holding the bytes as they are, NULs included.
-static FILE *memoryStream(std::vector<char> &buf, const std::string &bytes) {
-  buf.assign(bytes.begin(), bytes.end());
-  buf.push_back('\0');
-  FILE *f = fmemopen(buf.data(), bytes.empty() ? 1 : bytes.size(), "r");
-  if (!f) abort();
-  if (bytes.empty()) fgetc(f);  // at the end, like an empty file
-  return f;
-}
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
   sink = fopen("/dev/null", "w");

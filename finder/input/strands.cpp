@@ -64,21 +64,29 @@ void addWords(ForwardWords *a, const ForwardWords &b) {
   for (int c = 0; c < 84; c++) a->start[c] += b.start[c];
 }
 
-bool encodeForward(const char *text, uint8_t *codes, int64_t n, bool maskLower) {
+// The loop built twice, so that the reading without --mask-lowercase keeps
+// its loop as it was.
+template <bool kMaskLower>
+static bool encodeLetters(const char *text, uint8_t *codes, int64_t n) {
   // kBaseCode without a table, so that the compiler takes 16 bytes at a
   // time: bits 1 and 2 of A, C, G, T (either case) are 00, 01, 11, 10, and
   // bit 5 is set in lower case.
-  uint8_t all = 0, lower = maskLower ? 1 : 0;
+  uint8_t all = 0;
   for (int64_t i = 0; i < n; i++) {
     uint8_t c = (uint8_t)text[i], upper = c & 0xdf;
     uint8_t x = (c >> 1) & 3;
-    uint8_t other = ((upper ^ 'A') && (upper ^ 'C') && (upper ^ 'G') && (upper ^ 'T')) | (lower & (c >> 5));
+    uint8_t other = (upper ^ 'A') && (upper ^ 'C') && (upper ^ 'G') && (upper ^ 'T');
+    if (kMaskLower) other |= (c >> 5) & 1;
     // Arithmetic rather than a choice: the form the compiler vectorizes.
     uint8_t code = (uint8_t)(other * 4 + (other ^ 1) * (x ^ (x >> 1)));
     codes[i] = code;
     all |= code;
   }
   return (all & 4) == 0;
+}
+
+bool encodeForward(const char *text, uint8_t *codes, int64_t n, bool maskLower) {
+  return maskLower ? encodeLetters<true>(text, codes, n) : encodeLetters<false>(text, codes, n);
 }
 
 void drawOthers(uint8_t *codes, int64_t n) {

@@ -7,18 +7,10 @@
 
 #include "encoding.h"
 #include "provenance.h"
+#include "textbuf.h"
 
 double siteLlr(const Align *a, const Motif *m, int width) {
   return seqMtfScore(a->codes, width, m->cells) - a->bgScore;
-}
-
-// A header line's name as one table cell.
-static std::string cell(const char *name) {
-  if (*name == '>') name++;
-  std::string s(name);
-  for (char &c : s)
-    if ((unsigned char)c < 32 || c == 127) c = ' ';
-  return s;
 }
 
 // Each sequence's genome window, found from the sequence a site lies in.
@@ -54,8 +46,9 @@ void writeSites(FILE *f, const Input *in, const std::vector<Motif *> &reported, 
       for (int j = 0; j < w; j++) letters[j] = kLetter[a->codes[j]];
       bool fwd;
       int start = siteStart(a, w, &fwd);
-      fprintf(f, "%zu\t%s\t%s\t%d\t%c\t%d\t%s\t%.6f", r + 1, m->con, cell(a->seq->name).c_str(),
-              a->seq->len, fwd ? '+' : '-', start, letters.c_str(), siteLlr(a, m, w));
+      const char *name = a->seq->name[0] == '>' ? a->seq->name + 1 : a->seq->name;
+      fprintf(f, "%zu\t%s\t%s\t%d\t%c\t%d\t%s\t%.6f", r + 1, m->con, tableCell(name).c_str(), a->seq->len,
+              fwd ? '+' : '-', start, letters.c_str(), siteLlr(a, m, w));
       if (genome) {
         int64_t at;
         const GenomeSpan *g = onGenome(where, a, w, &fwd, &at);

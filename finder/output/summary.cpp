@@ -32,10 +32,7 @@ void writeSummary(FILE *f, const Input *in, const RunStats &stats, const KnownMa
     const std::vector<MotifMatch> *found = known ? &matchesOf(*known, c.motif) : nullptr;
     if (found && !found->empty()) {
       const MotifMatrix &t = (*known->known)[(size_t)(*found)[0].target];
-      std::string label = motifLabel(t);
-      for (char &ch : label)
-        if ((unsigned char)ch < 32 || ch == 127) ch = ' ';
-      appendf(s, "%s\t%.3g\n", label.c_str(), (*found)[0].evalue);
+      appendf(s, "%s\t%.3g\n", tableCell(motifLabel(t)).c_str(), (*found)[0].evalue);
     } else {
       s += "NA\tNA\n";
     }

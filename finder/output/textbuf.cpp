@@ -49,3 +49,9 @@ std::string htmlEscape(const char *text) {
   }
   return s;
 }
+
+std::string tableCell(std::string text) {
+  for (char &c : text)
+    if ((unsigned char)c < 32 || c == 127) c = ' ';
+  return text;
+}

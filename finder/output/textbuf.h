@@ -13,3 +13,7 @@ std::string scientific(double log10x);
 // Text made safe for HTML and XML: & < > " ' as entities, other control
 // characters as blanks.
 std::string htmlEscape(const char *text);
+
+// Text as one cell of a tab-separated table: tabs and the other control
+// characters as blanks.
+std::string tableCell(std::string text);

@@ -64,22 +64,14 @@ void chunkCodes(const uint8_t *letters, int len, int k, uint16_t *codes) {
 }
 
 double windowScore(const WindowScorer &s, const uint8_t *forwardCodes, int start, bool forward) {
+  uint16_t codes[kMaxChunks * kChunkLetters];
+  chunkCodes(forwardCodes + start, s.width, s.k, codes);
   const std::vector<double> &t = forward ? s.fwd : s.rev;
-  double sum = 0;
-  for (int c = 0; c < s.chunks; c++) {
-    unsigned code = 0;
-    bool other = false;
-    for (int i = 0; i < s.k; i++) {
-      uint8_t l = forwardCodes[start + s.at[c] + i];
-      other |= l > 3;
-      code = code << 2 | (l & 3);
-    }
-    sum += t[(size_t)c * (size_t)s.entries + (other ? (size_t)s.entries - 1 : code)];
-  }
+  double sum = 0;  // in chunk order, as the scan adds them
+  for (int c = 0; c < s.chunks; c++) sum += t[(size_t)c * (size_t)s.entries + codes[s.at[c]]];
   return sum;
 }
 
-// The window loop with the number of chunks fixed, so that the sums unroll.
 // A window whose first chunk leaves it short of `least` whatever the other
 // chunks add is passed over; the margin covers the other order in which the
 // bound adds the same terms.

@@ -35,8 +35,8 @@ WindowScorer makeScorer(const ColumnProbs &p, const std::array<double, 4> &bg);
 void chunkCodes(const uint8_t *letters, int len, int k, uint16_t *codes);
 
 // The score of the window at `start` of a forward strand of codes (0..4),
-// with the motif (forward) or its reverse complement; the chunk codes are
-// made from the codes.
+// with the motif (forward) or its reverse complement: the scan's sum for
+// that window.
 double windowScore(const WindowScorer &s, const uint8_t *forwardCodes, int start, bool forward);
 
 // Whether some window of a sequence, on either strand, scores at least
