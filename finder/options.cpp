@@ -289,7 +289,7 @@ static void keepRecordFiles(CommandFiles &files) {
   files.done = true;
 }
 
-// --seed, --threads, --shuffle-order and --size take the whole value as a decimal
+// --seed, --threads, --shuffle-order, --null-runs and --size take the whole value as a decimal
 // number in the option's range: unlike the "%d" options there is no earlier
 // rule to keep, and a seed of "12ab" is more likely a slip than a 12.
 static int wholeValue(CommandFiles &files, const char *text, const char *name, const char *message) {
@@ -314,7 +314,8 @@ enum {
   kOptSummary,
   kOptControl,
   kOptDistinct,
-  kOptHoldout,
+  kOptInSample,
+  kOptNullRuns,
   kOptMaskLowercase,
   kOptShuffleOrder,
   kOptPeaks,
@@ -340,7 +341,8 @@ static const struct option kLongOptions[] = {
     {"summary", required_argument, nullptr, kOptSummary},
     {"control", required_argument, nullptr, kOptControl},
     {"distinct", no_argument, nullptr, kOptDistinct},
-    {"holdout", no_argument, nullptr, kOptHoldout},
+    {"in-sample", no_argument, nullptr, kOptInSample},
+    {"null-runs", required_argument, nullptr, kOptNullRuns},
     {"mask-lowercase", no_argument, nullptr, kOptMaskLowercase},
     {"shuffle-order", required_argument, nullptr, kOptShuffleOrder},
     {"peaks", required_argument, nullptr, kOptPeaks},
@@ -381,6 +383,7 @@ Input *parseInput(Input *in, Streams *st, int argc, char **argv) {
   in->quiet = optionDefault('g');
   in->local = optionDefault('l');
   in->shuffleOrder = optionInfo(0, "shuffle-order").def;
+  in->nullRuns = optionInfo(0, "null-runs").def;
   in->argc = argc;
   in->argv = argv;
   in->scanP = kDefaultScanP;
@@ -493,8 +496,12 @@ Input *parseInput(Input *in, Streams *st, int argc, char **argv) {
       case kOptDistinct:
         in->distinct = 1;
         break;
-      case kOptHoldout:
-        in->holdout = 1;
+      case kOptInSample:
+        in->inSample = 1;
+        break;
+      case kOptNullRuns:
+        in->nullRuns = wholeValue(files, optarg, "null-runs",
+                                  "Wrong number of null runs: --null-runs takes a whole number from 1 to 1000.");
         break;
       case kOptMaskLowercase:
         in->maskLowercase = 1;
@@ -502,6 +509,7 @@ Input *parseInput(Input *in, Streams *st, int argc, char **argv) {
       case kOptShuffleOrder:
         in->shuffleOrder = wholeValue(files, optarg, "shuffle-order",
                                       "Wrong shuffle order: --shuffle-order takes a whole number from 1 to 6.");
+        in->shuffleGiven = 1;
         break;
       case kOptPeaks:
         st->peaks.file = openInput(files, optarg, true, "Can't open peak file.");

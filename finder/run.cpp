@@ -10,25 +10,21 @@
 #include "fatal.h"
 #include "job.h"
 
-#include "bgscore.h"
+#include "analysis.h"
 #include "candidatestats.h"
-#include "bgstage.h"
+#include "nullruns.h"
+#include "searchrun.h"
 #include "columns.h"
 #include "extras.h"
 #include "output.h"
 #include "readinput.h"
 #include "report.h"
-#include "scan.h"
-#include "scanstage.h"
-#include "seeds.h"
-#include "seedstage.h"
 #include "stagedoutput.h"
 #include "threads.h"
 
-Seq *seqs = nullptr;
-double bglog[340];
-Motif **motifs = nullptr;
-Motif *mtf = nullptr;
+// The report's search: kept to the end of the program, which the outputs
+// point into.
+static SearchRun report;
 
 #ifndef TOLVEX_CONTACT_NAME
 #define TOLVEX_CONTACT_NAME "the Tolvex maintainers"
@@ -88,14 +84,8 @@ void runSearch(Input *in, Streams *st, bool reference) {
              (long long)st->peaks.windows, (long long)st->peaks.clipped);
     progress(in, true, line);
   }
-  Seq *held = nullptr;  // the held-out sequences of --holdout
-  readInputFiles(in, &st->in, st->out, bglog, &seqs, threads, in->holdout ? &held : nullptr);
-  if (in->holdout && !st->extras.spans.empty()) {  // the sites lie in the searched windows only
-    std::vector<GenomeSpan> searched;
-    for (size_t k = 0; k < st->extras.spans.size(); k++)
-      if (k % 5 != 4) searched.push_back(st->extras.spans[k]);
-    st->extras.spans.swap(searched);
-  }
+  int givenTop = in->topSeq, givenConfirm = in->confirmSeq;  // before the input clips them
+  readInputFiles(in, &st->in, st->out, report.bglog, &report.seqs, threads);
   // Read before the search, so that a bad control file ends the run early.
   ControlSeqs controls;
   bool userControls = st->in.controlFile && in->keepLetters;
@@ -103,38 +93,25 @@ void runSearch(Input *in, Streams *st, bool reference) {
     readControlFile(st->in.controlFile, in, &controls);
     st->in.controlFile = nullptr;
   }
-  if (reference)
-    wholeBgScore(seqs, bglog, in);
-  else
-    wholeBgScoreFast(seqs, bglog, in, threads);
-  motifs = static_cast<Motif **>(calloc((size_t)in->mtfCand, sizeof(Motif *)));
-  if (!motifs) errorExit("Out of memory.");
-  for (int i = 0; i < in->mtfCand; i++) initMotif(&motifs[i], in->width);
-  initMotif(&mtf, in->width);
-  progress(in, false, "Find candidate motifs.\n");
-  if (reference)
-    findCandidateMtf(in, seqs, motifs, &mtf);
-  else
-    findCandidateMtfFast(in, seqs, motifs, threads);
-  progress(in, false, "Scan all inputs using candidate motifs.\n");
-  // The fast path refines each candidate right after scanning it.
-  if (reference)
-    scanning(seqs, in, motifs);
-  else
-    scanAndRefineFast(seqs, in, bglog, motifs, kRefinePasses, threads);
-  progress(in, false, "Refine candidate motifs.\n");
-  if (reference)
-    for (int pass = 0; pass < kRefinePasses; pass++) refine(in, motifs);
+  searchStages(in, &report, reference, threads, true);
   progress(in, false, "Print results.\n");
-  bestResults(st->out, motifs, in, 1);
-  std::vector<Motif *> reported = selectBest(motifs, in);
+  bestResults(st->out, report.motifs, in, 1);
+  std::vector<Motif *> reported = selectBest(report.motifs, in);
   RunStats stats;
   const RunStats *made = nullptr;
+  AnalysisSetup setup{in, givenTop, givenConfirm, report.seqs, report.bglog, userControls ? &controls : nullptr,
+                      reference, threads};
   if (in->keepLetters) {
-    stats = makeRunStats(in, motifs, reported, seqs, held, userControls ? &controls : nullptr, threads);
+    if (in->inSample)
+      stats = makeRunStats(in, report.motifs, reported, report.seqs, setup.userControls, threads);
+    else if (in->seqNum >= kHoldoutLeastSeqs)
+      stats = holdoutStats(setup);
+    else
+      stats = nullRunStats(setup, report.motifs, reported);
     made = &stats;
   }
   std::vector<Motif *> shown = shownMotifs(in, reported, made);
+  if (made && !in->inSample) relistSites(shown, stats, setup);
   KnownMatches known;
   if (!st->known.empty()) {
     // Every candidate when the statistics show them all, else the motifs shown.
@@ -149,7 +126,7 @@ void runSearch(Input *in, Streams *st, bool reference) {
     known.motifs.assign(compared.begin(), compared.end());
     known.byMotif = matchMotifs(queries, st->known);
   }
-  writeExtraOutputs(st->extras, in, shown, made, seqs, bglog, known.known ? &known : nullptr);
+  writeExtraOutputs(st->extras, in, shown, made, report.seqs, report.bglog, known.known ? &known : nullptr);
 }
 
 int finishUp(const struct timeval &start, FILE *out, ExtraOutputs *extras) {

@@ -45,7 +45,9 @@ struct Input {
   BgSource bgSource;  // what the background model was made from
   int maskLowercase;  // 1: lower-case letters are read as other letters (--mask-lowercase)
   int keepLetters;    // 1: each sequence keeps its letters as read (the motif statistics)
-  int holdout;        // 1: every fifth sequence is held out of the search (--holdout)
+  int inSample;       // 1: the statistics count on the sequences searched (--in-sample)
+  int nullRuns;       // null searches that calibrate the E-values of a small input (--null-runs)
+  int shuffleGiven;   // 1: --shuffle-order was given
   int distinct;       // 1: the extra outputs show the distinct motifs (--distinct)
   int shuffleOrder;   // controls keep the counts of words of this many letters (--shuffle-order)
   int seedGiven;      // 1: --seed was given

@@ -1,0 +1,195 @@
+#include "analysis.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "candidatestats.h"
+#include "columns.h"
+#include "fatal.h"
+#include "hitscan.h"
+#include "markovcontrols.h"
+#include "report.h"
+#include "searchrun.h"
+#include "seqcopies.h"
+#include "shuffle.h"
+#include "textbuf.h"
+#include "threads.h"
+#include "tunedcounts.h"
+
+CodeSeqs PartControls::view() const {
+  CodeSeqs v;
+  for (size_t k = 0; k < lens.size(); k++) {
+    v.codes.push_back(codes.data() + starts[k]);
+    v.lens.push_back(lens[k]);
+  }
+  return v;
+}
+
+void makeControls(const CodeSeqs &positives, ControlKind kind, int shuffleOrder, int copies, int64_t most,
+                  uint64_t seed, uint64_t part, int threads, PartControls *out) {
+  int64_t n = (int64_t)positives.codes.size();
+  int64_t spread = n;  // positives that give copies
+  if (copies * spread > most) {
+    copies = (int)std::max<int64_t>(1, most / std::max<int64_t>(1, spread));
+    if (copies * spread > most) spread = std::max<int64_t>(1, most);
+  }
+  if (n == 0) spread = 0;
+  std::vector<int64_t> source;
+  for (int64_t j = 0; j < spread * copies; j++) source.push_back(j / copies * n / spread);
+  size_t total = 0;
+  for (int64_t s : source) {
+    out->starts.push_back(total);
+    out->lens.push_back(positives.lens[(size_t)s]);
+    total += (size_t)positives.lens[(size_t)s];
+  }
+  out->codes.assign(total, 0);
+  MarkovChain chain;
+  if (kind == kChainControls) chain = fitMarkovChain(positives, kControlChainOrder, kControlChainPseudo, threads);
+  const int64_t kPiece = 256;
+  int64_t count = (int64_t)source.size();
+  parallelFor((int)((count + kPiece - 1) / kPiece), threads, [&](int piece) {
+    for (int64_t j = piece * kPiece; j < count && j < (piece + 1) * kPiece; j++) {
+      int64_t s = source[(size_t)j];
+      uint8_t *to = out->codes.data() + out->starts[(size_t)j];
+      RandomStream rs = controlStream(seed, (uint64_t)s, (uint64_t)(j % copies) | part << 32);
+      if (kind == kChainControls)
+        drawFromChain(chain, positives.codes[(size_t)s], positives.lens[(size_t)s], &rs, to);
+      else
+        kletShuffle(positives.codes[(size_t)s], positives.lens[(size_t)s], shuffleOrder, &rs, to);
+    }
+  });
+}
+
+static void addLetters(const std::vector<const Seq *> &seqs, CodeSeqs *to) {
+  for (const Seq *q : seqs) {
+    to->codes.push_back(q->letters);
+    to->lens.push_back(q->len);
+  }
+}
+
+// The streams of the controls of each part.
+enum : uint64_t { kTrainingPart = 1, kHeldOutPart = 2 };
+
+// Runs whose records the outputs still point to: kept to the end of the
+// program (reachable, so that a leak checker does not count them).
+static std::vector<SearchRun *> *keptRuns = new std::vector<SearchRun *>;
+static std::vector<SeqCopies *> *keptCopies = new std::vector<SeqCopies *>;
+
+RunStats holdoutStats(const AnalysisSetup &s) {
+  const Input *in = s.in;
+  std::vector<const Seq *> train, held;
+  int i = 0;
+  for (const Seq *q = s.seqs; q; q = q->next, i++) (i % 5 == 4 ? held : train).push_back(q);
+  Input ain = *in;
+  ain.seqNum = (int)train.size();
+  ain.topSeq = std::min(s.givenTop, ain.seqNum);
+  ain.confirmSeq = s.givenConfirm ? std::max(ain.topSeq, std::min(s.givenConfirm, ain.seqNum)) : ain.seqNum;
+  const ControlSeqs *user = s.userControls;
+  if (user && user->lens.size() < 5)
+    errorExit("Control sequence file %s has %zu sequences; counting on a held-out fifth needs at least 5.",
+              in->controlFileName ? in->controlFileName : "", user->lens.size());
+
+  SeqCopies *copies = new SeqCopies;
+  SearchRun *run = new SearchRun;
+  keptCopies->push_back(copies);
+  keptRuns->push_back(run);
+  memcpy(run->bglog, s.bglog, sizeof run->bglog);
+  run->seqs = copySeqs(train, ain.topSeq, in->width, copies);
+  searchStages(&ain, run, s.reference, s.threads, false);
+  std::vector<Motif *> reported = selectBest(run->motifs, &ain);
+  std::vector<Motif *> ranked = rankedCandidates(&ain, run->motifs, reported);
+  std::vector<ColumnProbs> probs(ranked.size());
+  parallelFor((int)ranked.size(), s.threads, [&](int r) {  // each task its own motif
+    getConsensus(in->width, ranked[(size_t)r]);
+    probs[(size_t)r] = columnProbs(ranked[(size_t)r], &ain, true);
+  });
+
+  CountPart parts[2];
+  addLetters(train, &parts[0].positives);
+  addLetters(held, &parts[1].positives);
+  PartControls made[2];
+  RunStats out;
+  out.shuffleSeed = in->seedGiven ? (uint64_t)in->seed : kDefaultShuffleSeed;
+  int m = controlCopies(in->seqNum);
+  out.copies = user ? 0 : m;
+  for (int p = 0; p < 2; p++) {
+    if (user) {
+      for (size_t k = 0; k < user->lens.size(); k++)
+        if ((k % 5 == 4) == (p == 1)) {
+          parts[p].controls.codes.push_back(user->codes.data() + user->starts[k]);
+          parts[p].controls.lens.push_back(user->lens[k]);
+        }
+      continue;
+    }
+    int64_t n = (int64_t)parts[p].positives.codes.size();
+    int64_t most = (int64_t)kMaxShuffledControls * n / std::max(1, in->seqNum);
+    makeControls(parts[p].positives, in->shuffleGiven ? kShuffledControls : kChainControls, in->shuffleOrder, m,
+                 most, out.shuffleSeed, p == 0 ? kTrainingPart : kHeldOutPart, s.threads, &made[p]);
+    parts[p].controls = made[p].view();
+  }
+  out.background = symmetricBackground(baseCountsOf(parts[0].positives, s.threads));
+  std::vector<TunedCount> t = tunedCounts(probs, out.background, parts[0], &parts[1], s.threads);
+  out.positives = (int64_t)held.size();
+  out.controls = (int64_t)parts[1].controls.codes.size();
+  double tests = log10((double)(ranked.empty() ? 1 : ranked.size()));
+  for (size_t r = 0; r < ranked.size(); r++) {
+    MotifStats c{ranked[r], (int)r + 1, t[r].threshold, t[r].trainHits, t[r].trainControlHits, t[r].log10p,
+                 t[r].log10p + tests, 0, false};
+    c.basis = kBasisHoldout;
+    c.heldHits = t[r].heldHits;
+    c.heldControlHits = t[r].heldControlHits;
+    out.cands.push_back(c);
+  }
+  orderAndGroup(&out, probs);
+  out.reported = reported;
+  out.thresholdSource = "training";
+  out.methodText = "a sequence has a site when its best window, either strand, scores at least the motif's "
+                   "threshold, tuned on the training sequences (the other four fifths, where the motifs were "
+                   "searched for) against their own controls";
+  appendf(out.positivesText, "the %lld held-out sequences (every fifth of the input, from the fifth on; "
+          "the statistics' search used the other %d)", (long long)out.positives, ain.seqNum);
+  if (user)
+    appendf(out.controlsText, "the %lld held-out sequences of control sequence file %s (every fifth; the "
+            "other %lld set the thresholds)", (long long)out.controls, in->controlFileName ? in->controlFileName : "",
+            (long long)parts[0].controls.codes.size());
+  else if (in->shuffleGiven)
+    appendf(out.controlsText, "%lld shuffled copies of them (keeping the counts of every word of %d letters; "
+            "shuffle seed %llu)", (long long)out.controls, in->shuffleOrder, (unsigned long long)out.shuffleSeed);
+  else
+    appendf(out.controlsText, "%lld sequences drawn from an order-%d Markov chain fitted on both strands of "
+            "them, each as long as a held-out sequence, its N positions kept (seed %llu)", (long long)out.controls,
+            kControlChainOrder, (unsigned long long)out.shuffleSeed);
+  return out;
+}
+
+void relistSites(const std::vector<Motif *> &shown, const RunStats &stats, const AnalysisSetup &s) {
+  int w = s.in->width;
+  for (Motif *m : shown) {
+    const MotifStats *c = statsOf(&stats, m);
+    if (!c || std::isnan(c->threshold)) continue;
+    WindowScorer sc = makeScorer(columnProbs(m, s.in, true), stats.background);
+    for (Align *a = m->head; a;) {
+      Align *next = a->next;
+      releaseAlign(a);
+      a = next;
+    }
+    m->head = m->tail = nullptr;
+    std::vector<uint16_t> codes;
+    for (const Seq *q = s.seqs; q; q = q->next) {
+      Seq *seq = const_cast<Seq *>(q);  // a site names its sequence; nothing writes through it
+      codes.resize((size_t)q->len);
+      chunkCodes(q->letters, q->len, sc.k, codes.data());
+      windowsAtLeast(sc, codes.data(), q->len, c->threshold, [&](int j, bool forward) {
+        if (forward) {
+          addAlign(seq, j + 1, q->fwd + j, q->fwdBg[j], m);
+        } else {
+          int k = mirrorWindow(j, q->len, w);
+          addAlign(seq, -(k + 1), q->rev + k, q->revBg[k], m);
+        }
+      });
+    }
+  }
+}

@@ -1,0 +1,58 @@
+// The statistics' own searches: the candidates the extra outputs show and
+// the E-values they print, made so that an E-value means what it says. From
+// 500 sequences on, a search of four fifths of the input (training) and
+// counts on the fifth held out; below that, E-values calibrated by searches
+// of shuffled copies of the input (null runs).
+#pragma once
+#include <vector>
+
+#include "motifstats.h"
+#include "readinput.h"
+#include "significance.h"
+
+// Sequences from which on a fifth held out has the power to count on.
+constexpr int kHoldoutLeastSeqs = 500;
+
+// What the statistics work from.
+struct AnalysisSetup {
+  const Input *in;        // the report's settings, the input read
+  int givenTop;           // -t as given (the report's topSeq is clipped to the input)
+  int givenConfirm;       // -c as given, 0 when not given
+  const Seq *seqs;        // every input sequence, in file order, with its letters
+  const double *bglog;    // the report's background
+  const ControlSeqs *userControls;  // --control, else null
+  bool reference;         // the one-thread search stages
+  int threads;
+};
+
+// The hold-out statistics: the search run again, with the same settings, on
+// the sequences of 0-based index i % 5 != 4; each of its candidates'
+// thresholds tuned on them against their own controls; the held-out
+// sequences (i % 5 == 4) and their controls counted at that threshold. The
+// controls of each part are the user's split the same way, shuffles of its
+// positives with --shuffle-order, else drawn from an order-4 Markov chain
+// fitted on its positives. Refuses a control file with fewer than 5
+// sequences.
+RunStats holdoutStats(const AnalysisSetup &s);
+
+// The sites of the motifs shown, replaced by every window of every input
+// sequence that reaches the motif's threshold (either strand; the counts of
+// the columns stay). For a run whose thresholds were tuned.
+void relistSites(const std::vector<Motif *> &shown, const RunStats &stats, const AnalysisSetup &s);
+
+// The controls of one part, made for the statistics and owned here.
+struct PartControls {
+  std::vector<uint8_t> codes;
+  std::vector<size_t> starts;
+  std::vector<int> lens;
+  CodeSeqs view() const;
+};
+
+// The kinds of controls.
+enum ControlKind { kChainControls, kShuffledControls };
+
+// `copies` controls of each positive of part (at most `most` in all, taken
+// from positives spread evenly over the part), each from its own random
+// stream (seed, its positive's index, its copy and the part's tag).
+void makeControls(const CodeSeqs &positives, ControlKind kind, int shuffleOrder, int copies, int64_t most,
+                  uint64_t seed, uint64_t part, int threads, PartControls *out);
