@@ -8,6 +8,7 @@
 #include "candidatestats.h"
 #include "columns.h"
 #include "hitscan.h"
+#include "markovcontrols.h"
 #include "nullcalibration.h"
 #include "report.h"
 #include "searchrun.h"
@@ -33,7 +34,10 @@ static std::vector<ColumnProbs> candidateProbs(const Input *in, const std::vecto
 }
 
 // Tuned in-sample counts of candidates on the sequences: against the
-// user's controls, or shuffles of the sequences under `part`'s streams.
+// user's controls, shuffles of them with --shuffle-order, else controls
+// drawn from an order-4 chain fitted on them, under `part`'s streams. (With
+// 3-mer shuffles the null copies' candidates, which keep every 5-mer of
+// the input's sites, stand out as much as the sites themselves.)
 static std::vector<TunedCount> inSample(const AnalysisSetup &s, const std::vector<ColumnProbs> &probs,
                                         const Seq *seqs, uint64_t part, RunStats *out) {
   CountPart p;
@@ -50,7 +54,8 @@ static std::vector<TunedCount> inSample(const AnalysisSetup &s, const std::vecto
       p.controls.lens.push_back(u.lens[k]);
     }
   } else {
-    makeControls(p.positives, kShuffledControls, s.in->shuffleOrder, controlCopies((int64_t)p.positives.codes.size()),
+    makeControls(p.positives, s.in->shuffleGiven ? kShuffledControls : kChainControls,
+                 s.in->shuffleOrder, controlCopies((int64_t)p.positives.codes.size()),
                  kMaxShuffledControls, seed, part, s.threads, &made);
     p.controls = made.view();
   }
@@ -114,8 +119,12 @@ RunStats nullRunStats(const AnalysisSetup &s, Motif **motifs, const std::vector<
   if (s.userControls)
     appendf(out.controlsText, "the %lld sequences of control sequence file %s", (long long)out.controls,
             in->controlFileName ? in->controlFileName : "");
-  else
+  else if (in->shuffleGiven)
     appendf(out.controlsText, "%lld shuffled copies of them (keeping the counts of every word of %d letters; "
             "shuffle seed %llu)", (long long)out.controls, in->shuffleOrder, (unsigned long long)out.shuffleSeed);
+  else
+    appendf(out.controlsText, "%lld sequences drawn from an order-%d Markov chain fitted on both strands of "
+            "them, each as long as its sequence, its N positions kept (seed %llu)", (long long)out.controls,
+            kControlChainOrder, (unsigned long long)out.shuffleSeed);
   return out;
 }

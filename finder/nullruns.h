@@ -12,8 +12,9 @@
 constexpr int kNullCopyOrder = 5;
 
 // The statistics of the report's candidates (motifs, the reported ones
-// first): each one's threshold tuned on the input against shuffles of it
-// (--shuffle-order letters kept; the user's controls with --control), its
+// first): each one's threshold tuned on the input against controls drawn
+// from an order-4 chain fitted on it (shuffles with --shuffle-order, the
+// user's controls with --control), its
 // p-value calibrated by in->nullRuns searches, with the report's settings,
 // of copies of the whole input shuffled keeping its 5-mers, each copy's
 // candidates counted the same way against its own controls.

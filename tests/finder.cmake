@@ -54,6 +54,8 @@ add_cli_table(tolvex_scan.py ${CLI_EXES})
 
 # The motif statistics: summary, controls, hold-out, distinct motifs.
 add_cli_table(tolvex_stats.py ${CLI_EXES})
+# The calibrated E-values: quiet on generated nulls, planted motifs found.
+add_cli_table(tolvex_significance.py ${CLI_EXES})
 
 # Both programs under caps on the address space (prlimit --as): the same
 # outputs or "Out of memory.", exit 1; skipped in the sanitizers' builds.
