@@ -13,6 +13,7 @@ add_executable(finder_tests
   unit/finder_scanfilter_test.cpp
   unit/finder_fast_stages_test.cpp
   unit/finder_stats_test.cpp
+  unit/finder_calibration_test.cpp
   unit/finder_fuzz_regressions_test.cpp
   unit/motifs_file_test.cpp
   unit/motifs_compare_test.cpp

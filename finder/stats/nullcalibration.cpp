@@ -14,13 +14,13 @@ CalibratedE calibrateAgainstNulls(double log10p, const std::vector<double> &pool
   // the k largest.
   int64_t k = std::max<int64_t>(kTailLeast, n / 10);
   if (k > n) k = n;
-  double e = floorLog10;
+  double most = -perRun;  // one null candidate as extreme
+  double e = most;        // a tail that cannot be fitted says no more than that
   if (k > 1 && -pooled[(size_t)k - 1] > 0) {
     double u = -pooled[(size_t)k - 1], logs = 0;
     for (int64_t i = 0; i < k; i++) logs += log(-pooled[(size_t)i] / u);
     if (logs > 0) e = log10((double)k) - perRun - (double)k / logs * log10(-log10p / u);
   }
-  double most = -perRun;  // one null candidate as extreme
   if (e > most) e = most;
   if (e < floorLog10) e = floorLog10;
   return {e, true, 0};

@@ -18,7 +18,8 @@ constexpr int kTailLeast = 10;
 // p-values (sorted, the smallest first) of `runs` searches: the number at
 // least as extreme over runs; beyond all of them, a power-law tail in
 // -log10 p (Hill's estimate on the most extreme ones): at most the value of
-// one null candidate, at least the floor 10^floorLog10. An exponential tail
+// one null candidate (which a tail that cannot be fitted gives), at least
+// the floor 10^floorLog10. An exponential tail
 // fitted to null values bunched near their edge falls far too fast just
 // beyond them.
 CalibratedE calibrateAgainstNulls(double log10p, const std::vector<double> &pooled, int runs,

@@ -69,12 +69,14 @@ def lists_options(options, defaults):
 
 
 TOLVEX_OPTIONS = ["-" + c for c in "iwtfbsrnogcely"] + ["--meme", "--sites", "--html", "--logos", "--seed", "--threads",
-                                                 "--summary", "--control", "--distinct", "--holdout",
+                                                 "--summary", "--control", "--distinct", "--in-sample",
+                                                 "--null-runs",
                                                  "--mask-lowercase", "--shuffle-order",
                                                  "--peaks", "--genome", "--rank-by", "--size", "--write-fasta",
                                                  "--sites-bed", "--known", "--scan", "--scan-p", "--scan-bed",
                                                  "--help", "--version"]
 TOLVEX_DEFAULTS = {"-w": 10, "-t": 5, "-s": 30, "-r": 5, "-n": 10, "-g": 0, "-l": 1, "--shuffle-order": 3,
+                   "--null-runs": 20,
                    "--size": 100}
 VARDEL_OPTIONS = ["-i", "-o", "--meme-bg", "--regions", "--fasta", "--threads", "--help", "--version"]
 
