@@ -9,6 +9,8 @@
 #include "candidatestats.h"
 #include "columns.h"
 #include "fatal.h"
+#include "genome.h"
+#include "genomecontrols.h"
 #include "hitscan.h"
 #include "markovcontrols.h"
 #include "report.h"
@@ -115,6 +117,10 @@ RunStats holdoutStats(const AnalysisSetup &s) {
   out.shuffleSeed = in->seedGiven ? (uint64_t)in->seed : kDefaultShuffleSeed;
   int m = controlCopies(in->seqNum);
   out.copies = user ? 0 : m;
+  bool genomic = !user && !in->shuffleGiven && s.genome && s.peakWindows;
+  Genome genome;
+  if (genomic) openGenome(&genome, s.genome);
+  int64_t asked[2] = {0, 0};
   for (int p = 0; p < 2; p++) {
     if (user) {
       for (size_t k = 0; k < user->lens.size(); k++)
@@ -126,6 +132,18 @@ RunStats holdoutStats(const AnalysisSetup &s) {
     }
     int64_t n = (int64_t)parts[p].positives.codes.size();
     int64_t most = (int64_t)kMaxShuffledControls * n / std::max(1, in->seqNum);
+    uint64_t tag = p == 0 ? kTrainingPart : kHeldOutPart;
+    if (genomic) {
+      asked[p] = genomicControls(genome, *s.peakWindows, parts[p].positives, m, most, out.shuffleSeed, tag,
+                                 in->maskLowercase != 0, &made[p], nullptr);
+      int64_t found = (int64_t)made[p].lens.size();
+      if (2 * found < asked[p])
+        errorExit("Genome file %s gave %lld of the %lld control windows asked for (as long as the peak windows, "
+                  "in their GC bins, outside them, at most 10 %% N): give --control or --shuffle-order.",
+                  s.genome, (long long)found, (long long)asked[p]);
+      parts[p].controls = made[p].view();
+      continue;
+    }
     makeControls(parts[p].positives, in->shuffleGiven ? kShuffledControls : kChainControls, in->shuffleOrder, m,
                  most, out.shuffleSeed, p == 0 ? kTrainingPart : kHeldOutPart, s.threads, &made[p]);
     parts[p].controls = made[p].view();
@@ -158,6 +176,10 @@ RunStats holdoutStats(const AnalysisSetup &s) {
   else if (in->shuffleGiven)
     appendf(out.controlsText, "%lld shuffled copies of them (keeping the counts of every word of %d letters; "
             "shuffle seed %llu)", (long long)out.controls, in->shuffleOrder, (unsigned long long)out.shuffleSeed);
+  else if (genomic)
+    appendf(out.controlsText, "%lld windows of genome file %s (of %lld asked for), each as long as a held-out "
+            "sequence and in its GC bin of 2 %%, none overlapping a peak window or over 10 %% N (seed %llu)",
+            (long long)out.controls, s.genome, (long long)asked[1], (unsigned long long)out.shuffleSeed);
   else
     appendf(out.controlsText, "%lld sequences drawn from an order-%d Markov chain fitted on both strands of "
             "them, each as long as a held-out sequence, its N positions kept (seed %llu)", (long long)out.controls,

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "motifstats.h"
+#include "bedfile.h"
 #include "readinput.h"
 #include "significance.h"
 
@@ -23,6 +24,8 @@ struct AnalysisSetup {
   const ControlSeqs *userControls;  // --control, else null
   bool reference;         // the one-thread search stages
   int threads;
+  const char *genome = nullptr;  // --genome of a --peaks run, else null
+  const std::vector<GenomeSpan> *peakWindows = nullptr;  // with it: every sequence's window
 };
 
 // The hold-out statistics: the search run again, with the same settings, on
@@ -30,9 +33,10 @@ struct AnalysisSetup {
 // thresholds tuned on them against their own controls; the held-out
 // sequences (i % 5 == 4) and their controls counted at that threshold. The
 // controls of each part are the user's split the same way, shuffles of its
-// positives with --shuffle-order, else drawn from an order-4 Markov chain
-// fitted on its positives. Refuses a control file with fewer than 5
-// sequences.
+// positives with --shuffle-order, windows of the genome in the positives'
+// GC bins with --genome, else drawn from an order-4 Markov chain fitted on
+// its positives. Refuses a control file with fewer than 5 sequences, and a
+// genome that gives fewer than half the controls asked for.
 RunStats holdoutStats(const AnalysisSetup &s);
 
 // The sites of the motifs shown, replaced by every window of every input

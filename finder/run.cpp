@@ -101,6 +101,10 @@ void runSearch(Input *in, Streams *st, bool reference) {
   const RunStats *made = nullptr;
   AnalysisSetup setup{in, givenTop, givenConfirm, report.seqs, report.bglog, userControls ? &controls : nullptr,
                       reference, threads};
+  if (st->peaks.name) {
+    setup.genome = st->peaks.genome;
+    setup.peakWindows = &st->extras.spans;
+  }
   if (in->keepLetters) {
     if (in->inSample)
       stats = makeRunStats(in, report.motifs, reported, report.seqs, setup.userControls, threads);

@@ -60,7 +60,6 @@ static std::vector<int64_t> hitsAt(const std::vector<WindowScorer> &sc, const st
   size_t nc = sc.size();
   std::vector<int64_t> hits(nc, 0);
   if (nc == 0) return hits;
-  std::mutex adding;
   std::vector<std::vector<int64_t>> perPiece((seqs.codes.size() + kPieceSeqs - 1) / kPieceSeqs,
                                              std::vector<int64_t>(nc, 0));
   eachSequence(seqs, sc[0].k, threads, [&](size_t q, const uint16_t *codes) {

@@ -180,6 +180,27 @@ def same_for_threads(args):
     return check
 
 
+def genome_fasta(seed, chroms):
+    """A plain genome FASTA of random bases, lines of 60."""
+    rng = random.Random(seed)
+    out = []
+    for name, length in chroms:
+        s = "".join(rng.choice("ACGT") for _ in range(length))
+        out.append(">%s\n%s" % (name, "".join(s[i:i + 60] + "\n" for i in range(0, length, 60))))
+    return "".join(out)
+
+
+def tiled_peaks(chrom, n, step):
+    return "".join("%s\t%d\t%d\n" % (chrom, k * step, k * step + 100) for k in range(n))
+
+
+def genomic_controls_named(d, res):
+    rows, notes = summary_rows(d)
+    assert any(re.match(r"# controls: \d+ windows of genome file genome\.fa \(of 200 asked for\)", n)
+               for n in notes), notes
+    assert all(r["E_basis"] == "holdout" for r in rows)
+
+
 @functools.cache
 def planted500():
     return planted_input(7, 500)
@@ -217,6 +238,21 @@ CASES = [
          files={"in.fa": planted60}, status=0, stdout="", stderr="",
          check=same_for_threads(["-i", "in.fa", "-g", "1", "--null-runs", "3"])),
 ]
+
+# --peaks with --genome: the held-out controls are windows of the genome.
+CASES.append(dict(name="holdout_controls_from_the_genome",
+                  args=["--peaks", "p.bed", "--genome", "genome.fa", "-o", "out.txt", "-g", "1", "--summary", "s.tsv"],
+                  files={"genome.fa": lambda: genome_fasta(4, [("chr1", 200000), ("chr2", 100000)]),
+                         "p.bed": lambda: tiled_peaks("chr1", 500, 300)},
+                  status=0, stdout="", stderr="", check=genomic_controls_named))
+CASES.append(dict(name="refused_genome_without_room_for_controls",
+                  args=["--peaks", "p.bed", "--genome", "genome.fa", "-o", "out.txt", "-g", "1", "--summary", "s.tsv"],
+                  files={"genome.fa": lambda: genome_fasta(5, [("chr1", 50000)]),
+                         "p.bed": lambda: tiled_peaks("chr1", 500, 100)},
+                  status=1, stdout="",
+                  stderr_re=r"(?s:.*)" + re.escape(
+                      "Genome file genome.fa gave 0 of the 800 control windows asked for (as long as the peak "
+                      "windows, in their GC bins, outside them, at most 10 % N): give --control or --shuffle-order.\n")))
 
 NULL_RUNS_MESSAGE = "Wrong number of null runs: --null-runs takes a whole number from 1 to 1000.\n"
 REFUSALS = [("null_runs_%d" % k, ["--null-runs", v], {}, NULL_RUNS_MESSAGE)

@@ -10,7 +10,11 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "fisher.h"
+#include "genomecontrols.h"
+#include "strands.h"
 #include "hitscan.h"
 #include "markovcontrols.h"
 #include "nullcalibration.h"
@@ -221,6 +225,103 @@ TEST(NullCalibration, EmpiricalWithinTheNullsATailBeyondThemAndAFloor) {
   EXPECT_LT(calibrateAgainstNulls(-20, spread, 20, -10).log10E, log10(1.0 / 20));
   EXPECT_EQ(calibrateAgainstNulls(-1e6, spread, 20, -10).log10E, -10);
   EXPECT_EQ(calibrateAgainstNulls(-3, {}, 20, -10).log10E, log10(1.0 / 20));
+}
+
+// A genome of two sequences in blocks of 30 %, 50 % and 70 % GC, with a
+// run of N, written to a folder of its own.
+struct TestGenome {
+  char dir[64] = "/tmp/tolvex_genome_XXXXXX";
+  std::string path;
+  std::map<std::string, std::string> seqs;
+  TestGenome() {
+    EXPECT_NE(mkdtemp(dir), nullptr);
+    path = std::string(dir) + "/genome.fa";
+    std::mt19937_64 rng(11);
+    FILE *f = fopen(path.c_str(), "w");
+    for (const char *name : {"chrA", "chrB"}) {
+      std::string s;
+      for (int block = 0; block < 30; block++) {
+        double gc = block % 3 == 0 ? 0.3 : block % 3 == 1 ? 0.5 : 0.7;
+        for (int i = 0; i < 5000; i++) {
+          bool strong = (double)(rng() % 10000) / 10000 < gc;
+          s += strong ? "CG"[rng() % 2] : "AT"[rng() % 2];
+        }
+      }
+      for (int i = 0; i < 3000; i++) s[(size_t)(145000 + i)] = 'N';  // past the peaks
+      seqs[name] = s;
+      fprintf(f, ">%s\n", name);
+      for (size_t at = 0; at < s.size(); at += 60) fprintf(f, "%s\n", s.substr(at, 60).c_str());
+    }
+    fclose(f);
+  }
+  ~TestGenome() {
+    unlink(path.c_str());
+    unlink((path + ".fai").c_str());
+    rmdir(dir);
+  }
+};
+
+TEST(GenomicControls, MatchTheGcBinsOfThePositivesAndAvoidEveryPeak) {
+  TestGenome tg;
+  Genome g;
+  openGenome(&g, tg.path.c_str());
+  // 60 peak windows of 200 bases spread over both sequences; the positives
+  // are their bases.
+  std::vector<GenomeSpan> peaks;
+  std::vector<std::vector<uint8_t>> pos;
+  for (int k = 0; k < 60; k++) {
+    GenomeSpan w{k % 2 ? "chrB" : "chrA", 1000 + 2400LL * k, 1200 + 2400LL * k};
+    std::vector<uint8_t> codes(200);
+    encodeForward(tg.seqs[w.chrom].data() + w.start, codes.data(), 200);
+    pos.push_back(codes);
+    peaks.push_back(w);
+  }
+  CodeSeqs positives = viewOf(pos);
+  std::map<int, int> want;
+  for (const auto &p : pos) want[gcBin(p.data(), 200)] += 2;
+  PartControls a, b;
+  std::vector<GenomeSpan> where, again;
+  EXPECT_EQ(genomicControls(g, peaks, positives, 2, 1000, 7, 1, false, &a, &where), 120);
+  ASSERT_EQ(a.lens.size(), 120u);
+  std::map<int, int> got;
+  for (size_t k = 0; k < a.lens.size(); k++) {
+    const uint8_t *c = a.codes.data() + a.starts[k];
+    ASSERT_EQ(a.lens[k], 200);
+    got[gcBin(c, 200)]++;
+    const GenomeSpan &w = where[k];
+    // Its bases, at most 10 % N, outside every peak window.
+    std::vector<uint8_t> there(200);
+    encodeForward(tg.seqs[w.chrom].data() + w.start, there.data(), 200);
+    EXPECT_TRUE(std::equal(there.begin(), there.end(), c)) << w.chrom << ":" << w.start;
+    EXPECT_LE(std::count(c, c + 200, 4), 20);
+    for (const GenomeSpan &p : peaks)
+      EXPECT_FALSE(p.chrom == w.chrom && p.start < w.end && w.start < p.end) << w.chrom << ":" << w.start;
+  }
+  EXPECT_EQ(got, want);
+  // The same seed and part give the same windows; another part others.
+  genomicControls(g, peaks, positives, 2, 1000, 7, 1, false, &b, &again);
+  for (size_t k = 0; k < where.size(); k++) EXPECT_EQ(where[k].start, again[k].start);
+  PartControls c;
+  std::vector<GenomeSpan> other;
+  genomicControls(g, peaks, positives, 2, 1000, 7, 2, false, &c, &other);
+  int same = 0;
+  for (size_t k = 0; k < where.size(); k++) same += where[k].start == other[k].start;
+  EXPECT_LT(same, 5);
+  // At most `most`: one copy each of positives spread over the part.
+  PartControls few;
+  EXPECT_EQ(genomicControls(g, peaks, positives, 2, 30, 7, 1, false, &few, nullptr), 30);
+}
+
+TEST(GenomicControls, LeaveOutWhatNoWindowMatches) {
+  TestGenome tg;
+  Genome g;
+  openGenome(&g, tg.path.c_str());
+  // A positive of 95 % GC: no block of the genome has windows like it.
+  std::vector<std::vector<uint8_t>> pos(1, std::vector<uint8_t>(200, 1));
+  for (int i = 0; i < 10; i++) pos[0][(size_t)i * 20] = 0;
+  PartControls a;
+  EXPECT_EQ(genomicControls(g, {}, viewOf(pos), 3, 100, 1, 1, false, &a, nullptr), 3);
+  EXPECT_TRUE(a.lens.empty());
 }
 
 }  // namespace
