@@ -21,50 +21,6 @@
 #include "threads.h"
 #include "tunedcounts.h"
 
-CodeSeqs PartControls::view() const {
-  CodeSeqs v;
-  for (size_t k = 0; k < lens.size(); k++) {
-    v.codes.push_back(codes.data() + starts[k]);
-    v.lens.push_back(lens[k]);
-  }
-  return v;
-}
-
-void makeControls(const CodeSeqs &positives, ControlKind kind, int shuffleOrder, int copies, int64_t most,
-                  uint64_t seed, uint64_t part, int threads, PartControls *out) {
-  int64_t n = (int64_t)positives.codes.size();
-  int64_t spread = n;  // positives that give copies
-  if (copies * spread > most) {
-    copies = (int)std::max<int64_t>(1, most / std::max<int64_t>(1, spread));
-    if (copies * spread > most) spread = std::max<int64_t>(1, most);
-  }
-  if (n == 0) spread = 0;
-  std::vector<int64_t> source;
-  for (int64_t j = 0; j < spread * copies; j++) source.push_back(j / copies * n / spread);
-  size_t total = 0;
-  for (int64_t s : source) {
-    out->starts.push_back(total);
-    out->lens.push_back(positives.lens[(size_t)s]);
-    total += (size_t)positives.lens[(size_t)s];
-  }
-  out->codes.assign(total, 0);
-  MarkovChain chain;
-  if (kind == kChainControls) chain = fitMarkovChain(positives, kControlChainOrder, kControlChainPseudo, threads);
-  const int64_t kPiece = 256;
-  int64_t count = (int64_t)source.size();
-  parallelFor((int)((count + kPiece - 1) / kPiece), threads, [&](int piece) {
-    for (int64_t j = piece * kPiece; j < count && j < (piece + 1) * kPiece; j++) {
-      int64_t s = source[(size_t)j];
-      uint8_t *to = out->codes.data() + out->starts[(size_t)j];
-      RandomStream rs = controlStream(seed, (uint64_t)s, (uint64_t)(j % copies) | part << 32);
-      if (kind == kChainControls)
-        drawFromChain(chain, positives.codes[(size_t)s], positives.lens[(size_t)s], &rs, to);
-      else
-        kletShuffle(positives.codes[(size_t)s], positives.lens[(size_t)s], shuffleOrder, &rs, to);
-    }
-  });
-}
-
 static void addLetters(const std::vector<const Seq *> &seqs, CodeSeqs *to) {
   for (const Seq *q : seqs) {
     to->codes.push_back(q->letters);
@@ -181,9 +137,9 @@ RunStats holdoutStats(const AnalysisSetup &s) {
             "sequence and in its GC bin of 2 %%, none overlapping a peak window or over 10 %% N (seed %llu)",
             (long long)out.controls, s.genome, (long long)asked[1], (unsigned long long)out.shuffleSeed);
   else
-    appendf(out.controlsText, "%lld sequences drawn from an order-%d Markov chain fitted on both strands of "
-            "them, each as long as a held-out sequence, its N positions kept (seed %llu)", (long long)out.controls,
-            kControlChainOrder, (unsigned long long)out.shuffleSeed);
+    appendf(out.controlsText, "%lld sequences drawn from order-%d Markov chains fitted on both strands of "
+            "them (one a share of them alike in GC content), each as long as a held-out sequence, its N positions "
+            "kept (seed %llu)", (long long)out.controls, kControlChainOrder, (unsigned long long)out.shuffleSeed);
   return out;
 }
 

@@ -9,6 +9,7 @@
 #include "motifstats.h"
 #include "bedfile.h"
 #include "readinput.h"
+#include "partcontrols.h"
 #include "significance.h"
 
 // Sequences from which on a fifth held out has the power to count on.
@@ -43,20 +44,3 @@ RunStats holdoutStats(const AnalysisSetup &s);
 // sequence that reaches the motif's threshold (either strand; the counts of
 // the columns stay). For a run whose thresholds were tuned.
 void relistSites(const std::vector<Motif *> &shown, const RunStats &stats, const AnalysisSetup &s);
-
-// The controls of one part, made for the statistics and owned here.
-struct PartControls {
-  std::vector<uint8_t> codes;
-  std::vector<size_t> starts;
-  std::vector<int> lens;
-  CodeSeqs view() const;
-};
-
-// The kinds of controls.
-enum ControlKind { kChainControls, kShuffledControls };
-
-// `copies` controls of each positive of part (at most `most` in all, taken
-// from positives spread evenly over the part), each from its own random
-// stream (seed, its positive's index, its copy and the part's tag).
-void makeControls(const CodeSeqs &positives, ControlKind kind, int shuffleOrder, int copies, int64_t most,
-                  uint64_t seed, uint64_t part, int threads, PartControls *out);

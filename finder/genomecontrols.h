@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis.h"
+#include "partcontrols.h"
 #include "bedfile.h"
 #include "genome.h"
 

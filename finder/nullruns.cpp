@@ -123,8 +123,8 @@ RunStats nullRunStats(const AnalysisSetup &s, Motif **motifs, const std::vector<
     appendf(out.controlsText, "%lld shuffled copies of them (keeping the counts of every word of %d letters; "
             "shuffle seed %llu)", (long long)out.controls, in->shuffleOrder, (unsigned long long)out.shuffleSeed);
   else
-    appendf(out.controlsText, "%lld sequences drawn from an order-%d Markov chain fitted on both strands of "
-            "them, each as long as its sequence, its N positions kept (seed %llu)", (long long)out.controls,
+    appendf(out.controlsText, "%lld sequences drawn from order-%d Markov chains fitted on both strands of "
+            "them (one a share of them alike in GC content), each as long as its sequence, its N positions kept (seed %llu)", (long long)out.controls,
             kControlChainOrder, (unsigned long long)out.shuffleSeed);
   return out;
 }

@@ -125,7 +125,7 @@ def planted_first(limit, basis):
             # Counted on the 100 held-out sequences and their 200 controls.
             assert 0 < int(first["hits_heldout"]) <= 100 and 0 <= int(first["controls_heldout"]) <= 200, first
             assert any(n.startswith("# counted: the 100 held-out sequences") for n in notes), notes
-            assert any("order-4 Markov chain" in n for n in notes), notes
+            assert any("order-4 Markov chains" in n for n in notes), notes
         else:
             assert all(r["threshold_source"] == "in-sample" for r in rows)
             pooled = {r["controls_heldout"] for r in rows}

@@ -18,6 +18,7 @@
 #include "hitscan.h"
 #include "markovcontrols.h"
 #include "nullcalibration.h"
+#include "partcontrols.h"
 #include "tunedcounts.h"
 
 namespace {
@@ -127,6 +128,28 @@ TEST(MarkovControls, DrawsKeepTheOtherLettersAndFollowTheChain) {
   // Both strands make GT.. too; after A or C the chain goes on the same way.
   EXPECT_GT(pairs, 100);
   EXPECT_GE(follows, pairs * 95 / 100);
+}
+
+TEST(MarkovControls, EachControlFromTheChainOfPositivesAlikeInGc) {
+  // 2000 positives of 400 bases, half 20 % GC and half 80 %, in turns:
+  // 800000 bases, four shares by GC content. A control is as GC-rich as
+  // its own positive, not of the average.
+  std::mt19937_64 rng(9);
+  std::vector<std::vector<uint8_t>> pos;
+  for (int k = 0; k < 2000; k++) {
+    std::vector<uint8_t> s(400);
+    double gc = k % 2 ? 0.8 : 0.2;
+    for (uint8_t &c : s) c = (uint8_t)((double)(rng() % 1000) / 1000 < gc ? 1 + rng() % 2 : 3 * (rng() % 2));
+    pos.push_back(s);
+  }
+  PartControls out;
+  makeControls(viewOf(pos), kChainControls, 3, 1, 2000, 4, 1, 4, &out);
+  ASSERT_EQ(out.lens.size(), 2000u);
+  for (size_t k = 0; k < 2000; k++) {
+    const uint8_t *c = out.codes.data() + out.starts[k];
+    double gc = (double)std::count_if(c, c + 400, [](uint8_t b) { return b == 1 || b == 2; }) / 400;
+    EXPECT_NEAR(gc, k % 2 ? 0.8 : 0.2, 0.12) << k;
+  }
 }
 
 TEST(TunedCounts, ThresholdMinimisesTheTrainingPAndCountsTheHeldOutAtIt) {
