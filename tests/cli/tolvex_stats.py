@@ -273,10 +273,11 @@ CASES = [
          check=controls_are_the_input),
     dict(name="page_opens_with_distinct_motifs", args=PLANTED_ARGS + ["-r", "2", "--summary", "s.tsv", "--html", "r.html"],
          files={"in.fa": planted}, status=0, stdout="", stderr="", check=page_summary),
-    # Nothing of the statistics runs without an output that asks for them:
-    # a control file that would be refused is not even read.
+    # Nothing of the statistics runs without an extra output, which all show
+    # the statistics' motifs: a control file that would be refused is not
+    # even read.
     dict(name="no_statistics_without_their_outputs",
-         args=["-i", "in.fa", "-o", "out.txt", "-g", "1", "--control", "bad.fa", "--sites", "s.tsv"],
+         args=["-i", "in.fa", "-o", "out.txt", "-g", "1", "--control", "bad.fa"],
          files={"in.fa": planted, "bad.fa": ">c\nAC\tGT\n"}, status=0, stdout="", stderr=""),
 ]
 

@@ -212,7 +212,8 @@ def meme_named_reads_back(tolvex, d):
 # ---- site table -----------------------------------------------------------
 
 def sites_agree_with_report(tolvex, d):
-    report = parse_report(run(tolvex, d, ["-r", "3", "--sites", "s.tsv"]))
+    # In-sample: the site table is then the report's own sites.
+    report = parse_report(run(tolvex, d, ["-r", "3", "--sites", "s.tsv", "--in-sample"]))
     with open(os.path.join(d, "s.tsv")) as f:
         lines = f.read().split("\n")
     check(lines[0].startswith("# Tolvex ") and "; command: Tolvex " in lines[0], "first line %r" % lines[0])
@@ -344,7 +345,8 @@ def html_page(tolvex, d):
     if b is None:
         return "Chromium is not installed (set TOLVEX_CHROMIUM or put chromium on PATH)"
     try:
-        text = run(tolvex, d, ["-r", "3", "--html", "r.html"])
+        # In-sample: the page's sites are then the report's own.
+        text = run(tolvex, d, ["-r", "3", "--html", "r.html", "--in-sample"])
         report = parse_report(text)
         url = "file://" + os.path.join(d, "r.html")
         b.open(url)
