@@ -101,10 +101,10 @@ run: check-build
 	@rm -f $(BUILD).log
 	@echo "Built Tolvex and Vardel in $(BUILD)/ (compiler output: $(BUILD)/build.log)."
 	@mkdir -p $(RUN)
-	./$(BUILD)/Vardel -i examples/background.fa -o $(RUN)/background.bg
-	./$(BUILD)/Tolvex -i examples/peaks.fa -f $(RUN)/background.bg -g 1 --seed 1 -o $(RUN)/report.txt \
+	$(BUILD)/Vardel -i examples/background.fa -o $(RUN)/background.bg
+	$(BUILD)/Tolvex -i examples/peaks.fa -f $(RUN)/background.bg -g 1 --seed 1 -o $(RUN)/report.txt \
 	  --known examples/motifs/known.jaspar --summary $(RUN)/summary.tsv --html $(RUN)/report.html
-	./$(BUILD)/Tolvex --peaks examples/peaks.narrowPeak --genome examples/genome.fa -t 10 -g 1 --seed 1 \
+	$(BUILD)/Tolvex --peaks examples/peaks.narrowPeak --genome examples/genome.fa -t 10 -g 1 --seed 1 \
 	  -f $(RUN)/background.bg --known examples/motifs/known.jaspar -o $(RUN)/peaks_report.txt \
 	  --summary $(RUN)/peaks_summary.tsv --html $(RUN)/peaks_report.html --sites-bed $(RUN)/peaks_sites.bed
 	@echo "Reports: $(RUN)/report.txt, $(RUN)/peaks_report.txt; pages: $(RUN)/report.html,"
