@@ -16,3 +16,12 @@ add_test(NAME install.prefix
 add_test(NAME workflow.example
          COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/workflow/workflow_test.py
                  $<TARGET_FILE_DIR:Tolvex>)
+
+# The distinct-motif summary `make run` ends with (scripts/distinct.awk).
+if(TARGET Tolvex)
+  foreach(name IN ITEMS bundled_example_named bundled_example_plain hand_table)
+    add_test(NAME scripts.distinct.${name}
+             COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/scripts/distinct_test.py ${name}
+                     --tolvex $<TARGET_FILE:Tolvex>)
+  endforeach()
+endif()

@@ -61,6 +61,8 @@ struct Input {
   const char *controlFileName;  // --control
   const char *seqText;          // the input's text when made in memory (--peaks), else null
   size_t seqTextLen;
+  const char *genomeFileName;   // --genome of a --peaks run, else null
+  int peakSize;                 // --size of a --peaks run: window bases, 0 each interval whole
 };
 
 // The one settings record of the program.
