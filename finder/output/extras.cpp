@@ -17,8 +17,16 @@
 
 bool makeLogoDir(const char *dir) {
   struct stat st;
-  return *dir != '\0' && (mkdir(dir, 0777) == 0 || errno == EEXIST) && stat(dir, &st) == 0 &&
-         S_ISDIR(st.st_mode) && access(dir, W_OK | X_OK) == 0;
+  if (*dir == '\0') {
+    errno = ENOENT;
+    return false;
+  }
+  if ((mkdir(dir, 0777) != 0 && errno != EEXIST) || stat(dir, &st) != 0) return false;
+  if (!S_ISDIR(st.st_mode)) {
+    errno = ENOTDIR;
+    return false;
+  }
+  return access(dir, W_OK | X_OK) == 0;
 }
 
 std::string logoFileName(const char *dir, int rank, bool reverse) {
