@@ -116,10 +116,11 @@ static bool formatError(FastaScan &s, const char *message) {
   return true;
 }
 
-// The end of an echoed format error: the hint on standard error, then the
+// The end of an echoed format error: the hint on a line of its own on
+// standard error (after the echo, which ended its line or not), then the
 // message through errorExit.
-[[noreturn]] static void failEcho(const FastaScan &s) {
-  if (s.echoHint) fprintf(stderr, "%s\n", s.echoHint);
+[[noreturn]] static void failEcho(const FastaScan &s, bool lineEnded) {
+  if (s.echoHint) fprintf(stderr, "%s%s\n", lineEnded ? "" : "\n", s.echoHint);
   errorExit("%s", s.echoMessage);
 }
 
@@ -192,7 +193,7 @@ bool scanText(FastaScan &s, const unsigned char *p, size_t n) {
       if (nul) s.state = FastaScan::kEchoDone;
       else if (nl) { fputc('\n', stderr); s.state = FastaScan::kEchoDone; }
     }
-    if (s.state == FastaScan::kEchoDone) failEcho(s);
+    if (s.state == FastaScan::kEchoDone) failEcho(s, !nul);
     if (!nl) break;
     p = nl + 1;
     s.state = FastaScan::kLineStart;
@@ -202,7 +203,7 @@ bool scanText(FastaScan &s, const unsigned char *p, size_t n) {
 }
 
 void endScan(FastaScan &s) {
-  if (s.state == FastaScan::kEcho) failEcho(s);
+  if (s.state == FastaScan::kEcho) failEcho(s, false);
 }
 
 void mergeScan(ScanMerge &m, FastaScan &s) {
