@@ -86,6 +86,7 @@ struct CommandFiles {
   std::vector<struct stat> motifFiles;  // read whole when met (--known, --scan)
   std::vector<NamedOutput> outs;  // in the order met, replaced ones too
   int live[kSlots] = {-1, -1, -1, -1, -1, -1, -1, -1};  // the entry of outs each slot holds now
+  StagedOutput nextReport;  // a later -o while it is checked; the earlier one is out until then
   bool done = false;
   explicit CommandFiles(Streams *s) : st(s) {}
   CommandFiles(const CommandFiles &) = delete;
@@ -100,6 +101,7 @@ struct CommandFiles {
         if (*kept == i.f) *kept = nullptr;
       fclose(i.f);
     }
+    discardStaged(&nextReport);
     if (done) return;
     if (st->report.f && st->out == st->report.f) st->out = stderr;
     discardStaged(&st->report);
@@ -231,20 +233,26 @@ static FILE *openInput(CommandFiles &files, const char *name, bool sequences, co
 // -o: its temporary is made at once (the report is written to it as the run
 // goes; the file itself is replaced only once the report is whole). "-" is
 // standard output, and the progress lines then go to standard error.
+// Until the new one is accepted the earlier -o stays the report stream, so
+// that in job mode a refusal of the new one goes into the earlier report.
 static FILE *openReport(CommandFiles &files, Input *in, const char *name) {
   Streams *st = files.st;
-  st->out = stderr;  // an earlier -o is dropped: a failure here is said on standard error
-  discardStaged(&st->report);
   in->reportOnStdout = strcmp(name, "-") == 0;
   if (in->reportOnStdout) {
+    st->out = stdout;
+    discardStaged(&st->report);
     files.live[kReportSlot] = -1;
     return stdout;
   }
-  if (!openStaged(&st->report, name)) {
+  if (!openStaged(&files.nextReport, name)) {
     if (errno == ENOMEM) outOfMemory();
     outputFailure(name, errno);
   }
-  addOutput(files, {name, st->report.place, kReportSlot});
+  addOutput(files, {name, files.nextReport.place, kReportSlot});
+  if (st->out == st->report.f) st->out = stderr;
+  discardStaged(&st->report);
+  st->report = files.nextReport;
+  files.nextReport = StagedOutput{};
   return st->report.f;
 }
 
