@@ -70,7 +70,7 @@ static std::string helpText() {
     }
     if (!lines.empty()) s += std::string(groupName((HelpGroup)g)) + ":\n" + lines;
   }
-  s += "Tolvex --help-all lists every option (job mode included); man Tolvex has the details.\n";
+  s += "Every option: Tolvex --help-all (job mode included); the details: man Tolvex.\n";
   return s;
 }
 
