@@ -212,6 +212,34 @@ CASES += [
          check=no_file("mail.log")),
 ]
 
+# -o - puts the report on standard output and the progress messages on
+# standard error: "Tolvex ... -o - > report.txt" keeps the report alone. The
+# report is the one -o FILE writes.
+def same_as_file(args):
+    def check(d, res):
+        import subprocess
+        r = subprocess.run([EXES["Tolvex"]] + args + ["-o", "file.txt"], cwd=d, capture_output=True, timeout=120)
+        assert r.returncode == 0 and r.stdout == PROGRESS.encode(), r.stderr
+        strip = lambda b: re.sub(rb"Total time \d+:\d+:\d+\.\n", b"", b)
+        with open(os.path.join(d, "file.txt"), "rb") as f:
+            assert strip(f.read()) == strip(res.stdout), "-o - differs from -o file.txt"
+    return check
+
+
+CASES += [
+    dict(name="report_to_standard_output", args=["-i", "in.fa", "--seed", "3", "-o", "-"], files={"in.fa": FA},
+         status=0, stderr=PROGRESS, stdout_re=re.escape(BANNER) + r"Pm 0\.2500\tMinimum match \(7/10\)\n.*"
+         + TIME_RE, check=same_as_file(["-i", "in.fa", "--seed", "3"]), unchanged=["in.fa"]),
+    dict(name="report_to_standard_output_quiet", args=["-i", "in.fa", "-g", "1", "-o", "-"], files={"in.fa": FA},
+         status=0, stderr="", stdout_re=re.escape(BANNER) + r".*" + TIME_RE),
+    # A refusal after -o - is said on standard error, as every refusal.
+    dict(name="report_to_standard_output_refused", args=["-o", "-", "-i", "in.fa", "-w", "3"], files={"in.fa": FA},
+         status=1, stdout="", stderr="Wrong motif width input.\n-w takes a whole number from 4 to 25; got 3.\n"),
+    # A later -o replaces it; no file named "-" is made.
+    dict(name="report_to_standard_output_replaced", args=["-i", "in.fa", "-g", "1", "-o", "-", "-o", "r.txt"],
+         files={"in.fa": FA}, status=0, stdout="", stderr="", check=no_file("-")),
+]
+
 # The threshold line, from a model file.
 for w, line in [("4", "Pm 0.2500\tMinimum match (4/4)\n"), ("10", "Pm 0.2500\tMinimum match (7/10)\n"),
                 ("25", "Pm 0.2500\tMinimum match (13/25)\n")]:
