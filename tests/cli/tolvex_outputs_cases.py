@@ -129,7 +129,7 @@ CASES += [
     dict(name="logo_file_cannot_open", args=["-i", "in.fa", "-w", "6", "-r", "1", "-g", "1",
                                              "-o", "out.txt", "--logos", "d"],
          files={"in.fa": FA, "d/logo1.svg/keep": ""}, status=1, stdout="",
-         stderr="Can't open logo file d/logo1.svg.\n"),
+         stderr="Can't open logo file d/logo1.svg.\nd/logo1.svg: Is a directory\n"),
 ]
 
 # A full disk: the run fails with one line and exit 1.

@@ -101,7 +101,7 @@ CASES += [
     # leaves the site table written before it as it was.
     dict(name="old_kept_when_a_later_output_fails", args=RUN + ["--sites", "s.tsv", "--logos", "d"],
          files={"in.fa": FA, "s.tsv": OLD, "d/logo1.svg/keep": ""}, status=1, stdout="",
-         stderr="Can't open logo file d/logo1.svg.\n", unchanged=["s.tsv"], check=no_temporary(".", "d")),
+         stderr="Can't open logo file d/logo1.svg.\nd/logo1.svg: Is a directory\n", unchanged=["s.tsv"], check=no_temporary(".", "d")),
     # A completed run replaces every old file with its output.
     dict(name="replaced_when_complete",
          args=RUN + ["--meme", "m.meme", "--sites", "s.tsv", "--html", "r.html", "--logos", "lg"],
