@@ -108,6 +108,10 @@ const OptionInfo kOptions[] = {
      "sites with a p-value below X", kGroupScanning},
     {0, "scan-bed", "FILE", 0, 0, 0, "none", "scan mode: the sites also as a BED6 file",
      "the scan's sites also as BED", kGroupScanning},
+    {0, "compare", "FILE", 0, 0, 0, "none",
+     "compare mode (repeatable, two files or more): each motif of each motif file against each other "
+     "file, its best match there as a tab-separated table on the -o file (standard output by default)",
+     nullptr, kGroupScanning},
     {0, "help", nullptr, 0, 0, 0, nullptr, "this text",
      nullptr, kGroupOther},
     {0, "version", nullptr, 0, 0, 0, nullptr, "the program name and version",

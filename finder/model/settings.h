@@ -41,6 +41,7 @@ struct Input {
   int local;          // 1 local mode, 0 job mode (-l)
   int threads;        // worker threads (--threads); 0: one per CPU this process may use
   int scanMode;       // 1: scan the input with the motifs of --scan instead of searching
+  int compareMode;    // 1: compare the motif files of --compare with each other instead of searching
   double scanP;       // sites with a p-value below this are written (--scan-p)
   BgSource bgSource;  // what the background model was made from
   int maskLowercase;  // 1: lower-case letters are read as other letters (--mask-lowercase)
