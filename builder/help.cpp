@@ -32,8 +32,9 @@ void printHelp() {
       "                   restricted FASTA)\n"
       "  --threads N      threads that read and count, 1 to 1024; the output is the\n"
       "                   same for every N (default the CPUs it may use)\n"
-      "  --help           this text\n"
-      "  --version        the program name and version\n");
+      "  -h, --help       this text (also --help-all)\n"
+      "  --version        the program name and version\n"
+      "man Vardel has the details.\n");
 }
 
 void printVersion() { writeAndExit("Vardel " TOLVEX_VERSION "\n"); }

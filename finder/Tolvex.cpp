@@ -50,7 +50,7 @@ int main(int argc, char **argv) {
 #endif
     runSearch(&input, &streams, false);
 #endif
-    return finishUp(start, streams.out, &streams.extras);
+    return finishUp(start, &streams);
   } catch (const std::bad_alloc &) {
     errorExit("Out of memory.");
   }

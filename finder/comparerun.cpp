@@ -42,12 +42,7 @@ int runCompare(const Input *in, Streams *st) {
       }
     }
   }
-  bool ok = fwrite(s.data(), 1, s.size(), out) == s.size() && flushChecked(out);
-  if (out != stdout) ok = closeChecked(out) && ok;
-  if (!ok) {
-    fprintf(stderr, "%s\n", kWriteErrorMessage);
-    return 1;
-  }
-  if (!in->local) startScript(in->jobID);
-  return 0;
+  fwrite(s.data(), 1, s.size(), out);  // a failed write shows when the stream is ended
+  if (out == stdout) st->out = stdout;  // the table's stream is the one endRun ends
+  return endRun(st);
 }

@@ -42,8 +42,9 @@ void printBanner(FILE *out) {
         out);
 }
 
+// On standard output, unless the report is there (-o -).
 static void progress(const Input *in, bool jobToo, const char *message) {
-  if (!in->quiet && (jobToo || in->local)) fputs(message, stdout);
+  if (!in->quiet && (jobToo || in->local)) fputs(message, in->reportOnStdout ? stderr : stdout);
 }
 
 void readPeakInput(Input *in, Streams *st) {
@@ -135,7 +136,8 @@ void runSearch(Input *in, Streams *st, bool reference) {
   writeExtraOutputs(st->extras, in, shown, made, report.seqs, report.bglog, known.known ? &known : nullptr);
 }
 
-int finishUp(const struct timeval &start, FILE *out, ExtraOutputs *extras) {
+int finishUp(const struct timeval &start, Streams *st) {
+  FILE *out = st->out;
   if (input.local) {
     struct timeval now;
     gettimeofday(&now, nullptr);
@@ -148,11 +150,19 @@ int finishUp(const struct timeval &start, FILE *out, ExtraOutputs *extras) {
     fprintf(out, "For questions, please contact %s at %s.\n", TOLVEX_CONTACT_NAME,
             TOLVEX_CONTACT_ADDRESS);
   }
-  // A run whose report could not be written leaves the old extra outputs;
-  // out stays open until then, for the message of a rename that fails.
-  bool ok = flushChecked(out) && flushChecked(stdout);
-  if (ok) commitExtraOutputs(*extras);
-  ok = closeChecked(out) && ok;
+  return endRun(st);
+}
+
+int endRun(Streams *st) {
+  // A run whose report could not be written leaves the old report and the
+  // old extra outputs; the report goes in place first, then the others.
+  bool ok = flushChecked(stdout);
+  if (ok) {
+    ok = closeReport(st);
+    if (ok) commitExtraOutputs(st->extras);
+  } else {
+    discardStaged(&st->report);
+  }
   ok = flushChecked(stdout) && ok;
   if (!ok) {
     fprintf(stderr, "%s\n", kWriteErrorMessage);

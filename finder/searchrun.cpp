@@ -12,7 +12,7 @@
 #include "seedstage.h"
 
 static void progress(const Input *in, bool talk, const char *message) {
-  if (talk && !in->quiet && in->local) fputs(message, stdout);
+  if (talk && !in->quiet && in->local) fputs(message, in->reportOnStdout ? stderr : stdout);
 }
 
 void searchStages(const Input *in, SearchRun *run, bool reference, int threads, bool talk) {

@@ -20,6 +20,6 @@ struct SearchRun {
 // scores, candidate motifs, seeds, scanning and kRefinePasses refinement
 // passes. reference: the straightforward one-thread stages, else the fast
 // ones on `threads` threads. talk: the progress messages of each stage
-// (standard output, unless in->quiet; the job-mode ones only with
+// (standard output, standard error with -o -; none with in->quiet; only with
 // in->local).
 void searchStages(const Input *in, SearchRun *run, bool reference, int threads, bool talk);

@@ -52,6 +52,7 @@ struct Input {
   int distinct;       // 1: the extra outputs show the distinct motifs (--distinct)
   int shuffleOrder;   // controls keep the counts of words of this many letters (--shuffle-order)
   int seedGiven;      // 1: --seed was given
+  int reportOnStdout; // 1: -o - puts the report on standard output, the progress lines on standard error
   int seed;           // the random source's first state (--seed, or from the clock)
   int argc;           // the command line, for the extra outputs to name
   char **argv;

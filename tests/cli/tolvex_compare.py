@@ -42,6 +42,10 @@ def formats_find_themselves(d, res):
         assert float(r["E"]) < 1e-3, r
 
 
+def no_dash_file(d, res):
+    assert not os.path.exists(os.path.join(d, "-")), "a file named - was made"
+
+
 def reverse_found(d, res):
     rows = {(r["file"], r["motif_id"]): r for r in table(d)}
     assert len(rows) == 3, rows
@@ -69,9 +73,20 @@ CASES = [
                    r"\na\.jaspar\tfwd\tNA\tb\.jaspar\trc\tNA\t[^\n]*\treverse\t10\n"
                    r"b\.jaspar\trc\tNA\ta\.jaspar\tfwd\tNA\t[^\n]*\treverse\t10\n"),
     # Refusals: one line, exit 1, nothing written.
-    dict(name="one_file_refused", files={"a.jaspar": counts("fwd", "TTGACGCATG")},
+    dict(name="one_file_refused", files={"a.jaspar": counts("fwd", "TTGACGCATG"), "cmp.tsv": "old table\n"},
          args=["--compare", "a.jaspar", "-o", "cmp.tsv"], status=1, stdout="",
-         stderr="Option --compare needs two motif files or more.\n"),
+         stderr="Option --compare needs two motif files or more.\n", unchanged=["cmp.tsv"]),
+    # The table replaces an old -o file once whole; -o - is standard output.
+    dict(name="old_table_replaced",
+         files={"a.jaspar": counts("fwd", "TTGACGCATG") + counts("other", "CCCCAAAAGG"),
+                "b.jaspar": counts("rc", "CATGCGTCAA"), "cmp.tsv": "old table\n"},
+         args=["--compare", "a.jaspar", "--compare", "b.jaspar", "-o", "cmp.tsv"], status=0, stdout="",
+         stderr="", check=reverse_found),
+    dict(name="table_to_dash",
+         files={"a.jaspar": counts("fwd", "TTGACGCATG"), "b.jaspar": counts("rc", "CATGCGTCAA")},
+         args=["--compare", "a.jaspar", "--compare", "b.jaspar", "-o", "-"], status=0, stderr="",
+         stdout_re=r"# Tolvex [^\n]*\n# command: [^\n]*\n#[^\n]*\n" + HEADER.replace("\t", r"\t") + r"\n.*",
+         check=no_dash_file),
     dict(name="input_refused_with_compare",
          files={"a.jaspar": counts("fwd", "TTGACGCATG"), "in.fa": ">s\nACGTACGTACGT\n"},
          args=["--compare", "a.jaspar", "--compare", "a.jaspar", "-i", "in.fa"], status=1, stdout="",

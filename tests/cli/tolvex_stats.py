@@ -287,14 +287,15 @@ CASES = [
 # the report stream before the message.
 LATE = re.escape("*" * 39 + " \n") + r"(?s:.*)\n"
 REFUSALS = [
-    ("control_missing", ["--summary", "s.tsv", "--control", "none.fa"], {}, "Can't open control sequence file.\n"),
+    ("control_missing", ["--summary", "s.tsv", "--control", "none.fa"], {}, "Can't open control sequence file.\nnone.fa: No such file or directory\n"),
     ("control_not_fasta", ["--summary", "s.tsv", "--control", "c.fa"], {"c.fa": ">c\nACGT\nAC\tGT\n"},
      "Control sequence file c.fa line 3 holds a tab or a digit: not a FASTA sequence.\n"),
     ("control_without_bases", ["--summary", "s.tsv", "--control", "c.fa"], {"c.fa": ">c\n>d\n"},
      "No sequences in control sequence file.\n"),
     ("control_byte_order_mark", ["--summary", "s.tsv", "--control", "c.fa"], {"c.fa": "\ufeff>c\nACGT\n"},
      "Control sequence file c.fa begins with a byte-order mark.\n"),
-    ("summary_unwritable", ["--summary", "no/such/dir/s.tsv"], {}, "Can't open summary file.\n"),
+    ("summary_unwritable", ["--summary", "no/such/dir/s.tsv"], {},
+     "Can't open summary file.\nno/such/dir/s.tsv: No such file or directory\n"),
     ("summary_named_twice", ["--summary", "x.txt", "--html", "x.txt"], {}, "Output file x.txt is named twice.\n"),
     ("summary_is_an_input", ["--summary", "in.fa"], {}, "Output file in.fa is an input file.\n"),
 ] + [("shuffle_order_%d" % k, ["--shuffle-order", v], {}, SHUFFLE_MESSAGE)
