@@ -239,6 +239,25 @@ CASES = [
          check=same_for_threads(["-i", "in.fa", "-g", "1", "--null-runs", "3"])),
 ]
 
+def notes_say(*patterns):
+    def check(d, res):
+        rows, notes = summary_rows(d)
+        assert rows and all(r["E_basis"] == "holdout" for r in rows)
+        for p in patterns:
+            assert any(re.match(p, n) for n in notes), (p, notes)
+    return check
+
+
+# The user's controls and shuffles are split like the input.
+CASES.append(dict(name="holdout_splits_the_control_file", args=RUN + ["--control", "c.fa"],
+                  files={"in.fa": planted500, "c.fa": lambda: random_bases(3, 600)}, status=0, stdout="", stderr="",
+                  check=notes_say(r"# controls: the 120 held-out sequences of control sequence file c\.fa "
+                                  r"\(every fifth; the other 480 set the thresholds\)$")))
+CASES.append(dict(name="holdout_shuffles_each_part", args=RUN + ["--shuffle-order", "2"],
+                  files={"in.fa": planted500}, status=0, stdout="", stderr="",
+                  check=notes_say(r"# controls: 200 shuffled copies of them \(keeping the counts of every word of 2 "
+                                  r"letters; shuffle seed 1\)$")))
+
 # --peaks with --genome: the held-out controls are windows of the genome.
 CASES.append(dict(name="holdout_controls_from_the_genome",
                   args=["--peaks", "p.bed", "--genome", "genome.fa", "-o", "out.txt", "-g", "1", "--summary", "s.tsv"],
