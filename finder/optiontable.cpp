@@ -9,7 +9,9 @@
 const OptionInfo kOptions[] = {
     {'i', nullptr, "FILE", 0, 0, 0, nullptr,
      "input sequences, FASTA, strongest first; plain or gzip (required, or --peaks)"},
-    {'w', nullptr, "N", kMinWidth, kMaxWidth, 10, "10", "motif width, 4 to 25"},
+    {'w', nullptr, "N", kMinWidth, kMaxWidth, 10, "10",
+     "motif width, 4 to 25; several: a list 8,12,16 or a range 8-20 or 8-20:2, one search each, "
+     "in one report"},
     {'t', nullptr, "N", 1, 100, 5, "5", "top sequences whose windows are seeds, 1 to 100"},
     {'c', nullptr, "N", 1, INT_MAX, 0, "all", "top sequences used to confirm candidates"},
     {'e', nullptr, "X", 100, 6000, 0, "not given",
@@ -41,6 +43,15 @@ const OptionInfo kOptions[] = {
      "control sequences (FASTA; plain or gzip) that the significance counts against"},
     {0, "distinct", nullptr, 0, 0, 0, "off",
      "--meme, --sites, --html and --logos show the distinct motifs, most significant first"},
+    {0, "all-candidates", nullptr, 0, 0, 0, "off",
+     "the motif analysis lists every reported candidate, not the distinct motifs alone "
+     "(accepted, not used yet)"},
+    {0, "evalue", "X", 0, 0, 0, "0.05",
+     "the motif analysis: motifs with an E-value below X, a number above 0, are significant "
+     "(accepted, not used yet)"},
+    {0, "no-dust", nullptr, 0, 0, 0, "off",
+     "the motif analysis keeps low-complexity stretches (simple repeats, long runs of one base) "
+     "(accepted, not used yet)"},
     {0, "holdout", nullptr, 0, 0, 0, "off",
      "search without every fifth sequence and count the significance on those (100 sequences or more)"},
     {0, "mask-lowercase", nullptr, 0, 0, 0, "off",

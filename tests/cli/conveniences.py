@@ -71,11 +71,12 @@ def lists_options(options, defaults):
 TOLVEX_OPTIONS = ["-" + c for c in "iwtfbsrnogcely"] + ["--meme", "--sites", "--html", "--logos", "--seed", "--threads",
                                                  "--summary", "--control", "--distinct", "--holdout",
                                                  "--mask-lowercase", "--shuffle-order",
+                                                 "--all-candidates", "--evalue", "--no-dust",
                                                  "--peaks", "--genome", "--rank-by", "--size", "--write-fasta",
                                                  "--sites-bed", "--known", "--scan", "--scan-p", "--scan-bed",
                                                  "--help", "--version"]
 TOLVEX_DEFAULTS = {"-w": 10, "-t": 5, "-s": 30, "-r": 5, "-n": 10, "-g": 0, "-l": 1, "--shuffle-order": 3,
-                   "--size": 100}
+                   "--size": 100, "--evalue": 0.05}
 VARDEL_OPTIONS = ["-i", "-o", "--meme-bg", "--regions", "--fasta", "--threads", "--help", "--version"]
 
 CASES = [
@@ -90,7 +91,7 @@ CASES = [
          stdout="Vardel %s\n" % VERSION),
     # Options are acted on in order: a bad value before --help is refused.
     dict(name="tolvex_refusal_before_help", prog="Tolvex", args=["-w", "3", "--help"], status=1,
-         stdout="", stderr="Wrong motif width input.\n"),
+         stdout="", stderr="Wrong motif width input.\n-w takes a width from 4 to 25, a list such as 8,12,16, or a range such as 8-20 or 8-20:2.\n"),
     # --help stops Vardel's options before any file named is emptied.
     dict(name="vardel_help_empties_nothing", prog="Vardel",
          args=["-o", "keep.bg", "--help", "-i", "nothere.fa"], files={"keep.bg": "old\n"},

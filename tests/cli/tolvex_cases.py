@@ -94,6 +94,9 @@ def no_file(*names):
     return check
 
 
+# -w refused: the first line as ever, then what -w takes.
+WIDTH_REFUSED = "Wrong motif width input.\n-w takes a width from 4 to 25, a list such as 8,12,16, or a range such as 8-20 or 8-20:2.\n"
+
 CASES = [
     dict(name="usage", args=[], status=1, stdout="", stderr=USAGE + "\n"),
 ]
@@ -101,7 +104,8 @@ CASES = [
 # Refused option values: each message on standard error, exit 1, nothing on
 # standard output.
 REFUSED = [
-    ("w", ["3", "26", "", "abc", "-5", "=8"], "Wrong motif width input."),
+    ("w", ["3", "26", "", "abc", "-5", "=8", "3-30", "8,,9", "20-8", "8.5", "12ab", " 9", "8-20:0", "8,"],
+     WIDTH_REFUSED[:-1]),
     ("t", ["0", "101", "x"], "Wrong top sequences."),
     ("c", ["0", "-1", "q"], "Wrong confirm sequences."),
     ("e", ["99.99", "6000.5", "nan", "inf", "abc", "", "50"], "Wrong expected bases/site."),
@@ -125,7 +129,7 @@ CASES += [
     # Each option is acted on when met: the width is refused before the
     # missing file is looked at, and the other way round.
     dict(name="refused_in_order_width_first", args=["-w", "3", "-i", "nofile.fa"], status=1,
-         stdout="", stderr="Wrong motif width input.\n"),
+         stdout="", stderr=WIDTH_REFUSED),
     dict(name="refused_in_order_file_first", args=["-i", "nofile.fa", "-w", "3"], status=1,
          stdout="", stderr="Can't open input sequence file.\n"),
     dict(name="no_input_option", args=["-w", "8"], status=1, stdout="",
@@ -198,16 +202,16 @@ CASES += [
     # Refused before -l 0: reported in local fashion, no script.
     dict(name="mode_error_before_job", args=["-i", "in.fa", "-w", "99", "-l", "0", "-o", "out.txt"],
          files={"in.fa": FA}, setup=with_script, status=1, stdout="",
-         stderr="Wrong motif width input.\n", check=no_file("mail.log", "out.txt")),
+         stderr=WIDTH_REFUSED, check=no_file("mail.log", "out.txt")),
     # Refused after -l 0 and -o: the message goes into out, the script runs.
     dict(name="mode_error_after_job", args=["-l", "0", "-o", "out.txt", "-w", "99", "-y", "3"],
          files={"in.fa": FA}, setup=with_script, status=7, stdout="", stderr="",
-         check=script_log(script_args(""), out=r"Wrong motif width input\.\n")),
+         check=script_log(script_args(""), out=re.escape(WIDTH_REFUSED))),
     # Refused before -o is met: the message goes to standard error (the
     # default out), which is closed, then the script runs.
     dict(name="mode_error_before_output", args=["-l", "0", "-y", "12", "-w", "99", "-o", "out.txt"],
          files={"in.fa": FA}, setup=with_script, status=7, stdout="",
-         stderr="Wrong motif width input.\n", check=script_log(script_args("12"), absent=["out.txt"])),
+         stderr=WIDTH_REFUSED, check=script_log(script_args("12"), absent=["out.txt"])),
     dict(name="job_error_without_script", args=["-l", "0", "-o", "out.txt", "-i", "nofile.fa"],
          status=1, stdout="", stderr=NO_SCRIPT,
          check=lambda d, r: assertEqual(read(d, "out.txt"), "Can't open input sequence file.\n")),

@@ -278,7 +278,7 @@ CASES = [
     # Outside a clash an -o file is emptied as before, also when a later
     # option is refused.
     dict(name="output_emptied_before_refusal", args=["-o", "out.txt", "-i", "in.fa", "-w", "99"],
-         files={"in.fa": FA, "out.txt": "old report\n"}, status=1, stdout="", stderr="Wrong motif width input.\n",
+         files={"in.fa": FA, "out.txt": "old report\n"}, status=1, stdout="", stderr="Wrong motif width input.\n-w takes a width from 4 to 25, a list such as 8,12,16, or a range such as 8-20 or 8-20:2.\n",
          outputs={"out.txt": ""}, unchanged=["in.fa"]),
     dict(name="output_emptied_without_input", args=["-o", "out.txt", "-w", "8"], files={"out.txt": "old report\n"},
          status=1, stdout="", stderr="No input sequence file specified.\n", outputs={"out.txt": ""}),

@@ -109,7 +109,7 @@ for opt, values, message in REFUSED:
 CASES += [
     # Acted on in command-line order: a width refused first wins.
     dict(name="refused_in_order", args=["-w", "3", "--meme", "nodir/m.meme", "-i", "in.fa"],
-         files={"in.fa": FA}, status=1, stdout="", stderr="Wrong motif width input.\n"),
+         files={"in.fa": FA}, status=1, stdout="", stderr="Wrong motif width input.\n-w takes a width from 4 to 25, a list such as 8,12,16, or a range such as 8-20 or 8-20:2.\n"),
     # Refused before the search: -o was opened (and emptied) but holds nothing.
     dict(name="refused_before_work", args=["-i", "in.fa", "-o", "out.txt", "--html", "nodir/r.html"],
          files={"in.fa": FA, "out.txt": "old\n"}, status=1, stdout="",

@@ -10,6 +10,7 @@
 #include "fatal_throw.h"
 #include "finder_testutil.h"
 #include "options.h"
+#include "widths.h"
 
 // A real file for -i, -f and -b to open.
 class Options : public ::testing::Test {
@@ -69,15 +70,15 @@ TEST_F(Options, ScanCutFollowsWidth) {
   EXPECT_EQ(parse({"-w4", "-i", file}).scanCut, std::log(40.0));
 }
 
-// Integer values are read as "%d" reads them.
+// Integer values are read as "%d" reads them (-w has a rule of its own).
 TEST_F(Options, IntegerReading) {
   struct {
     const char *value;
-    int width;
+    int top;
   } cases[] = {{"8", 8}, {"12ab", 12}, {"8.5", 8}, {" 9", 9}, {"+7", 7}, {"\t\n11", 11}};
   for (auto &c : cases) {
-    EXPECT_EQ(parse({"-i", file, "-w", c.value}).width, c.width) << c.value;
-    EXPECT_EQ(parse({"-i", file, std::string("-w") + c.value}).width, c.width) << c.value;
+    EXPECT_EQ(parse({"-i", file, "-t", c.value}).topSeq, c.top) << c.value;
+    EXPECT_EQ(parse({"-i", file, std::string("-t") + c.value}).topSeq, c.top) << c.value;
   }
   // glibc reads an overflowing number as a saturated long and keeps its low
   // 32 bits.
@@ -91,7 +92,7 @@ TEST_F(Options, Boundaries) {
     const char *bad[3];
     const char *message;
   } cases[] = {
-      {"-w", {"4", "25"}, {"3", "26", ""}, "Wrong motif width input."},
+      {"-w", {"4", "25"}, {"3", "26", ""}, kWidthMessage},
       {"-t", {"1", "100"}, {"0", "101", "x"}, "Wrong top sequences."},
       {"-c", {"1", "2147483647"}, {"0", "-1", "q"}, "Wrong confirm sequences."},
       {"-s", {"1", "100"}, {"0", "101", "-"}, "Wrong top motif candidates."},
@@ -135,7 +136,7 @@ TEST_F(Options, LaterValueWins) {
 
 TEST_F(Options, EachOptionActedOnWhenMet) {
   // The refused -w comes before the missing file is even looked at.
-  EXPECT_EQ(refusal({"-w", "3", "-i", "no/such/file"}), "Wrong motif width input.");
+  EXPECT_EQ(refusal({"-w", "3", "-i", "no/such/file"}), kWidthMessage);
   EXPECT_EQ(refusal({"-i", "no/such/file", "-w", "3"}), "Can't open input sequence file.");
 }
 
@@ -207,4 +208,48 @@ TEST_F(Options, RefusedValueAfterOutputEmptiesIt) {
     st = {};  // the refusal closed what the command line had opened
   }
   unlink(out.c_str());
+}
+
+TEST_F(Options, WidthsStoredWithTheFirstAsWidth) {
+  Input one = parse({"-i", file});
+  EXPECT_EQ(one.widths, std::vector<int>({10}));
+  Input in = parse({"-i", file, "-w", "16,8-12:2"});
+  EXPECT_EQ(in.widths, std::vector<int>({8, 10, 12, 16}));
+  EXPECT_EQ(in.width, 8);
+  EXPECT_EQ(in.scanCut, std::log(80.0));
+  // Several widths order the report by the statistics: the letters are kept.
+  EXPECT_EQ(in.keepLetters, 1);
+  EXPECT_EQ(one.keepLetters, 0);
+  // A later -w replaces the whole list.
+  EXPECT_EQ(parse({"-i", file, "-w", "8-20", "-w", "14"}).widths, std::vector<int>({14}));
+  EXPECT_EQ(refusal({"-i", file, "-w", "8-20", "-w", "3-30"}), kWidthMessage);
+}
+
+TEST_F(Options, SeveralWidthsRefuseTheExtraOutputs) {
+  std::string dir = file + ".d";
+  for (const char *opt : {"--meme", "--sites", "--html", "--summary", "--logos"}) {
+    std::string out = file + ".out";
+    std::string message = refusal({"-i", file, "-w", "8,9", opt, std::string(opt) == "--logos" ? dir : out});
+    EXPECT_EQ(message, "Several widths make the text report only: --meme, --sites, --sites-bed, --html, "
+                       "--summary and --logos take one width.") << opt;
+    unlink(out.c_str());
+  }
+  rmdir(dir.c_str());
+  EXPECT_EQ(refusal({"-i", file, "-w", "8", "--meme", file + ".out"}), "");
+  for (StagedOutput *x : extraFiles(st.extras)) discardStaged(x);
+}
+
+TEST_F(Options, AnalysisSwitches) {
+  Input in = parse({"-i", file});
+  EXPECT_EQ(in.noDust, 0);
+  EXPECT_EQ(in.allCandidates, 0);
+  EXPECT_EQ(in.evalue, 0.05);
+  in = parse({"-i", file, "--no-dust", "--all-candidates", "--evalue", "1e-10"});
+  EXPECT_EQ(in.noDust, 1);
+  EXPECT_EQ(in.allCandidates, 1);
+  EXPECT_EQ(in.evalue, 1e-10);
+  EXPECT_EQ(parse({"-i", file, "--evalue=20"}).evalue, 20.0);
+  for (const char *v : {"0", "-1", "", "abc", "0.05x", "inf", "nan", "1e999"})
+    EXPECT_EQ(refusal({"-i", file, "--evalue", v}),
+              "Wrong E-value: --evalue takes a number above 0, such as 0.05 or 1e-10.") << v;
 }
