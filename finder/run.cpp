@@ -96,9 +96,14 @@ static void searchWidth(Input *in, bool reference, int threads) {
 
 // The candidate arrays and scratch motifs of a run of several widths, one of
 // each a width: what the report and the statistics point into stays held
-// until the process ends, as the one width's array is by the globals.
-static std::vector<Motif **> widthArrays;
-static std::vector<Motif *> widthScratch;
+// until the process ends, as the one width's array is by the globals. Made
+// once and never destroyed, so that they are still held when the process
+// ends (a static vector's own buffer would go first).
+struct WidthMotifs {
+  std::vector<Motif **> arrays;
+  std::vector<Motif *> scratch;
+};
+static WidthMotifs *widthMotifs = nullptr;
 
 // The seed flags of the top sequences cleared for the next width's seeds:
 // the windows of the first (smallest) width, the ones the records have room
@@ -134,8 +139,9 @@ static void searchSeveralWidths(Input *in, FILE *out, bool reference, int thread
       clearSeedFlags(seqs, in->topSeq, in->width);
     }
     searchWidth(&r.in, reference, threads);
-    widthArrays.push_back(motifs);
-    widthScratch.push_back(mtf);
+    if (!widthMotifs) widthMotifs = new WidthMotifs;
+    widthMotifs->arrays.push_back(motifs);
+    widthMotifs->scratch.push_back(mtf);
     r.reported = selectBest(motifs, &r.in);
     // The consensus of the last evaluation, as the report of one width has
     // it; the statistics recompute the columns.
