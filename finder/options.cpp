@@ -342,6 +342,7 @@ enum {
   kOptNoDust,
   kOptEvalue,
   kOptAllCandidates,
+  kOptCompare,
 };
 static const struct option kLongOptions[] = {
     {"meme", required_argument, nullptr, kOptMeme},
@@ -371,6 +372,7 @@ static const struct option kLongOptions[] = {
     {"no-dust", no_argument, nullptr, kOptNoDust},
     {"evalue", required_argument, nullptr, kOptEvalue},
     {"all-candidates", no_argument, nullptr, kOptAllCandidates},
+    {"compare", required_argument, nullptr, kOptCompare},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -574,6 +576,12 @@ Input *parseInput(Input *in, Streams *st, int argc, char **argv) {
       case kOptAllCandidates:
         in->allCandidates = 1;
         break;
+      case kOptCompare:
+        st->compareSets.emplace_back();
+        readMotifs(files, optarg, &st->compareSets.back());
+        st->compareNames.push_back(optarg);
+        in->compareMode = 1;
+        break;
       default:  // an unknown option or a missing value
         refuse(files, optionMistake("Tolvex", c, kLongOptions, argv).c_str());
     }
@@ -592,10 +600,17 @@ Input *parseInput(Input *in, Streams *st, int argc, char **argv) {
                                 st->extras.summary.f || st->extras.sitesBed.f || st->extras.logoDir))
     refuse(files, "Several widths make the text report only: --meme, --sites, --sites-bed, --html, "
                   "--summary and --logos take one width.");
+  if (in->compareMode && st->compareSets.size() < 2)
+    refuse(files, "Option --compare needs two motif files or more.");
+  if (in->compareMode && (in->scanMode || st->in.seqFile || st->peaks.file || st->extras.meme.f ||
+                          st->extras.sites.f || st->extras.html.f || st->extras.summary.f ||
+                          st->extras.sitesBed.f || st->extras.logoDir || !st->known.empty()))
+    refuse(files, "Option --compare reads only motif files: -i, --peaks, --scan, --known and the search's "
+                  "outputs are not used with it.");
   checkLogoFiles(files, in);
   if (!settleOutputs(files)) outputFailure(files);
   checkPeakOptions(files, st, peakOption);
-  if (!st->in.seqFile && !st->peaks.file) errorExit("No input sequence file specified.");
+  if (!st->in.seqFile && !st->peaks.file && !in->compareMode) errorExit("No input sequence file specified.");
   keepRecordFiles(files);
   in->seed = idum;
   // With several widths the statistics order the report's motifs.
