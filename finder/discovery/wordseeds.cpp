@@ -130,14 +130,30 @@ std::vector<SeedWindow> wordSeedWindows(const std::vector<EnrichedWord> &words, 
   return out;
 }
 
-void offerSeedWindows(const std::vector<SeedWindow> &windows, Seq *seqs, const Input *in, Motif **motifs,
-                      Motif **mtf) {
+void offerSeedWindows(const std::vector<SeedWindow> &windows, Seq *seqs, const Input *in, int gather,
+                      Motif **motifs, Motif **mtf) {
   std::vector<Seq *> byIndex;
   for (Seq *s = seqs; s; s = s->next) byIndex.push_back(s);
-  for (const SeedWindow &w : windows) {
-    Seq *s = byIndex[(size_t)w.seq];
-    const uint8_t *codes = w.forward ? s->fwd + w.start : s->rev + mirrorWindow(w.start, s->len, in->width);
-    uint8_t used = 0;
-    enumerateSeed(mtf, codes, seqs, in, &used, 1, motifs);
+  int w = in->width;
+  int maxMis = w - in->minMatch;
+  for (const SeedWindow &win : windows) {
+    Seq *s = byIndex[(size_t)win.seq];
+    const uint8_t *seed = win.forward ? s->fwd + win.start : s->rev + mirrorWindow(win.start, s->len, w);
+    Motif *m = *mtf;
+    clearMotif(m, in);
+    Seq *q = seqs;
+    for (int t = 0; q && t < gather; t++, q = q->next)
+      for (int k = 0; k <= q->len - w; k++) {
+        if (match(seed, q->fwd + k, w, maxMis)) {
+          addAlign(q, k + 1, q->fwd + k, q->fwdBg[k], m);
+          addSegment(m, q->fwd + k, w, q->fwdBg[k], +1);
+        }
+        if (match(seed, q->rev + k, w, maxMis)) {
+          addAlign(q, -(k + 1), q->rev + k, q->revBg[k], m);
+          addSegment(m, q->rev + k, w, q->revBg[k], +1);
+        }
+      }
+    motifInfo(m, in);
+    insertSeed(motifs, mtf, in->mtfCand);
   }
 }

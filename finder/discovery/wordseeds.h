@@ -73,11 +73,14 @@ struct SeedWindow {
 std::vector<SeedWindow> wordSeedWindows(const std::vector<EnrichedWord> &words, const MaskedSeqs &positives,
                                         int width, int perWord = kWindowsPerWord);
 
-// Offers the motif of each seed window to the candidate array as the seed
-// stage does a top sequence's windows (enumerateSeed: the windows of the
-// top sequences matching it in minMatch positions, scored, kept when among
-// the best). seqs are the positives in the order the windows' indices count,
-// with the window scores of in->width made. A window is a seed once even
-// when two words give it.
-void offerSeedWindows(const std::vector<SeedWindow> &windows, Seq *seqs, const Input *in, Motif **motifs,
-                      Motif **mtf);
+// Offers the motif of each seed window to the candidate array, built as the
+// seed stage builds a top window's motif (every window, either strand, of
+// the first `gather` sequences that matches the seed in at least minMatch
+// positions, scored, kept by insertSeed when among the best), but without
+// flagging any window as used: with gather = topSeq a window's motif is the
+// one the seed stage makes of it; a larger gather lets a word that the top
+// sequences lack gather its sites where it is. seqs are the positives in the
+// order the windows' indices count, with the window scores of in->width
+// made for the first `gather`.
+void offerSeedWindows(const std::vector<SeedWindow> &windows, Seq *seqs, const Input *in, int gather,
+                      Motif **motifs, Motif **mtf);

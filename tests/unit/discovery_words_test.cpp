@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "finder_search.h"
+#include "seeds.h"
 #include "wordseeds.h"
 
 namespace {
@@ -206,21 +207,59 @@ TEST(WordSeeds, Windows) {
   EXPECT_EQ(wordSeedWindows({w, same}, v, 14, 1).size(), 1u);
 }
 
-// A word seed outside the top sequences grows into a candidate from the
-// windows of the top sequences that match it.
+// A word seed gathers the matching windows of the top sequences, as the seed
+// stage does, or of as many sequences as asked: a word the top sequences
+// lack then gathers its sites where it is.
 TEST(WordSeeds, OfferedToTheCandidates) {
-  World world(">t1\nCCCCTTGACGCACCCC\n>t2\nGGGGGTTGACGCAGGG\n>other\nAAAAATTGACGCAAAAA\n", 8, 2, 3);
-  ASSERT_EQ(world.seeded(), 0);
+  const char *text =
+      ">t1\nCCCCTTGACGCACCCC\n>t2\nGGGGGTTGACGCAGGG\n>other\nAAAAATTGACGCAAAAA\n"
+      ">late\nCGCGGATCCATCGCG\n>later\nTATGGATCCATTAT\n";
+  World world(text, 8, 2, 3);
   std::vector<SeedWindow> seeds = {{2, 5, true}};  // TTGACGCA in the third sequence
-  offerSeedWindows(seeds, world.head, &world.in, world.slots.data(), &world.scratch);
+  offerSeedWindows(seeds, world.head, &world.in, world.in.topSeq, world.slots.data(), &world.scratch);
   ASSERT_EQ(world.seeded(), 1);
   Motif *best = world.slots[2];
-  EXPECT_EQ(best->siteNum, 2);  // its copies in the two top sequences
-  EXPECT_GT(best->score, 0);
   std::set<std::string> at;
   for (auto &s : sites(best, 8)) at.insert(s.second);
+  EXPECT_EQ(best->siteNum, 2);  // its copies in the two top sequences
   EXPECT_EQ(at, (std::set<std::string>{"TTGACGCA"}));
-  // The same window on the other strand is the same motif's seed.
-  offerSeedWindows({{2, 5, false}}, world.head, &world.in, world.slots.data(), &world.scratch);
-  EXPECT_EQ(world.slots[2]->siteNum, 2);
+  // Gathering from every sequence finds the third copy too, and a word of
+  // the later sequences only (GGATCCAT) its two.
+  World all(text, 8, 2, 3);
+  offerSeedWindows({{2, 5, false}, {3, 3, true}}, all.head, &all.in, 5, all.slots.data(), &all.scratch);
+  ASSERT_EQ(all.seeded(), 2);
+  // The sequences where each motif has its word as a site.
+  std::set<std::set<std::string>> where;
+  for (Motif *m : {all.slots[1], all.slots[2]}) {
+    std::set<std::string> names;
+    for (const Align *a = m->head; a; a = a->next) {
+      std::string l = letters(a->codes, 8);
+      if (l == "TTGACGCA" || l == "TGCGTCAA" || l == "GGATCCAT" || l == "ATGGATCC") names.insert(a->seq->name);
+    }
+    where.insert(names);
+  }
+  EXPECT_EQ(where, (std::set<std::set<std::string>>{{">t1", ">t2", ">other"}, {">late", ">later"}}));
+  // No window flagged: the seed stage still sees every top window.
+  for (int k = 0; k < 2; k++)
+    for (int i = 0; i < 9; i++) EXPECT_EQ(all.seq(k)->fwdUsed[i] + all.seq(k)->revUsed[i], 0);
+}
+
+// With the top sequences to gather from, a window's motif is the seed stage's
+// own: the same sites and score.
+TEST(WordSeeds, SameMotifAsTheSeedStage) {
+  std::mt19937_64 rng(4);
+  std::string text;
+  for (int k = 0; k < 6; k++) {
+    std::string s = randomBases(rng, 60);
+    plant(rng, s, k % 2 ? "TTGACGCATG" : "TTGACCCATG", k % 3 == 0);
+    text += ">s" + std::to_string(k) + "\n" + s + "\n";
+  }
+  for (int start : {0, 7, 25, 50}) {
+    World mine(text, 10, 4, 1), stage(text, 10, 4, 1);
+    offerSeedWindows({{1, start, true}}, mine.head, &mine.in, 4, mine.slots.data(), &mine.scratch);
+    uint8_t used = 0;
+    enumerateSeed(&stage.scratch, stage.seq(1)->fwd + start, stage.head, &stage.in, &used, 1, stage.slots.data());
+    EXPECT_EQ(mine.slots[0]->score, stage.slots[0]->score) << start;
+    EXPECT_EQ(sites(mine.slots[0], 10), sites(stage.slots[0], 10)) << start;
+  }
 }
