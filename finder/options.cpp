@@ -24,6 +24,7 @@
 #include "help.h"
 #include "motiffile.h"
 #include "stagedoutput.h"
+#include "widths.h"
 
 
 void printUsage() {
@@ -289,6 +290,17 @@ static double scanPValue(CommandFiles &files, const char *text) {
   return v;
 }
 
+// --evalue: a decimal number above 0 (E-values above 1 are allowed: an
+// expected count), finite.
+static double evalueValue(CommandFiles &files, const char *text) {
+  char *end;
+  errno = 0;
+  double v = strtod(text, &end);
+  if (end == text || *end != '\0' || errno != 0 || !(v > 0 && v < INFINITY))
+    refuse(files, "Wrong E-value: --evalue takes a number above 0, such as 0.05 or 1e-10.");
+  return v;
+}
+
 // After the options: the streams of the record stay open, the others close.
 static void keepRecordFiles(CommandFiles &files) {
   const Streams *st = files.st;
@@ -338,6 +350,9 @@ enum {
   kOptScan,
   kOptScanP,
   kOptScanBed,
+  kOptNoDust,
+  kOptEvalue,
+  kOptAllCandidates,
   kOptCompare,
 };
 static const struct option kLongOptions[] = {
@@ -367,6 +382,9 @@ static const struct option kLongOptions[] = {
     {"scan", required_argument, nullptr, kOptScan},
     {"scan-p", required_argument, nullptr, kOptScanP},
     {"scan-bed", required_argument, nullptr, kOptScanBed},
+    {"no-dust", no_argument, nullptr, kOptNoDust},
+    {"evalue", required_argument, nullptr, kOptEvalue},
+    {"all-candidates", no_argument, nullptr, kOptAllCandidates},
     {"compare", required_argument, nullptr, kOptCompare},
     {nullptr, 0, nullptr, 0},
 };
@@ -384,11 +402,13 @@ static void checkPeakOptions(CommandFiles &files, const Streams *st, const bool 
 }
 
 Input *parseInput(Input *in, Streams *st, int argc, char **argv) {
-  memset(in, 0, sizeof *in);
+  *in = Input{};
   discardStaged(&st->report);
   for (StagedOutput *x : extraFiles(st->extras)) discardStaged(x);
   *st = Streams{};
   in->width = optionDefault('w');
+  in->widths = {in->width};
+  in->evalue = kDefaultEvalue;
   in->topSeq = optionDefault('t');
   in->confirmSeq = optionDefault('c');
   in->mtfCand = optionDefault('s');
@@ -421,7 +441,7 @@ Input *parseInput(Input *in, Streams *st, int argc, char **argv) {
         in->seqFileName = optarg;
         break;
       case 'w':
-        in->width = intValue(files, optarg, 'w', "Wrong motif width input.");
+        if (!parseWidths(optarg, &in->widths)) refuse(files, kWidthMessage, widthDetail(optarg));
         break;
       case 't':
         in->topSeq = intValue(files, optarg, 't', "Wrong top sequences.");
@@ -574,6 +594,15 @@ Input *parseInput(Input *in, Streams *st, int argc, char **argv) {
       case kOptScanBed:
         openExtra(files, &st->extras.scanBed, kScanBedSlot, optarg, "Can't open BED file.");
         break;
+      case kOptNoDust:
+        in->noDust = 1;
+        break;
+      case kOptEvalue:
+        in->evalue = evalueValue(files, optarg);
+        break;
+      case kOptAllCandidates:
+        in->allCandidates = 1;
+        break;
       case kOptCompare:
         st->compareSets.emplace_back();
         readMotifs(files, optarg, &st->compareSets.back());
@@ -592,6 +621,13 @@ Input *parseInput(Input *in, Streams *st, int argc, char **argv) {
   if (in->scanMode && (st->extras.meme.f || st->extras.sites.f || st->extras.html.f || st->extras.summary.f ||
                        st->extras.sitesBed.f || st->extras.logoDir))
     refuse(files, "Options --meme, --sites, --sites-bed, --html, --summary and --logos are not used with --scan.");
+  // The report's search: the one width, or with several the first; the
+  // driver runs every width of the list.
+  in->width = in->widths.front();
+  if (in->widths.size() > 1 && (st->extras.meme.f || st->extras.sites.f || st->extras.html.f ||
+                                st->extras.summary.f || st->extras.sitesBed.f || st->extras.logoDir))
+    refuse(files, "Several widths make the text report only: --meme, --sites, --sites-bed, --html, "
+                  "--summary and --logos take one width.");
   if (in->compareMode && st->compareSets.size() < 2)
     refuse(files, "Option --compare needs two motif files or more.");
   if (in->compareMode && (in->scanMode || st->in.seqFile || st->peaks.file || st->extras.meme.f ||
@@ -604,7 +640,8 @@ Input *parseInput(Input *in, Streams *st, int argc, char **argv) {
   if (!st->in.seqFile && !st->peaks.file && !in->compareMode) errorExit("No input sequence file specified.");
   keepRecordFiles(files);
   in->seed = idum;
-  in->keepLetters = wantsStats(st->extras, in);
+  // With several widths the statistics order the report's motifs.
+  in->keepLetters = wantsStats(st->extras, in) || in->widths.size() > 1;
   in->scanCut = log(10.0 * in->width);
   return in;
 }

@@ -10,8 +10,10 @@ const OptionInfo kOptions[] = {
     {'i', nullptr, "FILE", 0, 0, 0, nullptr,
      "input sequences, FASTA, strongest first; plain or gzip (required, or --peaks)",
      "input sequences, FASTA, strongest first; plain or gzip", kGroupInput},
-    {'w', nullptr, "N", kMinWidth, kMaxWidth, 10, "10", "motif width, 4 to 25",
-     "motif width, 4 to 25", kGroupSearch},
+    {'w', nullptr, "N", kMinWidth, kMaxWidth, 10, "10",
+     "motif width, 4 to 25; several: a list 8,12,16 or a range 8-20 or 8-20:2, one search each, "
+     "in one report",
+     "motif width 4 to 25, or 8,12,16 or 8-20:2", kGroupSearch},
     {'t', nullptr, "N", 1, 100, 5, "5", "top sequences whose windows are seeds, 1 to 100",
      "top sequences whose windows are seeds", kGroupSearch},
     {'c', nullptr, "N", 1, INT_MAX, 0, "all", "top sequences used to confirm candidates",
@@ -70,6 +72,18 @@ const OptionInfo kOptions[] = {
      "count the significance in-sample (ranks, not calibrated)", kGroupAnalysis},
     {0, "null-runs", "R", 1, 1000, 20, "20",
      "below 500 sequences, E-values calibrated by R searches of shuffled copies of the input, 1 to 1000",
+     nullptr, kGroupAnalysis},
+    {0, "all-candidates", nullptr, 0, 0, 0, "off",
+     "the motif analysis lists every reported candidate, not the distinct motifs alone "
+     "(accepted, not used yet)",
+     nullptr, kGroupAnalysis},
+    {0, "evalue", "X", 0, 0, 0, "0.05",
+     "the motif analysis: motifs with an E-value below X, a number above 0, are significant "
+     "(accepted, not used yet)",
+     nullptr, kGroupAnalysis},
+    {0, "no-dust", nullptr, 0, 0, 0, "off",
+     "the motif analysis keeps low-complexity stretches (simple repeats, long runs of one base) "
+     "(accepted, not used yet)",
      nullptr, kGroupAnalysis},
     {0, "mask-lowercase", nullptr, 0, 0, 0, "off",
      "lower-case (soft-masked) bases are read like N",

@@ -1,6 +1,8 @@
 #include "run.h"
 
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -21,6 +23,7 @@
 #include "report.h"
 #include "stagedoutput.h"
 #include "threads.h"
+#include "widths.h"
 
 // The report's search: kept to the end of the program, which the outputs
 // point into.
@@ -63,6 +66,79 @@ void readPeakInput(Input *in, Streams *st) {
   }
 }
 
+// The searches of a run of several widths, one a width: what the report
+// points into stays held until the process ends. Made once and never
+// destroyed, so that they are still held when the process ends (a static
+// vector's own buffer would go first).
+static std::vector<SearchRun> *widthRuns = nullptr;
+
+// The seed flags of the top sequences cleared for the next width's seeds:
+// the windows of the first (smallest) width, the ones the records have room
+// for.
+static void clearSeedFlags(Seq *s, int top, int readWidth) {
+  for (int n = 0; s && n < top; s = s->next, n++) {
+    int nWin = windowCount(s->len, readWidth);
+    if (s->fwdUsed) memset(s->fwdUsed, 0, (size_t)nWin);
+    if (s->revUsed) memset(s->revUsed, 0, (size_t)nWin);
+  }
+}
+
+// Several widths (the records read for the smallest, in->width): each width's
+// search in turn, its threshold line after the first, its reported motifs
+// and their in-sample statistics; then one line naming the widths and every
+// width's report blocks in one list, the most significant first (by that
+// E; equal E, or none, by width, then by report rank).
+static void searchSeveralWidths(Input *in, FILE *out, bool reference, int threads, const ControlSeqs *controls) {
+  struct WidthRun {
+    Input in;
+    std::vector<Motif *> reported;
+    RunStats stats;
+  };
+  std::vector<WidthRun> runs(in->widths.size());
+  if (!widthRuns) widthRuns = new std::vector<SearchRun>;
+  widthRuns->reserve(runs.size());
+  for (size_t k = 0; k < runs.size(); k++) {
+    WidthRun &r = runs[k];
+    r.in = *in;
+    r.in.width = in->widths[k];
+    r.in.scanCut = log(10.0 * r.in.width);
+    if (k > 0) {
+      writeThreshold(&r.in, out, report.bglog);
+      clearSeedFlags(report.seqs, in->topSeq, in->width);
+    }
+    widthRuns->push_back(SearchRun{});
+    SearchRun &w = widthRuns->back();
+    w.seqs = report.seqs;
+    memcpy(w.bglog, report.bglog, sizeof w.bglog);
+    searchStages(&r.in, &w, reference, threads, true);
+    r.reported = selectBest(w.motifs, &r.in);
+    // The consensus of the last evaluation, as the report of one width has
+    // it; the statistics recompute the columns.
+    for (Motif *m : r.reported) getConsensus(r.in.width, m);
+    r.stats = makeRunStats(&r.in, w.motifs, r.reported, report.seqs, controls, threads);
+  }
+  std::vector<RankedMotif> all;
+  std::vector<std::pair<size_t, size_t>> where;  // (width, report rank - 1) of each
+  for (size_t k = 0; k < runs.size(); k++)
+    for (size_t i = 0; i < runs[k].reported.size(); i++) {
+      const MotifStats *s = statsOf(&runs[k].stats, runs[k].reported[i]);
+      all.push_back({runs[k].in.width, (int)i + 1, s ? s->log10E : NAN});
+      where.push_back({k, i});
+    }
+  progress(in, false, "Print results.\n");
+  fprintf(out, "The %d motifs of widths %s (up to %d a width), the most significant first:\n",
+          (int)all.size(), widthList(in->widths).c_str(), in->reportNum);
+  std::vector<size_t> order = orderAcrossWidths(all);
+  for (size_t n = 0; n < order.size(); n++) {
+    WidthRun &r = runs[where[order[n]].first];
+    Motif *m = r.reported[where[order[n]].second];
+    printMotif(out, m, &r.in, (int)n + 1);
+    printAlignment(out, m->head, &r.in);
+    fputs("********************************\n", out);
+  }
+  fflush(out);
+}
+
 void runSearch(Input *in, Streams *st, bool reference) {
   int threads = in->threads > 0 ? in->threads : cpuCount();
 #ifdef __GLIBC__
@@ -95,6 +171,10 @@ void runSearch(Input *in, Streams *st, bool reference) {
   if (userControls) {
     readControlFile(st->in.controlFile, in, &controls);
     st->in.controlFile = nullptr;
+  }
+  if (in->widths.size() > 1) {
+    searchSeveralWidths(in, st->out, reference, threads, userControls ? &controls : nullptr);
+    return;
   }
   searchStages(in, &report, reference, threads, true);
   progress(in, false, "Print results.\n");

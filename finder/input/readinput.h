@@ -32,6 +32,10 @@ struct InputFiles {
 void readInputFiles(Input *in, InputFiles *files, FILE *out, double *bglog, Seq **head,
                     int threads);
 
+// For the width in->width: sets minMatch from the order-0 cells of bglog, a
+// model readInputFiles accepted, and writes the threshold line to out.
+void writeThreshold(Input *in, FILE *out, const double *bglog);
+
 // The control sequences of the motif statistics (--control), as codes only
 // (4 for a letter other than ACGT, or a lower-case one with
 // --mask-lowercase): sequence k is codes[starts[k]] .. lens[k] letters.

@@ -77,6 +77,7 @@ TOLVEX_OPTIONS = ["-" + c for c in "iwtfbsrnogcely"] + ["--meme", "--sites", "--
                                                  "--summary", "--control", "--distinct", "--in-sample",
                                                  "--null-runs",
                                                  "--mask-lowercase", "--shuffle-order",
+                                                 "--all-candidates", "--evalue", "--no-dust",
                                                  "--peaks", "--genome", "--rank-by", "--size", "--write-fasta",
                                                  "--sites-bed", "--known", "--scan", "--scan-p", "--scan-bed", "--compare",
                                                  "-h", "--help-all", "--version"]
@@ -118,7 +119,7 @@ def brief_help(d, res):
         assert shown == opts, (group, shown)
     assert lines[-1] == "Every option: Tolvex --help-all (job mode included); the details: man Tolvex.", lines[-1]
     assert not re.search(r"^  -[ly] ", text, re.M), "job mode in --help"
-    assert "  -w N              motif width, 4 to 25 (default 10)\n" in text
+    assert "  -w N              motif width 4 to 25, or 8,12,16 or 8-20:2 (default 10)\n" in text
     assert run("Tolvex", ["-h"], d).stdout == res.stdout, "-h is not --help"
 
 CASES = [
@@ -139,7 +140,7 @@ CASES = [
          stdout="Vardel %s\n" % VERSION),
     # Options are acted on in order: a bad value before --help is refused.
     dict(name="tolvex_refusal_before_help", prog="Tolvex", args=["-w", "3", "--help"], status=1,
-         stdout="", stderr="Wrong motif width input.\n-w takes a whole number from 4 to 25; got 3.\n"),
+         stdout="", stderr="Wrong motif width input.\n-w takes a whole number from 4 to 25, a list such as 8,12,16 or a range such as 8-20 or 8-20:2; got 3.\n"),
     # --help stops Vardel's options before any file named is emptied.
     dict(name="vardel_help_empties_nothing", prog="Vardel",
          args=["-o", "keep.bg", "--help", "-i", "nothere.fa"], files={"keep.bg": "old\n"},
