@@ -8,6 +8,7 @@
 
 #include "candidatestats.h"
 #include "columns.h"
+#include "dust.h"
 #include "fatal.h"
 #include "genome.h"
 #include "genomecontrols.h"
@@ -21,10 +22,59 @@
 #include "threads.h"
 #include "tunedcounts.h"
 
-static void addLetters(const std::vector<const Seq *> &seqs, CodeSeqs *to) {
-  for (const Seq *q : seqs) {
-    to->codes.push_back(q->letters);
-    to->lens.push_back(q->len);
+// The letters of each part's sequences as the statistics read them.
+static void addLetters(const std::vector<const uint8_t *> &letters, const std::vector<const Seq *> &seqs,
+                       CodeSeqs *to) {
+  for (size_t k = 0; k < seqs.size(); k++) {
+    to->codes.push_back(letters[k]);
+    to->lens.push_back(seqs[k]->len);
+  }
+}
+
+// Masks low-complexity stretches of codes[0..len) in place (code 4);
+// returns how many bases it masked.
+static int64_t maskInPlace(uint8_t *codes, int len) {
+  std::vector<uint8_t> mask = dustMask(codes, len);
+  int64_t n = 0;
+  for (int i = 0; i < len; i++)
+    if (mask[(size_t)i] && codes[i] < 4) {
+      codes[i] = 4;
+      n++;
+    }
+  return n;
+}
+
+void maskLowComplexity(AnalysisSetup *s, std::vector<uint8_t> *store, ControlSeqs *controls) {
+  if (s->in->noDust) return;
+  std::vector<const Seq *> all;
+  std::vector<size_t> at;
+  size_t total = 0;
+  for (const Seq *q = s->seqs; q; q = q->next) {
+    all.push_back(q);
+    at.push_back(total);
+    total += (size_t)q->len;
+  }
+  store->assign(total, 0);
+  std::vector<int64_t> masked(all.size(), 0);
+  parallelFor((int)all.size(), s->threads, [&](int k) {
+    const Seq *q = all[(size_t)k];
+    uint8_t *to = store->data() + at[(size_t)k];
+    memcpy(to, q->letters, (size_t)q->len);
+    masked[(size_t)k] = maskInPlace(to, q->len);
+  });
+  s->letters.clear();
+  s->maskedBases = 0;
+  s->bases = (int64_t)total;
+  for (size_t k = 0; k < all.size(); k++) {
+    s->letters.push_back(store->data() + at[k]);
+    s->maskedBases += masked[k];
+  }
+  if (s->userControls) {
+    *controls = *s->userControls;
+    parallelFor((int)controls->lens.size(), s->threads, [&](int k) {
+      maskInPlace(controls->codes.data() + controls->starts[(size_t)k], controls->lens[(size_t)k]);
+    });
+    s->userControls = controls;
   }
 }
 
@@ -39,8 +89,12 @@ static std::vector<SeqCopies *> *keptCopies = new std::vector<SeqCopies *>;
 RunStats holdoutStats(const AnalysisSetup &s) {
   const Input *in = s.in;
   std::vector<const Seq *> train, held;
-  int i = 0;
-  for (const Seq *q = s.seqs; q; q = q->next, i++) (i % 5 == 4 ? held : train).push_back(q);
+  std::vector<const uint8_t *> trainLetters, heldLetters;
+  size_t i = 0;
+  for (const Seq *q = s.seqs; q; q = q->next, i++) {
+    (i % 5 == 4 ? held : train).push_back(q);
+    (i % 5 == 4 ? heldLetters : trainLetters).push_back(analysisLetters(s, i, q));
+  }
   Input ain = *in;
   ain.seqNum = (int)train.size();
   ain.topSeq = std::min(s.givenTop, ain.seqNum);
@@ -55,7 +109,10 @@ RunStats holdoutStats(const AnalysisSetup &s) {
   keptCopies->push_back(copies);
   keptRuns->push_back(run);
   memcpy(run->bglog, s.bglog, sizeof run->bglog);
-  run->seqs = copySeqs(train, ain.topSeq, in->width, copies);
+  uint64_t seed = in->seedGiven ? (uint64_t)in->seed : kDefaultShuffleSeed;
+  run->seqs = s.letters.empty() ? copySeqs(train, ain.topSeq, in->width, copies)
+                                : copySeqsWithLetters(train, trainLetters, ain.topSeq, in->width, seed,
+                                                      kMaskedBasesStream, copies);
   searchStages(&ain, run, s.reference, s.threads, false);
   std::vector<Motif *> reported = selectBest(run->motifs, &ain);
   std::vector<Motif *> ranked = rankedCandidates(&ain, run->motifs, reported);
@@ -66,8 +123,8 @@ RunStats holdoutStats(const AnalysisSetup &s) {
   });
 
   CountPart parts[2];
-  addLetters(train, &parts[0].positives);
-  addLetters(held, &parts[1].positives);
+  addLetters(trainLetters, train, &parts[0].positives);
+  addLetters(heldLetters, held, &parts[1].positives);
   PartControls made[2];
   RunStats out;
   out.shuffleSeed = in->seedGiven ? (uint64_t)in->seed : kDefaultShuffleSeed;
@@ -93,6 +150,10 @@ RunStats holdoutStats(const AnalysisSetup &s) {
       asked[p] = genomicControls(genome, *s.peakWindows, parts[p].positives, m, most, out.shuffleSeed, tag,
                                  in->maskLowercase != 0, &made[p], nullptr);
       int64_t found = (int64_t)made[p].lens.size();
+      if (!s.letters.empty())
+        parallelFor((int)found, s.threads, [&](int k) {
+          maskInPlace(made[p].codes.data() + made[p].starts[(size_t)k], made[p].lens[(size_t)k]);
+        });
       if (2 * found < asked[p])
         errorExit("Genome file %s gave %lld of the %lld control windows asked for (as long as the peak windows, "
                   "in their GC bins, outside them, at most 10 %% N): give --control or --shuffle-order.",
@@ -120,6 +181,8 @@ RunStats holdoutStats(const AnalysisSetup &s) {
   orderAndGroup(&out, probs);
   out.reported = reported;
   out.thresholdSource = "training";
+  out.maskedBases = s.maskedBases;
+  out.bases = s.bases;
   out.methodText = "a sequence has a site when its best window, either strand, scores at least the motif's "
                    "threshold, tuned on the training sequences (the other four fifths, where the motifs were "
                    "searched for) against their own controls";
@@ -156,10 +219,11 @@ void relistSites(const std::vector<Motif *> &shown, const RunStats &stats, const
     }
     m->head = m->tail = nullptr;
     std::vector<uint16_t> codes;
-    for (const Seq *q = s.seqs; q; q = q->next) {
+    size_t k = 0;
+    for (const Seq *q = s.seqs; q; q = q->next, k++) {
       Seq *seq = const_cast<Seq *>(q);  // a site names its sequence; nothing writes through it
       codes.resize((size_t)q->len);
-      chunkCodes(q->letters, q->len, sc.k, codes.data());
+      chunkCodes(analysisLetters(s, k, q), q->len, sc.k, codes.data());
       windowsAtLeast(sc, codes.data(), q->len, c->threshold, [&](int j, bool forward) {
         if (forward) {
           addAlign(seq, j + 1, q->fwd + j, q->fwdBg[j], m);

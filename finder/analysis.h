@@ -27,7 +27,28 @@ struct AnalysisSetup {
   int threads;
   const char *genome = nullptr;  // --genome of a --peaks run, else null
   const std::vector<GenomeSpan> *peakWindows = nullptr;  // with it: every sequence's window
+  // The letters the statistics read, sequence by sequence in file order:
+  // low-complexity stretches masked (as other letters, code 4) unless
+  // --no-dust; empty: each sequence's own letters.
+  std::vector<const uint8_t *> letters;
+  int64_t maskedBases = -1;  // bases masked, -1 with --no-dust
+  int64_t bases = 0;         // bases the masking read
 };
+
+// With masking (not in->noDust): fills s->letters with each sequence's
+// letters, its low-complexity stretches (DUST, runs of one base) made code
+// 4, into *store, and the user's controls likewise into *controls (then
+// s->userControls points to it); counts what was masked.
+void maskLowComplexity(AnalysisSetup *s, std::vector<uint8_t> *store, ControlSeqs *controls);
+
+// The letters the statistics read of sequence k (s.seqs order), q itself.
+inline const uint8_t *analysisLetters(const AnalysisSetup &s, size_t k, const Seq *q) {
+  return s.letters.empty() ? q->letters : s.letters[k];
+}
+
+// The stream tag of the bases drawn for masked letters in the statistics'
+// searches.
+constexpr uint64_t kMaskedBasesStream = 0x4d41534bULL << 32;
 
 // The hold-out statistics: the search run again, with the same settings, on
 // the sequences of 0-based index i % 5 != 4; each of its candidates'

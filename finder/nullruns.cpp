@@ -70,15 +70,39 @@ static std::vector<TunedCount> inSample(const AnalysisSetup &s, const std::vecto
   return tunedCounts(probs, bg, p, nullptr, s.threads);
 }
 
+// The searches of masked copies of the input, whose motifs the outputs
+// show: kept to the end of the program.
+static std::vector<SearchRun *> *keptRuns = new std::vector<SearchRun *>;
+static std::vector<SeqCopies *> *keptCopies = new std::vector<SeqCopies *>;
+
 RunStats nullRunStats(const AnalysisSetup &s, Motif **motifs, const std::vector<Motif *> &reported) {
   const Input *in = s.in;
-  std::vector<Motif *> ranked = rankedCandidates(in, motifs, reported);
-  std::vector<ColumnProbs> probs = candidateProbs(in, ranked, reported.size(), s.threads);
-  RunStats out;
-  std::vector<TunedCount> seen = inSample(s, probs, s.seqs, 0, &out);
-
   std::vector<const Seq *> all;
   for (const Seq *q = s.seqs; q; q = q->next) all.push_back(q);
+  uint64_t seed = in->seedGiven ? (uint64_t)in->seed : kDefaultShuffleSeed;
+  // With low-complexity stretches masked, the statistics search a copy of
+  // the input that lacks them; the report's search is not theirs then.
+  const Seq *searched = s.seqs;
+  std::vector<Motif *> own = reported;
+  if (!s.letters.empty()) {
+    SeqCopies *copies = new SeqCopies;
+    SearchRun *run = new SearchRun;
+    keptCopies->push_back(copies);
+    keptRuns->push_back(run);
+    memcpy(run->bglog, s.bglog, sizeof run->bglog);
+    run->seqs = copySeqsWithLetters(all, s.letters, in->topSeq, in->width, seed, kMaskedBasesStream, copies);
+    searchStages(in, run, s.reference, s.threads, false);
+    motifs = run->motifs;
+    own = selectBest(motifs, in);
+    searched = run->seqs;
+    all.clear();
+    for (const Seq *q = searched; q; q = q->next) all.push_back(q);
+  }
+  std::vector<Motif *> ranked = rankedCandidates(in, motifs, own);
+  std::vector<ColumnProbs> probs = candidateProbs(in, ranked, s.letters.empty() ? reported.size() : 0, s.threads);
+  RunStats out;
+  std::vector<TunedCount> seen = inSample(s, probs, searched, 0, &out);
+
   std::vector<double> pooled;
   for (int r = 0; r < in->nullRuns; r++) {
     SeqCopies copies;
@@ -108,8 +132,10 @@ RunStats nullRunStats(const AnalysisSetup &s, Motif **motifs, const std::vector<
     out.cands.push_back(c);
   }
   orderAndGroup(&out, probs);
-  out.reported = reported;
+  out.reported = own;
   out.nullRuns = in->nullRuns;
+  out.maskedBases = s.maskedBases;
+  out.bases = s.bases;
   out.thresholdSource = "in-sample";
   out.methodText = "a sequence has a site when its best window, either strand, scores at least the motif's "
                    "threshold, tuned on the sequences against the controls";

@@ -82,8 +82,8 @@ const OptionInfo kOptions[] = {
      "(accepted, not used yet)",
      nullptr, kGroupAnalysis},
     {0, "no-dust", nullptr, 0, 0, 0, "off",
-     "the motif analysis keeps low-complexity stretches (simple repeats, long runs of one base) "
-     "(accepted, not used yet)",
+     "the motif statistics keep low-complexity stretches (simple repeats, long runs of one base), "
+     "which they otherwise mask",
      nullptr, kGroupAnalysis},
     {0, "mask-lowercase", nullptr, 0, 0, 0, "off",
      "lower-case (soft-masked) bases are read like N",

@@ -188,6 +188,9 @@ void runSearch(Input *in, Streams *st, bool reference) {
     setup.genome = st->peaks.genome;
     setup.peakWindows = &st->extras.spans;
   }
+  std::vector<uint8_t> maskedLetters;
+  ControlSeqs maskedControls;
+  if (in->keepLetters && !in->inSample) maskLowComplexity(&setup, &maskedLetters, &maskedControls);
   if (in->keepLetters) {
     if (in->inSample)
       stats = makeRunStats(in, report.motifs, reported, report.seqs, setup.userControls, threads);

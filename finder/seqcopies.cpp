@@ -42,11 +42,11 @@ Seq *copySeqs(const std::vector<const Seq *> &from, int topSeq, int width, SeqCo
   return layOut(from, topSeq, width, 0, c);
 }
 
-Seq *shuffledSeqs(const std::vector<const Seq *> &from, int topSeq, int width, int order, uint64_t seed,
-                  uint64_t stream, SeqCopies *c) {
-  Seq *head = layOut(from, topSeq, width, 3, c);
-  // The letters, forward and reverse strands of each lie at the end of its
-  // bytes: found again from the flags' layout.
+// Lays out the letters and both strands of each copy at the end of its
+// bytes (as layOut placed them), from make(k, letters).
+template <class Make>
+static void fillStrands(const std::vector<const Seq *> &from, int topSeq, int width, uint64_t seed,
+                        uint64_t stream, SeqCopies *c, Make make) {
   size_t atBytes = 0;
   for (size_t k = 0; k < from.size(); k++) {
     Seq &s = c->seqs[k];
@@ -55,12 +55,29 @@ Seq *shuffledSeqs(const std::vector<const Seq *> &from, int topSeq, int width, i
     uint8_t *letters = c->bytes.data() + atBytes;
     atBytes += 3 * (size_t)s.len;
     RandomStream r = controlStream(seed, (uint64_t)k, stream);
-    kletShuffle(from[k]->letters, s.len, order, &r, letters);
+    make(k, letters, &r);
     s.letters = letters;
     s.fwd = letters + s.len;
     s.rev = s.fwd + s.len;
     for (int i = 0; i < s.len; i++) s.fwd[i] = letters[i] < 4 ? letters[i] : (uint8_t)uniformBelow(&r, 4);
     reverseComplement(s.fwd, s.rev, s.len);
   }
+}
+
+Seq *copySeqsWithLetters(const std::vector<const Seq *> &from, const std::vector<const uint8_t *> &letters,
+                         int topSeq, int width, uint64_t seed, uint64_t stream, SeqCopies *c) {
+  Seq *head = layOut(from, topSeq, width, 3, c);
+  fillStrands(from, topSeq, width, seed, stream, c, [&](size_t k, uint8_t *to, RandomStream *) {
+    memcpy(to, letters[k], (size_t)from[k]->len);
+  });
+  return head;
+}
+
+Seq *shuffledSeqs(const std::vector<const Seq *> &from, int topSeq, int width, int order, uint64_t seed,
+                  uint64_t stream, SeqCopies *c) {
+  Seq *head = layOut(from, topSeq, width, 3, c);
+  fillStrands(from, topSeq, width, seed, stream, c, [&](size_t k, uint8_t *to, RandomStream *r) {
+    kletShuffle(from[k]->letters, from[k]->len, order, r, to);
+  });
   return head;
 }

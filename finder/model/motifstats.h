@@ -57,6 +57,8 @@ struct RunStats {
   std::string thresholdSource = "lowest-site";  // how the thresholds were set, for the summary
   std::string methodText;  // how a sequence is counted and what E is, for the outputs
   int nullRuns = 0;        // null searches of the calibration, 0 without
+  int64_t maskedBases = -1;  // low-complexity bases masked for the statistics, -1: none masked
+  int64_t bases = 0;         // of these bases
   // The motifs the extra outputs show without --distinct, in the order of
   // the search the statistics ran (the report's own without a search of
   // their own).

@@ -17,6 +17,9 @@ void writeSummary(FILE *f, const Input *in, const RunStats &stats, const KnownMa
           "E it times the %zu candidates unless calibrated\n", stats.methodText.c_str(), stats.background[0],
           stats.background[1], stats.cands.size());
   appendf(s, "# E basis: %s\n", basisNote(stats).c_str());
+  if (stats.maskedBases >= 0)
+    appendf(s, "# masked: %lld of the %lld bases, in low-complexity stretches (DUST and runs of one base; "
+            "--no-dust keeps them)\n", (long long)stats.maskedBases, (long long)stats.bases);
   if (stats.nullRuns > 0)
     s += "# hits_heldout: the null candidates at least as extreme; controls_heldout: the null candidates pooled\n";
   s += "report_rank\tconsensus\twidth\tsites\tthreshold\thits\tcontrols_hit\tlog10_p\tE\tE_basis"

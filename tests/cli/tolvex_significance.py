@@ -201,6 +201,39 @@ def genomic_controls_named(d, res):
     assert all(r["E_basis"] == "holdout" for r in rows)
 
 
+def repeats_in_the_top(seed=12, n=500):
+    """planted_input's motif, with (GT)20 or C14 runs in the first 40
+    sequences and in about 15 % of the others."""
+    rng = random.Random(seed)
+    out = []
+    for i in range(n):
+        s = [rng.choice("ACGT") for _ in range(200)]
+        if i < 5 or rng.random() < 0.3:
+            w = PLANTED if rng.random() < 0.5 else rc(PLANTED)
+            p = rng.randrange(190)
+            s[p:p + 10] = list(w)
+        if i < 40 or rng.random() < 0.15:
+            rep = "GT" * 20 if rng.random() < 0.5 else "C" * 14
+            p = rng.randrange(200 - len(rep))
+            s[p:p + len(rep)] = list(rep)
+        out.append(">s%d\n%s\n" % (i, "".join(s)))
+    return "".join(out)
+
+
+def masked_repeats(d, res):
+    """Masked by default, the repeats neither seed nor count: the planted
+    motif is first; with --no-dust the repeats take every candidate."""
+    rows, notes = summary_rows(d)
+    first = [r for r in rows if r["representative"] == "yes"][0]
+    assert looks_planted(first["consensus"]) and float(first["E"]) < 1e-10, first
+    masked = [n for n in notes if n.startswith("# masked: ")]
+    assert masked and int(masked[0].split()[2]) > 1000, masked
+    run(d, RUN[:-1] + ["plain.tsv", "--no-dust"])
+    plain, notes = summary_rows(d, "plain.tsv")
+    assert not any(looks_planted(r["consensus"]) for r in plain), [r["consensus"] for r in plain][:5]
+    assert not any(n.startswith("# masked: ") for n in notes), notes
+
+
 @functools.cache
 def planted500():
     return planted_input(7, 500)
@@ -247,6 +280,9 @@ def notes_say(*patterns):
             assert any(re.match(p, n) for n in notes), (p, notes)
     return check
 
+
+CASES.append(dict(name="low_complexity_masked_by_default", args=RUN + ["--seed", "3"],
+                  files={"in.fa": repeats_in_the_top}, status=0, stdout="", stderr="", check=masked_repeats))
 
 # The user's controls and shuffles are split like the input.
 CASES.append(dict(name="holdout_splits_the_control_file", args=RUN + ["--control", "c.fa"],
