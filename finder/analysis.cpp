@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -21,6 +23,7 @@
 #include "textbuf.h"
 #include "threads.h"
 #include "tunedcounts.h"
+#include "wordseeds.h"
 
 // The letters of each part's sequences as the statistics read them.
 static void addLetters(const std::vector<const uint8_t *> &letters, const std::vector<const Seq *> &seqs,
@@ -86,6 +89,38 @@ enum : uint64_t { kTrainingPart = 1, kHeldOutPart = 2 };
 static std::vector<SearchRun *> *keptRuns = new std::vector<SearchRun *>;
 static std::vector<SeqCopies *> *keptCopies = new std::vector<SeqCopies *>;
 
+// Windows of the training sequences of the enriched words kept: each
+// gathers its sites from the whole part, up to this many sequences.
+constexpr int kWordGather = 500;
+
+void offerWordSeeds(const Input *in, SearchRun *run, const CountPart &train,
+                    std::map<const Motif *, SeedSource> *sources) {
+  MaskedSeqs pos{train.positives, {}}, ctl{train.controls, {}};
+  std::vector<EnrichedWord> words = enrichedWords(pos, ctl);
+  std::vector<SeedWindow> windows = wordSeedWindows(words, pos, in->width);
+  // Which candidates the words made: those not in the array before, or
+  // changed since (a motif pushed out becomes the scratch, refilled).
+  struct Was {
+    double score, bgSum;
+    int siteNum;
+  };
+  std::map<const Motif *, Was> before;
+  for (int i = 0; i < in->mtfCand; i++) {
+    const Motif *m = run->motifs[i];
+    if (m->seeded) before[m] = {m->score, m->bgSum, m->siteNum};
+  }
+  offerSeedWindows(windows, run->seqs, in, std::min(in->seqNum, std::max(in->topSeq, kWordGather)), run->motifs,
+                   &run->mtf);
+  for (int i = 0; i < in->mtfCand; i++) {
+    const Motif *m = run->motifs[i];
+    if (!m->seeded) continue;
+    auto it = before.find(m);
+    bool same = it != before.end() && it->second.score == m->score && it->second.bgSum == m->bgSum &&
+                it->second.siteNum == m->siteNum;
+    if (!same) (*sources)[m] = kSeedWord;
+  }
+}
+
 RunStats holdoutStats(const AnalysisSetup &s) {
   const Input *in = s.in;
   std::vector<const Seq *> train, held;
@@ -103,24 +138,6 @@ RunStats holdoutStats(const AnalysisSetup &s) {
   if (user && user->lens.size() < 5)
     errorExit("Control sequence file %s has %zu sequences; counting on a held-out fifth needs at least 5.",
               in->controlFileName ? in->controlFileName : "", user->lens.size());
-
-  SeqCopies *copies = new SeqCopies;
-  SearchRun *run = new SearchRun;
-  keptCopies->push_back(copies);
-  keptRuns->push_back(run);
-  memcpy(run->bglog, s.bglog, sizeof run->bglog);
-  uint64_t seed = in->seedGiven ? (uint64_t)in->seed : kDefaultShuffleSeed;
-  run->seqs = s.letters.empty() ? copySeqs(train, ain.topSeq, in->width, copies)
-                                : copySeqsWithLetters(train, trainLetters, ain.topSeq, in->width, seed,
-                                                      kMaskedBasesStream, copies);
-  searchStages(&ain, run, s.reference, s.threads, false);
-  std::vector<Motif *> reported = selectBest(run->motifs, &ain);
-  std::vector<Motif *> ranked = rankedCandidates(&ain, run->motifs, reported);
-  std::vector<ColumnProbs> probs(ranked.size());
-  parallelFor((int)ranked.size(), s.threads, [&](int r) {  // each task its own motif
-    getConsensus(in->width, ranked[(size_t)r]);
-    probs[(size_t)r] = columnProbs(ranked[(size_t)r], &ain, true);
-  });
 
   CountPart parts[2];
   addLetters(trainLetters, train, &parts[0].positives);
@@ -165,6 +182,29 @@ RunStats holdoutStats(const AnalysisSetup &s) {
                  most, out.shuffleSeed, p == 0 ? kTrainingPart : kHeldOutPart, s.threads, &made[p]);
     parts[p].controls = made[p].view();
   }
+  SeqCopies *copies = new SeqCopies;
+  SearchRun *run = new SearchRun;
+  keptCopies->push_back(copies);
+  keptRuns->push_back(run);
+  memcpy(run->bglog, s.bglog, sizeof run->bglog);
+  uint64_t seed = in->seedGiven ? (uint64_t)in->seed : kDefaultShuffleSeed;
+  run->seqs = s.letters.empty() ? copySeqs(train, ain.topSeq, in->width, copies)
+                                : copySeqsWithLetters(train, trainLetters, ain.topSeq, in->width, seed,
+                                                      kMaskedBasesStream, copies);
+  // Word seeds join the top sequences' seeds (words enriched in the
+  // training sequences against their controls), before the scan.
+  std::map<const Motif *, SeedSource> sources;
+  std::function<void(SearchRun *)> words;
+  if (in->wordSeeds) words = [&](SearchRun *r) { offerWordSeeds(&ain, r, parts[0], &sources); };
+  searchStages(&ain, run, s.reference, s.threads, false, in->wordSeeds ? &words : nullptr);
+  std::vector<Motif *> reported = selectBest(run->motifs, &ain);
+  std::vector<Motif *> ranked = rankedCandidates(&ain, run->motifs, reported);
+  std::vector<ColumnProbs> probs(ranked.size());
+  parallelFor((int)ranked.size(), s.threads, [&](int r) {  // each task its own motif
+    getConsensus(in->width, ranked[(size_t)r]);
+    probs[(size_t)r] = columnProbs(ranked[(size_t)r], &ain, true);
+  });
+
   out.background = symmetricBackground(baseCountsOf(parts[0].positives, s.threads));
   std::vector<TunedCount> t = tunedCounts(probs, out.background, parts[0], &parts[1], s.threads);
   out.positives = (int64_t)held.size();
@@ -174,6 +214,8 @@ RunStats holdoutStats(const AnalysisSetup &s) {
     MotifStats c{ranked[r], (int)r + 1, t[r].threshold, t[r].trainHits, t[r].trainControlHits, t[r].log10p,
                  t[r].log10p + tests, 0, false};
     c.basis = kBasisHoldout;
+    auto found = sources.find(ranked[r]);
+    c.seedSource = found == sources.end() ? kSeedTop : found->second;
     c.heldHits = t[r].heldHits;
     c.heldControlHits = t[r].heldControlHits;
     out.cands.push_back(c);

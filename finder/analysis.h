@@ -4,6 +4,7 @@
 // counts on the fifth held out; below that, E-values calibrated by searches
 // of shuffled copies of the input (null runs).
 #pragma once
+#include <map>
 #include <vector>
 
 #include "motifstats.h"
@@ -11,6 +12,7 @@
 #include "readinput.h"
 #include "partcontrols.h"
 #include "significance.h"
+#include "tunedcounts.h"
 
 // Sequences from which on a fifth held out has the power to count on.
 constexpr int kHoldoutLeastSeqs = 500;
@@ -60,6 +62,14 @@ constexpr uint64_t kMaskedBasesStream = 0x4d41534bULL << 32;
 // its positives. Refuses a control file with fewer than 5 sequences, and a
 // genome that gives fewer than half the controls asked for.
 RunStats holdoutStats(const AnalysisSetup &s);
+
+// Offers the word seeds of the training part (its words most enriched
+// against its controls, their windows grown as the top sequences' are) to
+// the candidate array of run, after the top sequences' seeds; records in
+// *sources the candidates they made.
+struct SearchRun;
+void offerWordSeeds(const Input *in, SearchRun *run, const CountPart &train,
+                    std::map<const Motif *, SeedSource> *sources);
 
 // The sites of the motifs shown, replaced by every window of every input
 // sequence that reaches the motif's threshold (either strand; the counts of

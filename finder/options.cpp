@@ -351,6 +351,7 @@ enum {
   kOptScanP,
   kOptScanBed,
   kOptNoDust,
+  kOptNoWordSeeds,
   kOptEvalue,
   kOptAllCandidates,
   kOptCompare,
@@ -383,6 +384,7 @@ static const struct option kLongOptions[] = {
     {"scan-p", required_argument, nullptr, kOptScanP},
     {"scan-bed", required_argument, nullptr, kOptScanBed},
     {"no-dust", no_argument, nullptr, kOptNoDust},
+    {"no-word-seeds", no_argument, nullptr, kOptNoWordSeeds},
     {"evalue", required_argument, nullptr, kOptEvalue},
     {"all-candidates", no_argument, nullptr, kOptAllCandidates},
     {"compare", required_argument, nullptr, kOptCompare},
@@ -418,6 +420,7 @@ Input *parseInput(Input *in, Streams *st, int argc, char **argv) {
   in->local = optionDefault('l');
   in->shuffleOrder = optionInfo(0, "shuffle-order").def;
   in->nullRuns = optionInfo(0, "null-runs").def;
+  in->wordSeeds = 1;
   in->argc = argc;
   in->argv = argv;
   in->scanP = kDefaultScanP;
@@ -593,6 +596,9 @@ Input *parseInput(Input *in, Streams *st, int argc, char **argv) {
         break;
       case kOptScanBed:
         openExtra(files, &st->extras.scanBed, kScanBedSlot, optarg, "Can't open BED file.");
+        break;
+      case kOptNoWordSeeds:
+        in->wordSeeds = 0;
         break;
       case kOptNoDust:
         in->noDust = 1;

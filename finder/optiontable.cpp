@@ -81,6 +81,10 @@ const OptionInfo kOptions[] = {
      "the motif analysis: motifs with an E-value below X, a number above 0, are significant "
      "(accepted, not used yet)",
      nullptr, kGroupAnalysis},
+    {0, "no-word-seeds", nullptr, 0, 0, 0, "off",
+     "the motif statistics' own search seeds from the top sequences only, without the words most "
+     "enriched in every training sequence",
+     nullptr, kGroupAnalysis},
     {0, "no-dust", nullptr, 0, 0, 0, "off",
      "the motif statistics keep low-complexity stretches (simple repeats, long runs of one base), "
      "which they otherwise mask",

@@ -15,7 +15,8 @@ static void progress(const Input *in, bool talk, const char *message) {
   if (talk && !in->quiet && in->local) fputs(message, in->reportOnStdout ? stderr : stdout);
 }
 
-void searchStages(const Input *in, SearchRun *run, bool reference, int threads, bool talk) {
+void searchStages(const Input *in, SearchRun *run, bool reference, int threads, bool talk,
+                  const std::function<void(SearchRun *)> *afterSeeds) {
   if (reference)
     wholeBgScore(run->seqs, run->bglog, in);
   else
@@ -29,6 +30,7 @@ void searchStages(const Input *in, SearchRun *run, bool reference, int threads, 
     findCandidateMtf(in, run->seqs, run->motifs, &run->mtf);
   else
     findCandidateMtfFast(in, run->seqs, run->motifs, threads);
+  if (afterSeeds) (*afterSeeds)(run);
   progress(in, talk, "Scan all inputs using candidate motifs.\n");
   // The fast path refines each candidate right after scanning it.
   if (reference)

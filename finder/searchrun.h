@@ -2,6 +2,8 @@
 // the same search can run on the whole input (the report) and again on a
 // part of it or on a null copy of it (the statistics).
 #pragma once
+#include <functional>
+
 #include "motif.h"
 #include "settings.h"
 
@@ -22,4 +24,7 @@ struct SearchRun {
 // ones on `threads` threads. talk: the progress messages of each stage
 // (standard output, standard error with -o -; none with in->quiet; only with
 // in->local).
-void searchStages(const Input *in, SearchRun *run, bool reference, int threads, bool talk);
+// afterSeeds, when given, runs once the seeds are in the candidate array,
+// before the scan.
+void searchStages(const Input *in, SearchRun *run, bool reference, int threads, bool talk,
+                  const std::function<void(SearchRun *)> *afterSeeds = nullptr);

@@ -22,6 +22,11 @@ inline const char *basisName(EBasis b) {
   return kNames[b];
 }
 
+// Where a candidate's seed came from.
+enum SeedSource { kSeedTop, kSeedWord };
+
+inline const char *seedSourceName(SeedSource s) { return s == kSeedWord ? "word" : "top"; }
+
 // The smallest E-value the null searches can support.
 constexpr double kNullRunsFloorLog10 = -10;
 
@@ -37,6 +42,7 @@ struct MotifStats {
   int group;            // the distinct motif it belongs to: 1 the most significant
   bool representative;  // the group's most significant member
   EBasis basis = kBasisInSample;
+  SeedSource seedSource = kSeedTop;
   int64_t heldHits = -1;         // held-out positives with a site; with null runs, the null
                                  // candidates at least as extreme; -1: none
   int64_t heldControlHits = -1;  // held-out controls with a site; with null runs, the null

@@ -55,6 +55,7 @@ struct Input {
   int nullRuns;       // null searches that calibrate the E-values of a small input (--null-runs)
   int shuffleGiven;   // 1: --shuffle-order was given
   int distinct;       // 1: the extra outputs show the distinct motifs (--distinct)
+  int wordSeeds;      // 1: the statistics' search adds word seeds (off with --no-word-seeds)
   int noDust;         // 1: low-complexity stretches are not masked (--no-dust)
   double evalue;      // motifs below this E-value are significant (--evalue)
   int allCandidates;  // 1: the extra outputs list every reported candidate (--all-candidates)

@@ -23,7 +23,7 @@ void writeSummary(FILE *f, const Input *in, const RunStats &stats, const KnownMa
   if (stats.nullRuns > 0)
     s += "# hits_heldout: the null candidates at least as extreme; controls_heldout: the null candidates pooled\n";
   s += "report_rank\tconsensus\twidth\tsites\tthreshold\thits\tcontrols_hit\tlog10_p\tE\tE_basis"
-       "\tthreshold_source\thits_heldout\tcontrols_heldout\tgroup\trepresentative\tknown_match\tknown_E\n";
+       "\tthreshold_source\thits_heldout\tcontrols_heldout\tseed_source\tgroup\trepresentative\tknown_match\tknown_E\n";
   for (int i : stats.byE) {
     const MotifStats &c = stats.cands[(size_t)i];
     appendf(s, "%d\t%s\t%d\t%d\t", c.reportRank, c.motif->con, in->width, c.motif->siteNum);
@@ -40,7 +40,7 @@ void writeSummary(FILE *f, const Input *in, const RunStats &stats, const KnownMa
       else
         appendf(s, "%lld\t", (long long)n);
     }
-    appendf(s, "%d\t%s\t", c.group, c.representative ? "yes" : "no");
+    appendf(s, "%s\t%d\t%s\t", seedSourceName(c.seedSource), c.group, c.representative ? "yes" : "no");
     // The best known match, named or not, and its E-value.
     const std::vector<MotifMatch> *found = known ? &matchesOf(*known, c.motif) : nullptr;
     if (found && !found->empty()) {

@@ -75,7 +75,7 @@ def lists_options(options, defaults):
 
 TOLVEX_OPTIONS = ["-" + c for c in "iwtfbsrnogcely"] + ["--meme", "--sites", "--html", "--logos", "--seed", "--threads",
                                                  "--summary", "--control", "--distinct", "--in-sample",
-                                                 "--null-runs",
+                                                 "--null-runs", "--no-word-seeds",
                                                  "--mask-lowercase", "--shuffle-order",
                                                  "--all-candidates", "--evalue", "--no-dust",
                                                  "--peaks", "--genome", "--rank-by", "--size", "--write-fasta",

@@ -27,32 +27,43 @@ def random_bases(seed, n, length=200):
 
 
 def five_mer_only(seed, n, length=200):
-    """Sequences of an order-4 Markov chain with skewed transitions whose
-    5-mer weights are the same for a word and its reverse complement: all
-    their structure is 5-mer composition, on both strands alike."""
+    """Sequences of an order-4 Markov chain whose transitions come from the
+    5-mer counts of both strands of a long sequence of a skewed chain: all
+    their structure is 5-mer composition, the same on both strands (a chain
+    of counts that are their own reverse complements, and consistent, gives
+    every word the probability of its reverse complement)."""
     rng = random.Random(seed)
-    weight = {}
-    for code in range(1024):
-        other = 0
-        for k in range(5):
-            other = other * 4 + (3 - ((code >> (2 * k)) & 3))
-        weight[code] = weight[other] if other in weight else rng.random() ** 3 + 0.02
-    table = []
-    for ctx in range(256):
-        w = [weight[ctx * 4 + b] for b in range(4)]
-        table.append([x / sum(w) for x in w])
-    out = []
-    for i in range(n):
-        ctx = rng.randrange(256)
-        s = []
-        for _ in range(length):
+    skew = [[x / sum(w) for x in w] for w in ([rng.random() ** 3 + 0.02 for _ in range(4)] for _ in range(256))]
+
+    def walk(table, ctx, steps, out):
+        for _ in range(steps):
             u, b = rng.random(), 0
             while b < 3 and u >= table[ctx][b]:
                 u -= table[ctx][b]
                 b += 1
-            s.append("ACGT"[b])
+            out.append(b)
             ctx = (ctx * 4 + b) & 255
-        out.append(">f%d\n%s\n" % (i, "".join(s)))
+        return ctx
+
+    long_seq = []
+    walk(skew, rng.randrange(256), 200000, long_seq)
+    counts = [0] * 1024
+    rcs = [3 - b for b in reversed(long_seq)]
+    for s in (long_seq, rcs):
+        code = 0
+        for i, b in enumerate(s):
+            code = (code * 4 + b) & 1023
+            if i >= 4:
+                counts[code] += 1
+    table = []
+    for ctx in range(256):
+        w = [counts[ctx * 4 + b] + 0.5 for b in range(4)]
+        table.append([x / sum(w) for x in w])
+    out = []
+    for i in range(n):
+        s = []
+        walk(table, rng.randrange(256), length, s)
+        out.append(">f%d\n%s\n" % (i, "".join("ACGT"[b] for b in s)))
     return "".join(out)
 
 
@@ -220,18 +231,44 @@ def repeats_in_the_top(seed=12, n=500):
     return "".join(out)
 
 
-def masked_repeats(d, res):
-    """Masked by default, the repeats neither seed nor count: the planted
-    motif is first; with --no-dust the repeats take every candidate."""
-    rows, notes = summary_rows(d)
+def beyond_the_top(d, res):
+    """A motif in 15 % of the sequences and none of the top ones: word
+    seeds find it, first; seeded from the top sequences alone it is no
+    candidate."""
+    rows, _ = summary_rows(d)
+    first = [r for r in rows if r["representative"] == "yes"][0]
+    assert looks_planted(first["consensus"]) and float(first["E"]) < 0.05, first
+    assert first["seed_source"] == "word", first
+    run(d, RUN[:-1] + ["top.tsv", "--seed", "3", "--no-word-seeds"])
+    top, _ = summary_rows(d, "top.tsv")
+    assert not any(looks_planted(r["consensus"]) for r in top), [r["consensus"] for r in top][:5]
+    assert all(r["seed_source"] == "top" for r in top)
+
+
+def planted_is_first(d, name):
+    rows, notes = summary_rows(d, name)
     first = [r for r in rows if r["representative"] == "yes"][0]
     assert looks_planted(first["consensus"]) and float(first["E"]) < 1e-10, first
+    return rows, notes
+
+
+def masked_repeats(d, res):
+    """Seeded from the top sequences only: masked by default, the repeats
+    neither seed nor count, and the planted motif is first; with --no-dust
+    the repeats take every candidate. Word seeds find the planted motif
+    beyond the repeats of the top sequences even then."""
+    rows, notes = planted_is_first(d, "s.tsv")
     masked = [n for n in notes if n.startswith("# masked: ")]
     assert masked and int(masked[0].split()[2]) > 1000, masked
-    run(d, RUN[:-1] + ["plain.tsv", "--no-dust"])
+    assert all(r["seed_source"] == "top" for r in rows)
+    run(d, RUN[:-1] + ["plain.tsv", "--seed", "3", "--no-dust", "--no-word-seeds"])
     plain, notes = summary_rows(d, "plain.tsv")
     assert not any(looks_planted(r["consensus"]) for r in plain), [r["consensus"] for r in plain][:5]
     assert not any(n.startswith("# masked: ") for n in notes), notes
+    run(d, RUN[:-1] + ["words.tsv", "--seed", "3", "--no-dust"])
+    rows, _ = planted_is_first(d, "words.tsv")
+    first = [r for r in rows if r["representative"] == "yes"][0]
+    assert first["seed_source"] == "word", first
 
 
 @functools.cache
@@ -281,7 +318,10 @@ def notes_say(*patterns):
     return check
 
 
-CASES.append(dict(name="low_complexity_masked_by_default", args=RUN + ["--seed", "3"],
+CASES.append(dict(name="word_seeds_find_a_motif_beyond_the_top", args=RUN + ["--seed", "3"],
+                  files={"in.fa": lambda: planted_input(13, 500, share=0.15, top=0)}, status=0, stdout="", stderr="",
+                  check=beyond_the_top))
+CASES.append(dict(name="low_complexity_masked_by_default", args=RUN + ["--seed", "3", "--no-word-seeds"],
                   files={"in.fa": repeats_in_the_top}, status=0, stdout="", stderr="", check=masked_repeats))
 
 # The user's controls and shuffles are split like the input.

@@ -63,7 +63,7 @@ def summary_rows(d, name="s.tsv"):
     body = [l for l in lines[:-1] if not l.startswith("#")]
     head = body[0].split("\t")
     assert head == ["report_rank", "consensus", "width", "sites", "threshold", "hits", "controls_hit",
-                    "log10_p", "E", "E_basis", "threshold_source", "hits_heldout", "controls_heldout", "group",
+                    "log10_p", "E", "E_basis", "threshold_source", "hits_heldout", "controls_heldout", "seed_source", "group",
                     "representative", "known_match", "known_E"], head
     return [dict(zip(head, l.split("\t"))) for l in body[1:]], notes
 
