@@ -19,14 +19,14 @@ constexpr int kHoldoutLeastSeqs = 500;
 
 // What the statistics work from.
 struct AnalysisSetup {
-  const Input *in;        // the report's settings, the input read
-  int givenTop;           // -t as given (the report's topSeq is clipped to the input)
-  int givenConfirm;       // -c as given, 0 when not given
-  const Seq *seqs;        // every input sequence, in file order, with its letters
-  const double *bglog;    // the report's background
-  const ControlSeqs *userControls;  // --control, else null
-  bool reference;         // the one-thread search stages
-  int threads;
+  const Input *in = nullptr;   // the report's settings, the input read
+  int givenTop = 0;             // -t as given (the report's topSeq is clipped to the input)
+  int givenConfirm = 0;         // -c as given, 0 when not given
+  const Seq *seqs = nullptr;    // every input sequence, in file order, with its letters
+  const double *bglog = nullptr;  // the report's background
+  const ControlSeqs *userControls = nullptr;  // --control, else null
+  bool reference = false;       // the one-thread search stages
+  int threads = 1;
   const char *genome = nullptr;  // --genome of a --peaks run, else null
   const std::vector<GenomeSpan> *peakWindows = nullptr;  // with it: every sequence's window
   // The letters the statistics read, sequence by sequence in file order:

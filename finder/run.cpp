@@ -182,8 +182,15 @@ void runSearch(Input *in, Streams *st, bool reference) {
   std::vector<Motif *> reported = selectBest(report.motifs, in);
   RunStats stats;
   const RunStats *made = nullptr;
-  AnalysisSetup setup{in, givenTop, givenConfirm, report.seqs, report.bglog, userControls ? &controls : nullptr,
-                      reference, threads};
+  AnalysisSetup setup;
+  setup.in = in;
+  setup.givenTop = givenTop;
+  setup.givenConfirm = givenConfirm;
+  setup.seqs = report.seqs;
+  setup.bglog = report.bglog;
+  setup.userControls = userControls ? &controls : nullptr;
+  setup.reference = reference;
+  setup.threads = threads;
   if (st->peaks.name) {
     setup.genome = st->peaks.genome;
     setup.peakWindows = &st->extras.spans;
