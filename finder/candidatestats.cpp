@@ -121,11 +121,16 @@ RunStats makeRunStats(const Input *in, Motif **motifs, const std::vector<Motif *
 std::vector<Motif *> shownMotifs(const Input *in, const std::vector<Motif *> &reported,
                                  const RunStats *stats) {
   if (!stats) return reported;
-  if (!in->distinct) return stats->reported;
+  if (in->allCandidates) return stats->reported;
+  // The distinct motifs below --evalue, the most significant first; the
+  // best one when none is.
+  double least = log10(in->evalue > 0 ? in->evalue : kDefaultEvalue);
   std::vector<Motif *> shown;
   for (int i : stats->byE) {
     const MotifStats &s = stats->cands[(size_t)i];
-    if (s.representative && (int)shown.size() < in->reportNum) shown.push_back(s.motif);
+    if (!s.representative) continue;
+    if ((int)shown.size() >= in->reportNum || (!shown.empty() && !(s.log10E < least))) break;
+    shown.push_back(s.motif);
   }
   return shown;
 }

@@ -34,8 +34,10 @@ void orderAndGroup(RunStats *run, const std::vector<ColumnProbs> &probs);
 RunStats makeRunStats(const Input *in, Motif **motifs, const std::vector<Motif *> &reported,
                       const Seq *seqs, const ControlSeqs *controls, int threads);
 
-// What the extra outputs show: the statistics' own reported motifs (the
-// report's without statistics), or with --distinct the representatives of
-// the groups, the most significant first, up to -r.
+// What the extra outputs show: the report's motifs without statistics;
+// with --all-candidates the statistics' own reported motifs (in their
+// search's order); else the distinct motifs (the groups' representatives)
+// with an E-value below --evalue, the most significant first, up to -r, and
+// at least the first.
 std::vector<Motif *> shownMotifs(const Input *in, const std::vector<Motif *> &reported,
                                  const RunStats *stats);

@@ -74,12 +74,12 @@ const OptionInfo kOptions[] = {
      "below 500 sequences, E-values calibrated by R searches of shuffled copies of the input, 1 to 1000",
      nullptr, kGroupAnalysis},
     {0, "all-candidates", nullptr, 0, 0, 0, "off",
-     "the motif analysis lists every reported candidate, not the distinct motifs alone "
-     "(accepted, not used yet)",
+     "the extra outputs show the statistics' reported candidates in their search's order, not the "
+     "distinct motifs below --evalue",
      nullptr, kGroupAnalysis},
     {0, "evalue", "X", 0, 0, 0, "0.05",
-     "the motif analysis: motifs with an E-value below X, a number above 0, are significant "
-     "(accepted, not used yet)",
+     "the MEME file, site tables, BED and logos show the distinct motifs with an E-value below X, a "
+     "number above 0 (at least the most significant one)",
      nullptr, kGroupAnalysis},
     {0, "no-word-seeds", nullptr, 0, 0, 0, "off",
      "the motif statistics' own search seeds from the top sequences only, without the words most "

@@ -1,5 +1,7 @@
 #include "meme.h"
 
+#include <cmath>
+
 #include "columns.h"
 #include "evaluetext.h"
 #include "knownmatches.h"
@@ -13,7 +15,14 @@ void writeMeme(FILE *f, const Input *in, const std::vector<Motif *> &shown, cons
   // A comment line between the version and the alphabet: readers of the
   // format pass over it.
   fprintf(f, "MEME version 4\n\n# %s\n", provenanceLine(p).c_str());
-  if (stats) fprintf(f, "# %s\n", basisNote(*stats).c_str());
+  if (stats) {
+    fprintf(f, "# %s\n", basisNote(*stats).c_str());
+    const MotifStats *first = shown.empty() ? nullptr : statsOf(stats, shown[0]);
+    double least = in->evalue > 0 ? in->evalue : kDefaultEvalue;
+    if (!in->allCandidates && first && !(first->log10E < log10(least)))
+      fprintf(f, "# No motif has an E-value below %g: the most significant one is shown, not significant.\n",
+              least);
+  }
   fputs("\nALPHABET= ACGT\n\nstrands: + -\n\n", f);
   fprintf(f, "Background letter frequencies (from %s)\nA %.6f C %.6f G %.6f T %.6f\n\n",
           p.background.c_str(), bg[0], bg[1], bg[2], bg[3]);

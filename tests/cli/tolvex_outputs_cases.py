@@ -60,7 +60,8 @@ def _row(counts):
 # sequence's own and p is 1; two candidates were tested. The comment line
 # after the run's says so.
 TINY_MEME = ("MEME version 4\n\n# " + tiny_provenance(["--meme", "m.meme", "--in-sample"]) + "\n"
-             "# E in-sample: ranks, not calibrated\n\n"
+             "# E in-sample: ranks, not calibrated\n"
+             "# No motif has an E-value below 0.05: the most significant one is shown, not significant.\n\n"
              "ALPHABET= ACGT\n\nstrands: + -\n\n"
              "Background letter frequencies (from Markov order 3, from the background model file m.txt)\n"
              "A 0.250000 C 0.250000 G 0.250000 T 0.250000\n\n"
@@ -89,7 +90,7 @@ CASES = [
          outputs={"m.meme": TINY_MEME}),
     # A missing directory is made, and holds one file per motif and strand.
     dict(name="logos_named_by_rank", args=["-i", "in.fa", "-w", "6", "-r", "2", "-g", "1",
-                                           "-o", "out.txt", "--logos", "made"],
+                                           "-o", "out.txt", "--logos", "made", "--all-candidates"],
          files={"in.fa": FA}, status=0, stdout="", stderr="",
          check=files_are(["logo1.svg", "logo1_rc.svg", "logo2.svg", "logo2_rc.svg"], "made")),
 ]

@@ -168,9 +168,11 @@ def same_summary_as(args):
 
 def meme_carries_distinct(d, res):
     """--distinct: the MEME file, the site table and the logos hold the
-    groups' representatives, the most significant first, up to -r."""
+    groups' representatives with an E-value below 0.05 (at least the
+    first), the most significant first, up to -r."""
     rows, _ = summary_rows(d)
-    reps = [r for r in rows if r["representative"] == "yes"][:3]
+    reps = [r for k, r in enumerate(r for r in rows if r["representative"] == "yes")
+            if k == 0 or float(r["E"]) < 0.05][:3]
     meme = read(d, "m.meme")
     got = re.findall(r"^MOTIF (\d+)-(\w+) \S+\nletter-probability matrix: .* E= (\S+)$", meme, re.M)
     assert [(n, c, e) for n, c, e in got] == [(str(k + 1), r["consensus"], r["E"]) for k, r in enumerate(reps)], got
@@ -198,7 +200,9 @@ def page_summary(d, res):
     groups = re.findall(r'<tr class="group" data-group="(\d+)"><td>\d+</td><td><svg', page)
     assert groups == [r["group"] for r in rows if r["representative"] == "yes"], groups
     assert page.index('class="distinct"') < page.index('<section class="motif">')
-    assert len(re.findall(r'<p class="significance">E-value <span class="evalue">', page)) == 2
+    shown = [r for k, r in enumerate(r for r in rows if r["representative"] == "yes")
+             if k == 0 or float(r["E"]) < 0.05][:2]
+    assert len(re.findall(r'<p class="significance">E-value <span class="evalue">', page)) == len(shown)
     assert "site on the forward strand" in page and "site on the reverse strand" in page
 
 

@@ -59,7 +59,8 @@ def run(tolvex, d, extra):
         f.write(">" + MARKED + text[first:])
     with open(os.path.join(d, "m.txt"), "w") as f:
         f.write(MODEL)
-    args = [tolvex, "-i", "in.fa", "-f", "m.txt", "-g", "1", "-o", "out.txt"] + extra
+    # Every reported candidate, as the report has them.
+    args = [tolvex, "-i", "in.fa", "-f", "m.txt", "-g", "1", "-o", "out.txt", "--all-candidates"] + extra
     res = subprocess.run(args, cwd=d, capture_output=True, timeout=120)
     check(res.returncode == 0, "Tolvex exit %d: %s" % (res.returncode, res.stderr.decode()))
     with open(os.path.join(d, "out.txt")) as f:
