@@ -220,7 +220,7 @@ RunStats holdoutStats(const AnalysisSetup &s) {
     c.heldControlHits = t[r].heldControlHits;
     out.cands.push_back(c);
   }
-  orderAndGroup(&out, probs);
+  orderAndGroup(&out, probs, true);
   out.reported = reported;
   out.thresholdSource = "training";
   out.maskedBases = s.maskedBases;

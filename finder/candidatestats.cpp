@@ -4,6 +4,7 @@
 #include <string>
 
 #include "columns.h"
+#include "motifgroups.h"
 #include "report.h"
 #include "significance.h"
 #include "textbuf.h"
@@ -41,7 +42,7 @@ static std::vector<SiteWindow> siteWindows(const Motif *m, int width) {
   return w;
 }
 
-void orderAndGroup(RunStats *run, const std::vector<ColumnProbs> &probs) {
+void orderAndGroup(RunStats *run, const std::vector<ColumnProbs> &probs, bool byComparison) {
   std::vector<double> log10E, log10p;
   std::vector<int> rank;
   for (const MotifStats &c : run->cands) {
@@ -56,7 +57,18 @@ void orderAndGroup(RunStats *run, const std::vector<ColumnProbs> &probs) {
   run->byE = orderBySignificance(log10E, pRank);
   std::vector<ColumnProbs> inOrder;
   for (int i : run->byE) inOrder.push_back(probs[(size_t)i]);
-  std::vector<int> group = groupMotifs(inOrder);
+  std::vector<int> group;
+  if (byComparison) {
+    // Taken in this order: the positions as their significance.
+    std::vector<double> position;
+    for (size_t k = 0; k < inOrder.size(); k++) position.push_back((double)k);
+    group.assign(inOrder.size(), 0);
+    std::vector<MotifGroup> groups = sameMotifGroups(inOrder, position);
+    for (size_t g = 0; g < groups.size(); g++)
+      for (int member : groups[g].members) group[(size_t)member] = (int)g + 1;
+  } else {
+    group = groupMotifs(inOrder);
+  }
   int groups = 0;
   for (size_t k = 0; k < run->byE.size(); k++) {
     MotifStats &s = run->cands[(size_t)run->byE[k]];

@@ -21,8 +21,12 @@ constexpr uint64_t kDefaultShuffleSeed = 1;
 std::vector<Motif *> rankedCandidates(const Input *in, Motif **motifs, const std::vector<Motif *> &reported);
 
 // Orders run->cands by E (ties by p, then by report rank) into run->byE and
-// groups them into distinct motifs; probs[i] are the columns of cands[i].
-void orderAndGroup(RunStats *run, const std::vector<ColumnProbs> &probs);
+// groups them into distinct motifs, in that order; probs[i] are the columns
+// of cands[i]. byComparison: a candidate joins the group whose
+// representative the motif comparison finds it a copy of (shifted, trimmed
+// or reverse complement; p below kSameMotifP); else the group of the most
+// correlated representative (kSameMotif).
+void orderAndGroup(RunStats *run, const std::vector<ColumnProbs> &probs, bool byComparison = false);
 
 // The in-sample statistics of the seeded candidates, the report's motifs
 // (reported, in report order) first: the first confirmSeq of seqs counted

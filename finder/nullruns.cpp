@@ -131,7 +131,7 @@ RunStats nullRunStats(const AnalysisSetup &s, Motif **motifs, const std::vector<
     c.heldControlHits = (int64_t)pooled.size();
     out.cands.push_back(c);
   }
-  orderAndGroup(&out, probs);
+  orderAndGroup(&out, probs, true);
   out.reported = own;
   out.nullRuns = in->nullRuns;
   out.maskedBases = s.maskedBases;
