@@ -12,14 +12,20 @@
 
 static const size_t kStaged = (size_t)1 << 14;
 
-void startScan(FastaScan &s, FastaForm form, bool echo) {
+// A log of runs that has not been drawn is bounded by about 16 MB.
+static const size_t kMaxRuns = (size_t)1 << 20;
+static const size_t kDrawEvery = (size_t)1 << 16;
+
+void startScan(FastaScan &s, FastaForm form, bool echo, bool fourLetter) {
   s.form = form;
+  s.fourLetter = fourLetter;
   s.echo = echo;
   s.state = FastaScan::kLineStart;
   s.pending = s.inRecord = s.failed = false;
   s.bytes = 0;
   s.echoMessage = nullptr;
   s.k = WordCounter();
+  s.k.fourLetter = fourLetter;
   if (form == FastaForm::kOrdinary) s.staged.resize(kStaged);
   s.stagedBytes = 0;
 }
@@ -123,15 +129,16 @@ static bool classifyLine(FastaScan &s, unsigned char c) {
       startLine(s.k);  // the record's lines are counted as one
       s.state = FastaScan::kIgnore;
     } else if (s.pending) {
-      return formatError(s, "Input not in FASTA format 1.");
+      return formatError(s, s.fourLetter ? "Input not in FASTA format." : "Input not in FASTA format 1.");
     } else {
       s.pending = true;
       s.state = FastaScan::kIgnore;
     }
   } else if (s.form == FastaForm::kOrdinary && s.inRecord) {
     s.state = FastaScan::kSequence;
-  } else if (c != 0 && strchr("ACGNTacgnt", c)) {
-    if (s.form == FastaForm::kOrdinary || !s.pending) return formatError(s, "Input not in FASTA format 2.");
+  } else if (c != 0 && strchr(s.fourLetter ? "ACGTacgt" : "ACGNTacgnt", c)) {
+    if (s.form == FastaForm::kOrdinary || !s.pending)
+      return formatError(s, s.fourLetter ? "Input not in FASTA format." : "Input not in FASTA format 2.");
     s.pending = false;
     s.state = FastaScan::kSequence;
     startLine(s.k);
@@ -182,6 +189,14 @@ bool scanText(FastaScan &s, const unsigned char *p, size_t n) {
     s.state = FastaScan::kLineStart;
   }
   countStaged(s);
+  if (s.fourLetter && s.k.runs.runs.size() > kDrawEvery) {
+    if (s.draw) {
+      drawRuns(s.k, *s.draw, false);
+    } else if (s.k.runs.runs.size() > kMaxRuns) {
+      s.failed = true;
+      return false;
+    }
+  }
   return true;
 }
 
@@ -197,6 +212,7 @@ void mergeScan(ScanMerge &m, FastaScan &s) {
   m.pending = s.pending;
   if (m.failed) return;
   int64_t c[780];
+  if (s.fourLetter) drawRuns(s.k, m.draw, true);
   finishCounts(s.k, c);
   for (int i = 0; i < 780; i++) m.counts5[i] += c[i];
 }

@@ -62,7 +62,7 @@ static bool readStretches(int fd, uint64_t base, const std::vector<uint64_t> &cu
   parallelFor((int)n, plan.threads, [&](int i) {
     scans[i].reset(new FastaScan);
     FastaScan &s = *scans[i];
-    startScan(s, plan.form, false);
+    startScan(s, plan.form, false, plan.fourLetter);
     std::vector<unsigned char> buf(kReadBlock);
     for (uint64_t at = cuts[i]; at < cuts[i + 1];) {
       size_t want = (size_t)std::min<uint64_t>(kReadBlock, cuts[i + 1] - at);
@@ -95,8 +95,10 @@ ParallelResult readPlainParallel(int fd, uint64_t base, uint64_t size, const Par
   for (char c : ok)
     if (!c) return ParallelResult::kFailed;
   ScanMerge merge;
+  if (plan.fourLetter) merge.draw.state = *plan.drawState;
   if (!readStretches(fd, base, cuts, plan, merge)) return ParallelResult::kFailed;
   memcpy(counts5, merge.counts5, sizeof merge.counts5);
+  if (plan.fourLetter) *plan.drawState = merge.draw.state;
   return ParallelResult::kCounted;
 }
 
@@ -182,8 +184,9 @@ ParallelResult readBgzfParallel(int fd, const ParallelPlan &plan, int64_t *count
   std::vector<unsigned char> bufs[2] = {std::vector<unsigned char>(batch), std::vector<unsigned char>(batch)};
   ssize_t got[2] = {readFull(f.get(), bufs[0].data(), batch), 0};
   ScanMerge merge;
+  if (plan.fourLetter) merge.draw.state = *plan.drawState;
   std::unique_ptr<FastaScan> carry(new FastaScan);
-  startScan(*carry, plan.form, false);
+  startScan(*carry, plan.form, false, plan.fourLetter);
   unsigned char before = '\n';
   // Percent of the compressed bytes read, as the reading in order shows it.
   struct stat st;
@@ -226,7 +229,7 @@ ParallelResult readBgzfParallel(int fd, const ParallelPlan &plan, int64_t *count
       size_t i = (size_t)t - 1;
       if (!scans[i]) {
         scans[i].reset(new FastaScan);
-        startScan(*scans[i], plan.form, false);
+        startScan(*scans[i], plan.form, false, plan.fourLetter);
       }
       scanText(*scans[i], buf + cuts[i], cuts[i + 1] - cuts[i]);
     });
@@ -240,5 +243,6 @@ ParallelResult readBgzfParallel(int fd, const ParallelPlan &plan, int64_t *count
   mergeScan(merge, *carry);
   if (merge.failed) return ParallelResult::kFailed;
   memcpy(counts5, merge.counts5, sizeof merge.counts5);
+  if (plan.fourLetter) *plan.drawState = merge.draw.state;
   return ParallelResult::kCounted;
 }

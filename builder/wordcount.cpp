@@ -188,6 +188,8 @@ void startLine(WordCounter &k) {
   k.pos = 0;
   k.h = 0;
   k.held = 0;
+  k.decided = k.skip = false;
+  if (k.fourLetter) startRunLine(k.runs);
 }
 
 void countPiece(WordCounter &k, const unsigned char *p, size_t n, bool lineEnds) {
@@ -196,6 +198,18 @@ void countPiece(WordCounter &k, const unsigned char *p, size_t n, bool lineEnds)
   if (keep == 0) {
     k.held = lineEnds ? 0 : k.held + (int64_t)n;
     return;
+  }
+  if (k.fourLetter) {
+    if (!k.decided) {  // held bytes, if any, are the line's first
+      k.decided = true;
+      k.skip = k.held > 0 || kCode.code[p[0]] == 4;
+    }
+    if (k.skip) {
+      k.held = 0;
+      return;
+    }
+    noteOthers(k.runs, (uint64_t)k.held);
+    noteLetters(k.runs, p, keep);
   }
   // Held bytes were not the end of the line after all; all of them code 4.
   for (; k.held > 0; k.held--) feedOne(k, 4);
@@ -215,5 +229,26 @@ void finishCounts(WordCounter &k, int64_t *counts5) {
     for (int i = 0; i < len; i++) cells *= 5;
     for (int w = 0; w < cells; w++)
       counts5[start + w] = k.fwd[start + w] + k.fwd[start + reverseWord(w, len)];
+  }
+}
+
+void drawRuns(WordCounter &k, DrawState &d, bool textEnded) {
+  std::vector<OtherRun> &v = k.runs.runs;
+  size_t done = v.size();
+  if (!textEnded && k.runs.open) done--;
+  countDrawn(v.data(), done, d, k.fwd);
+  v.erase(v.begin(), v.begin() + (ptrdiff_t)done);
+  if (textEnded) k.runs.open = false;
+}
+
+void dropOtherWords(int64_t *counts5) {
+  for (int len = 1; len <= 4; len++) {
+    int start = kFiveBlockStart[len - 1], cells = 1;
+    for (int i = 0; i < len; i++) cells *= 5;
+    for (int w = 0; w < cells; w++) {
+      bool other = false;
+      for (int i = 0, x = w; i < len; i++, x /= 5) other = other || x % 5 == 4;
+      if (other) counts5[start + w] = 0;
+    }
   }
 }

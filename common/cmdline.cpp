@@ -1,7 +1,19 @@
 #include "cmdline.h"
 
 #include <cctype>
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
+
+const char *const kSeedMessage = "Wrong random seed: --seed takes a whole number from 1 to 2147483646.";
+
+int32_t seedValue(const char *text) {
+  char *end;
+  errno = 0;
+  long v = strtol(text, &end, 10);
+  if (end == text || *end != '\0' || errno != 0 || v < 1 || v > 2147483646) return 0;
+  return (int32_t)v;
+}
 
 // The option getopt stopped at, as the user wrote it: "-x" for a letter,
 // "--name" (without any "=value") for a long option.

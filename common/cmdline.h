@@ -3,6 +3,7 @@
 // options. getopt's own diagnostics are turned off (opterr = 0); these lines
 // take their place.
 #pragma once
+#include <cstdint>
 #include <getopt.h>
 #include <string>
 
@@ -13,6 +14,13 @@ std::string optionMistake(const char *prog, int c, const struct option *longs, c
 
 // The message for the first argument left after the options.
 std::string leftoverArgument(const char *arg);
+
+// --seed, in both programs: a whole decimal number from 1 to 2147483646
+// (a state of the random source), nothing else around it.
+extern const char *const kSeedMessage;
+
+// The seed written in text; 0 when it is refused.
+int32_t seedValue(const char *text);
 
 // A word as a POSIX shell reads it back: bare when it holds only safe
 // characters, else in single quotes (a quote inside as '\''); control

@@ -15,8 +15,10 @@ int mystrlen(char *line) {
 }
 
 // Draw order A, T, G, C, each threshold strict.
-uint8_t drawBase() {
-  double x = drand();
+uint8_t drawBase() { return drawBaseFrom(&idum); }
+
+uint8_t drawBaseFrom(int32_t *state) {
+  double x = drandFrom(state);
   if (x < 0.25) return 0;
   if (x < 0.5) return 3;
   if (x < 0.75) return 2;
@@ -76,11 +78,27 @@ void countSeq5(const uint8_t *codes, int64_t n, int64_t *table) {
   countWords(codes, n, table, 5, kFiveBlockStart);
 }
 
-double drand() {
-  int32_t k = idum / 127773;
-  idum = 16807 * (idum - 127773 * k) - 2836 * k;
-  if (idum < 0) idum += 2147483647;
-  return idum * 4.656612875245797e-10;
+double drand() { return drandFrom(&idum); }
+
+double drandFrom(int32_t *state) {
+  int32_t s = *state;
+  int32_t k = s / 127773;
+  s = 16807 * (s - 127773 * k) - 2836 * k;
+  if (s < 0) s += 2147483647;
+  *state = s;
+  return s * 4.656612875245797e-10;
+}
+
+// Schrage's steps compute 16807 * state mod 2^31 - 1 exactly, so powers of
+// the multiplier, taken in 64 bits, jump ahead to the same state.
+int32_t randAfter(int32_t state, uint64_t steps) {
+  const uint64_t m = 2147483647;
+  uint64_t result = (uint64_t)state, base = 16807;
+  for (; steps; steps >>= 1) {
+    if (steps & 1) result = result * base % m;
+    base = base * base % m;
+  }
+  return (int32_t)result;
 }
 
 void initRand() {

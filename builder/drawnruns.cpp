@@ -1,0 +1,126 @@
+#include "drawnruns.h"
+
+#include <cstring>
+
+#include "encoding.h"
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+// The offset of the first byte of p[0..n) that is not A, C, G or T in either
+// case, n when there is none.
+static size_t firstOther(const unsigned char *p, size_t n) {
+  size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i fold = _mm_set1_epi8(0x20);
+  const __m128i a = _mm_set1_epi8('a'), c = _mm_set1_epi8('c');
+  const __m128i g = _mm_set1_epi8('g'), t = _mm_set1_epi8('t');
+  for (; i + 16 <= n; i += 16) {
+    __m128i v = _mm_or_si128(_mm_loadu_si128((const __m128i *)(p + i)), fold);
+    __m128i any = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, a), _mm_cmpeq_epi8(v, c)),
+                               _mm_or_si128(_mm_cmpeq_epi8(v, g), _mm_cmpeq_epi8(v, t)));
+    unsigned other = ~(unsigned)_mm_movemask_epi8(any) & 0xFFFF;
+    if (other) return i + (size_t)__builtin_ctz(other);
+  }
+#endif
+  for (; i < n; i++)
+    if (kBaseCode.code[p[i]] == 4) return i;
+  return n;
+}
+
+void startRunLine(RunLog &g) {
+  g.open = false;
+  g.last = 0;
+  g.pos = 0;
+}
+
+static inline void push(RunLog &g, unsigned c) {
+  g.last = ((g.last << 3) | c) & 0x1FF;
+  if (g.pos < 3) g.pos++;
+}
+
+static inline void noteOne(RunLog &g, unsigned c) {
+  if (c == 4) {
+    if (g.open && g.runs.back().nAfter == 0) {
+      g.runs.back().len++;
+    } else {
+      OtherRun r;
+      r.len = 1;
+      r.before = (uint16_t)g.last;
+      r.nBefore = (uint8_t)g.pos;
+      g.runs.push_back(r);
+      g.open = true;
+    }
+    g.draws++;
+  } else if (g.open) {
+    OtherRun &r = g.runs.back();
+    r.after[r.nAfter++] = (uint8_t)c;
+    if (r.nAfter == 3) g.open = false;
+  }
+  push(g, c);
+}
+
+void noteLetters(RunLog &g, const unsigned char *p, size_t n) {
+  size_t i = 0;
+  while (i < n) {
+    if (!g.open) {
+      // Bases only until the next other letter: of them only the last three
+      // matter.
+      size_t j = i + firstOther(p + i, n - i);
+      for (size_t t = j - i > 3 ? j - 3 : i; t < j; t++) push(g, kBaseCode.code[p[t]]);
+      if (j - i > 3) g.pos = 3;
+      i = j;
+      if (i == n) break;
+    }
+    noteOne(g, kBaseCode.code[p[i++]]);
+  }
+}
+
+void noteOthers(RunLog &g, uint64_t n) {
+  for (; n > 0; n--) noteOne(g, 4);
+}
+
+// Adds the words that end at base c, lengths lo..hi, whose earlier bases are
+// the latest of h (2 bits each, the latest lowest).
+static inline void addWords(int64_t *fwd, unsigned h, unsigned c, int lo, int hi) {
+  unsigned b1 = h & 3, b2 = (h >> 2) & 3, b3 = (h >> 4) & 3;
+  if (lo <= 1 && hi >= 1) fwd[c]++;
+  if (lo <= 2 && hi >= 2) fwd[5 + 5 * b1 + c]++;
+  if (lo <= 3 && hi >= 3) fwd[30 + 25 * b2 + 5 * b1 + c]++;
+  if (hi >= 4) fwd[155 + 125 * b3 + 25 * b2 + 5 * b1 + c]++;
+}
+
+void countDrawn(const OtherRun *runs, size_t n, DrawState &d, int64_t *fwd) {
+  for (size_t k = 0; k < n; k++) {
+    const OtherRun &r = runs[k];
+    // The context: bases as read, and the latest draws for letters of
+    // earlier runs (the only letters drawn since them).
+    int others = 0;
+    for (int j = 0; j < r.nBefore; j++) others += ((r.before >> (3 * j)) & 7) == 4;
+    unsigned h = 0;
+    int used = 0;
+    for (int j = r.nBefore - 1; j >= 0; j--) {
+      unsigned c = (r.before >> (3 * j)) & 7;
+      if (c == 4) c = d.ring[3 - others + used++];
+      h = (h << 2) | c;
+    }
+    int avail = r.nBefore;
+    for (uint64_t i = 0; i < r.len; i++) {
+      unsigned c = drawBaseFrom(&d.state);
+      addWords(fwd, h, c, 1, avail + 1);
+      h = ((h << 2) | c) & 63;
+      if (avail < 3) avail++;
+      d.ring[0] = d.ring[1];
+      d.ring[1] = d.ring[2];
+      d.ring[2] = (uint8_t)c;
+    }
+    // A word that ends at the j-th base after the run holds a drawn letter
+    // when it reaches back j + 2 positions.
+    for (int j = 0; j < r.nAfter; j++) {
+      unsigned c = r.after[j];
+      addWords(fwd, h, c, j + 2, avail + 1);
+      h = ((h << 2) | c) & 63;
+      if (avail < 3) avail++;
+    }
+  }
+}
