@@ -91,6 +91,11 @@ static inline void addWords(int64_t *fwd, unsigned h, unsigned c, int lo, int hi
 }
 
 void countDrawn(const OtherRun *runs, size_t n, DrawState &d, int64_t *fwd) {
+  const size_t kChunk = 4096;
+  uint8_t drawn[kChunk];
+  // 4-base words ending at positions with three before them on the line,
+  // 2 bits a base: the shorter words ending there are summed from them.
+  uint64_t quad[256] = {};
   for (size_t k = 0; k < n; k++) {
     const OtherRun &r = runs[k];
     // The context: bases as read, and the latest draws for letters of
@@ -105,14 +110,26 @@ void countDrawn(const OtherRun *runs, size_t n, DrawState &d, int64_t *fwd) {
       h = (h << 2) | c;
     }
     int avail = r.nBefore;
-    for (uint64_t i = 0; i < r.len; i++) {
-      unsigned c = drawBaseFrom(&d.state);
-      addWords(fwd, h, c, 1, avail + 1);
-      h = ((h << 2) | c) & 63;
-      if (avail < 3) avail++;
-      d.ring[0] = d.ring[1];
-      d.ring[1] = d.ring[2];
-      d.ring[2] = (uint8_t)c;
+    for (uint64_t left = r.len; left > 0;) {
+      size_t m = left < kChunk ? (size_t)left : kChunk;
+      drawBasesFrom(&d.state, drawn, m);
+      size_t i = 0;
+      for (; i < m && avail < 3; i++) {
+        addWords(fwd, h, drawn[i], 1, avail + 1);
+        h = ((h << 2) | drawn[i]) & 63;
+        avail++;
+      }
+      for (; i < m; i++) {
+        unsigned w = (h << 2) | drawn[i];
+        quad[w & 255]++;
+        h = w & 63;
+      }
+      for (size_t j = m > 3 ? m - 3 : 0; j < m; j++) {
+        d.ring[0] = d.ring[1];
+        d.ring[1] = d.ring[2];
+        d.ring[2] = drawn[j];
+      }
+      left -= m;
     }
     // A word that ends at the j-th base after the run holds a drawn letter
     // when it reaches back j + 2 positions.
@@ -122,5 +139,14 @@ void countDrawn(const OtherRun *runs, size_t n, DrawState &d, int64_t *fwd) {
       h = ((h << 2) | c) & 63;
       if (avail < 3) avail++;
     }
+  }
+  for (unsigned x = 0; x < 256; x++) {
+    int64_t c = (int64_t)quad[x];
+    if (!c) continue;
+    unsigned b0 = x & 3, b1 = (x >> 2) & 3, b2 = (x >> 4) & 3, b3 = x >> 6;
+    fwd[155 + 125 * b3 + 25 * b2 + 5 * b1 + b0] += c;
+    fwd[30 + 25 * b2 + 5 * b1 + b0] += c;
+    fwd[5 + 5 * b1 + b0] += c;
+    fwd[b0] += c;
   }
 }

@@ -150,16 +150,28 @@ void countQuints64(WordCounter &k, uint64_t lo, uint64_t hi) {
 }
 #endif
 
-// Counts from the fourth position of the line on.
-void feedRun(WordCounter &k, const unsigned char *p, size_t n) {
-  size_t i = 0;
+// Counts from the fourth position of the line on. With a run log (the
+// four-letter reading) the bytes are logged too, in order; a block of 64
+// bases after three bases holds no run and only moves the log's context on.
+void feedRun(WordCounter &k, const unsigned char *p, size_t n, RunLog *g) {
+  size_t i = 0, noted = 0;
   while (i < n && k.pos < 3) feedOne(k, kCode.code[p[i++]]);
-  if (i == n) return;
+  if (i == n) {
+    if (g) noteLetters(*g, p, n);
+    return;
+  }
   for (; i + 64 <= n; i += 64) {
 #if defined(__SSE2__)
     uint64_t lo, hi;
     if ((k.h & 0x124) == 0 && planes64(p + i, &lo, &hi)) {
       countQuints64(k, lo, hi);
+      if (g) {
+        if (noted < i) noteLetters(*g, p + noted, i - noted);
+        // The counter's last three codes (3 bits each) are the log's.
+        g->last = k.h & 0x1FF;
+        g->pos = 3;
+        noted = i + 64;
+      }
       continue;
     }
 #endif
@@ -169,6 +181,7 @@ void feedRun(WordCounter &k, const unsigned char *p, size_t n) {
   countQuads4(k, p + i, rest);
   for (i += rest; i < n; i++) feedOne(k, kCode.code[p[i]]);
   k.pos = 3;  // only "three or more" matters from here on
+  if (g) noteLetters(*g, p + noted, n - noted);
 }
 
 // The reverse complement of a word of len five-letter codes, packed radix 5
@@ -209,11 +222,10 @@ void countPiece(WordCounter &k, const unsigned char *p, size_t n, bool lineEnds)
       return;
     }
     noteOthers(k.runs, (uint64_t)k.held);
-    noteLetters(k.runs, p, keep);
   }
   // Held bytes were not the end of the line after all; all of them code 4.
   for (; k.held > 0; k.held--) feedOne(k, 4);
-  feedRun(k, p, keep);
+  feedRun(k, p, keep, k.fourLetter ? &k.runs : nullptr);
   k.held = lineEnds ? 0 : (int64_t)(n - keep);
 }
 

@@ -89,6 +89,64 @@ double drandFrom(int32_t *state) {
   return s * 4.656612875245797e-10;
 }
 
+// The states whose drand value reaches 0.25, 0.5 and 0.75 start at these:
+// the product with the constant only grows with the state, so the least such
+// state decides each comparison of drawBaseFrom, without a branch that the
+// random draws would mispredict.
+struct DrawThresholds {
+  int32_t at[3];
+  DrawThresholds() {
+    const double bound[3] = {0.25, 0.5, 0.75};
+    for (int j = 0; j < 3; j++) {
+      int32_t lo = 1, hi = 2147483646;  // the least state whose value is >= bound
+      while (lo < hi) {
+        int32_t mid = lo + (hi - lo) / 2;
+        if (mid * 4.656612875245797e-10 < bound[j])
+          lo = mid + 1;
+        else
+          hi = mid;
+      }
+      at[j] = lo;
+    }
+  }
+};
+static const DrawThresholds kThresholds;
+
+// The base of a state as drawBaseFrom takes it: A, T, G, C by quarters.
+static inline uint8_t baseOf(int32_t s) {
+  static const uint8_t kByQuarter[4] = {0, 3, 2, 1};
+  int q = (s >= kThresholds.at[0]) + (s >= kThresholds.at[1]) + (s >= kThresholds.at[2]);
+  return kByQuarter[q];
+}
+
+// 16807^k times s modulo 2^31 - 1 for s below 2^31 and a multiplier below
+// 2^31: the 62-bit product folded twice.
+static inline uint64_t mulMod(uint64_t s, uint64_t a) {
+  uint64_t x = s * a;
+  x = (x & 0x7FFFFFFF) + (x >> 31);
+  x = (x & 0x7FFFFFFF) + (x >> 31);
+  return x >= 2147483647 ? x - 2147483647 : x;
+}
+
+void drawBasesFrom(int32_t *state, uint8_t *codes, size_t n) {
+  size_t i = 0;
+  if (n >= 8) {
+    // Four streams a step of 16807^4: each state one multiplication from
+    // the one four draws before, so the four do not wait on each other.
+    const uint64_t a4 = (uint64_t)randAfter(1, 4);
+    uint64_t s[4];
+    s[0] = (uint64_t)randAfter(*state, 1);
+    for (int j = 1; j < 4; j++) s[j] = mulMod(s[j - 1], 16807);
+    for (; i + 4 <= n; i += 4)
+      for (int j = 0; j < 4; j++) {
+        codes[i + j] = baseOf((int32_t)s[j]);
+        s[j] = mulMod(s[j], a4);
+      }
+    *state = randAfter(*state, i);
+  }
+  for (; i < n; i++) codes[i] = drawBaseFrom(state);
+}
+
 // Schrage's steps compute 16807 * state mod 2^31 - 1 exactly, so powers of
 // the multiplier, taken in 64 bits, jump ahead to the same state.
 int32_t randAfter(int32_t state, uint64_t steps) {

@@ -1,5 +1,6 @@
 // Base encoding of both strands, word counting and the random source.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 // Markov table of counts: 340 cells, blocks of word length 1..4 at 0, 4, 20, 84.
@@ -73,6 +74,10 @@ double drand();
 
 // drand on a state of the caller's own.
 double drandFrom(int32_t *state);
+
+// n successive drawBaseFrom(state) codes into codes[0..n): the same draws,
+// taken four streams at a time.
+void drawBasesFrom(int32_t *state, uint8_t *codes, size_t n);
 
 // The state that `steps` calls of drandFrom leave after starting at state
 // (1..2147483646): state times 16807^steps modulo 2147483647.
