@@ -1,4 +1,5 @@
-add_executable(builder_tests unit/builder_reader_test.cpp unit/builder_chisq_test.cpp)
+add_executable(builder_tests unit/builder_reader_test.cpp unit/builder_chisq_test.cpp
+               unit/builder_fourletter_test.cpp)
 target_link_libraries(builder_tests PRIVATE vardellib fatalthrow htslib GTest::gtest_main)
 gtest_discover_tests(builder_tests TEST_PREFIX builder.)
 
