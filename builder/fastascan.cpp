@@ -12,8 +12,7 @@
 
 static const size_t kStaged = (size_t)1 << 14;
 
-// A log of runs that has not been drawn is bounded by about 16 MB.
-static const size_t kMaxRuns = (size_t)1 << 20;
+// A scan whose state is known draws its log once it holds this many runs.
 static const size_t kDrawEvery = (size_t)1 << 16;
 
 void startScan(FastaScan &s, FastaForm form, bool echo, bool fourLetter) {
@@ -189,10 +188,10 @@ bool scanText(FastaScan &s, const unsigned char *p, size_t n) {
     s.state = FastaScan::kLineStart;
   }
   countStaged(s);
-  if (s.fourLetter && s.k.runs.runs.size() > kDrawEvery) {
+  if (s.fourLetter) {
     if (s.draw) {
-      drawRuns(s.k, *s.draw, false);
-    } else if (s.k.runs.runs.size() > kMaxRuns) {
+      if (s.k.runs.runs.size() > kDrawEvery) drawRuns(s.k, *s.draw, false);
+    } else if (s.k.runs.runs.size() > s.maxRuns) {
       s.failed = true;
       return false;
     }

@@ -23,6 +23,7 @@ struct FastaScan {
   // order): runs are drawn as the log grows. Otherwise a log grown past its
   // bound fails the scan, for the reading in order to take over.
   DrawState *draw = nullptr;
+  size_t maxRuns = (size_t)1 << 20;  // about 16 MB of runs
   // Echo mode (the whole input read in order): a format error echoes its line
   // on stderr and ends through errorExit. Otherwise the scan stops at the
   // error and sets failed, for a reading in stretches to settle.

@@ -83,6 +83,7 @@ static bool readStretches(int fd, uint64_t base, const std::vector<uint64_t> &cu
     scans[i].reset(new FastaScan);
     FastaScan &s = *scans[i];
     startScan(s, plan.form, false, plan.fourLetter);
+    s.maxRuns = plan.maxRuns;
     std::vector<unsigned char> buf(kReadBlock);
     for (uint64_t at = cuts[i]; at < cuts[i + 1];) {
       size_t want = (size_t)std::min<uint64_t>(kReadBlock, cuts[i + 1] - at);
@@ -211,6 +212,7 @@ ParallelResult readBgzfParallel(int fd, const ParallelPlan &plan, int64_t *count
   if (plan.fourLetter) merge.draw.state = *plan.drawState;
   std::unique_ptr<FastaScan> carry(new FastaScan);
   startScan(*carry, plan.form, false, plan.fourLetter);
+  carry->maxRuns = plan.maxRuns;
   unsigned char before = '\n';
   // Percent of the compressed bytes read, as the reading in order shows it.
   struct stat st;
@@ -254,6 +256,7 @@ ParallelResult readBgzfParallel(int fd, const ParallelPlan &plan, int64_t *count
       if (!scans[i]) {
         scans[i].reset(new FastaScan);
         startScan(*scans[i], plan.form, false, plan.fourLetter);
+        scans[i]->maxRuns = plan.maxRuns;
       }
       scanText(*scans[i], buf + cuts[i], cuts[i + 1] - cuts[i]);
     });

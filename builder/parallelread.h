@@ -16,6 +16,7 @@ struct ParallelPlan {
   bool fourLetter = false;
   // Four-letter: the random state before the input, and after it once counted.
   int32_t *drawState = nullptr;
+  size_t maxRuns = (size_t)1 << 20;  // a stretch logging more fails (see FastaScan)
 };
 
 enum class ParallelResult { kCounted, kFailed, kNotApplicable };

@@ -93,6 +93,7 @@ static bool readInParallel(int fd, const ReadOptions &opt, int64_t *counts5) {
   plan.form = opt.form;
   plan.threads = opt.threads;
   plan.fourLetter = opt.fourLetter;
+  plan.maxRuns = opt.maxRuns;
   int32_t state = idum;
   plan.drawState = &state;
   unsigned char head[2];

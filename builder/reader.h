@@ -15,6 +15,10 @@ struct ReadOptions {
   // letters come from idum, which is left after the last draw; the table
   // then holds the words of the drawn text only.
   bool fourLetter = false;
+  // A stretch that logs more runs of other letters than this (each waits for
+  // the stretches before it to be counted) gives way to the reading in order,
+  // so that memory stays bounded. Tests make it small.
+  size_t maxRuns = (size_t)1 << 20;
   // The stretch of text one task counts (of a bgzip file: of its plain
   // text); a file shorter than two stretches (bgzip: one, stored) is read in
   // order. Tests make them small to put stretch edges everywhere.

@@ -76,7 +76,8 @@ TOLVEX_OPTIONS = ["-" + c for c in "iwtfbsrnogcely"] + ["--meme", "--sites", "--
                                                  "--help", "--version"]
 TOLVEX_DEFAULTS = {"-w": 10, "-t": 5, "-s": 30, "-r": 5, "-n": 10, "-g": 0, "-l": 1, "--shuffle-order": 3,
                    "--size": 100}
-VARDEL_OPTIONS = ["-i", "-o", "--meme-bg", "--regions", "--fasta", "--threads", "--help", "--version"]
+VARDEL_OPTIONS = ["-i", "-o", "--meme-bg", "--regions", "--fasta", "--threads", "--four-letter", "--seed",
+                  "--help", "--version"]
 
 CASES = [
     dict(name="tolvex_help", prog="Tolvex", args=["--help"], status=0, stderr="",

@@ -153,3 +153,28 @@ def meme_same(d, text, seed):
     for mine, theirs in (("m.meme", "drawn.meme"), ("m.bg", "drawn.bg")):
         with open(os.path.join(d, mine)) as a, open(os.path.join(d, theirs)) as b:
             assert a.read() == b.read(), mine + " differs"
+
+
+# --regions: each interval is one sequence line, left out when its first
+# base is not A, C, G or T; the model is that of a restricted file holding
+# the intervals kept, read in the mode from the same seed.
+GENOME = ">c1\nACGTNNACGTAC\nNNACGT\n>c2\nNNNNacgt\n"
+BED = "c1\t0\t8\nc1\t12\t18\nc2\t2\t8\nc2\t4\t8\nc1\t3\t14\n"
+KEPT = ">1\nACGTNNAC\n>4\nacgt\n>5\nTNNACGTACNN\n"
+
+
+def same_as_kept(d, res):
+    with open(os.path.join(d, "kept.fa"), "w") as f:
+        f.write(KEPT)
+    one = subprocess.run([EXES["Vardel"], "--four-letter", "--seed", "21", "-i", "kept.fa",
+                          "-o", "kept.bg"], cwd=d, capture_output=True)
+    assert one.returncode == 0, one
+    with open(os.path.join(d, "kept.bg")) as a, open(os.path.join(d, "m.bg")) as b:
+        assert a.read() == b.read(), "model differs"
+
+
+CASES += [
+    dict(name="regions", args=["--four-letter", "--seed", "21", "-i", "g.fa", "--regions", "r.bed",
+                               "-o", "m.bg"],
+         files={"g.fa": GENOME, "r.bed": BED}, status=0, stdout="", stderr="", check=same_as_kept),
+]

@@ -214,6 +214,11 @@ TEST(FourLetterRead, StretchesThreadsAndBgzipChangeNothing) {
     many.plainPiece = many.bgzfPiece = 1 + rng() % 64;  // cuts everywhere
     ASSERT_EQ(outcome(file, many), want) << "iter " << iter;
     ASSERT_EQ(outcome(bgzipped(file, rng), many), want) << "bgzip, iter " << iter;
+    // A stretch with more runs than it may hold gives way to the reading in
+    // order, with the same result.
+    many.maxRuns = rng() % 3;
+    ASSERT_EQ(outcome(file, many), want) << "few runs, iter " << iter;
+    ASSERT_EQ(outcome(bgzipped(file, rng), many), want) << "few runs, bgzip, iter " << iter;
   }
 }
 
