@@ -7,24 +7,25 @@
 #include <emmintrin.h>
 #endif
 
-// The offset of the first byte of p[0..n) that is not A, C, G or T in either
-// case, n when there is none.
-static size_t firstOther(const unsigned char *p, size_t n) {
+// The offset of the first byte of p[0..n) that is (wantBase) or is not a
+// base, A, C, G or T in either case; n when there is none.
+static size_t firstWhere(const unsigned char *p, size_t n, bool wantBase) {
   size_t i = 0;
 #if defined(__SSE2__)
   const __m128i fold = _mm_set1_epi8(0x20);
   const __m128i a = _mm_set1_epi8('a'), c = _mm_set1_epi8('c');
   const __m128i g = _mm_set1_epi8('g'), t = _mm_set1_epi8('t');
+  const unsigned flip = wantBase ? 0 : 0xFFFF;
   for (; i + 16 <= n; i += 16) {
     __m128i v = _mm_or_si128(_mm_loadu_si128((const __m128i *)(p + i)), fold);
     __m128i any = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, a), _mm_cmpeq_epi8(v, c)),
                                _mm_or_si128(_mm_cmpeq_epi8(v, g), _mm_cmpeq_epi8(v, t)));
-    unsigned other = ~(unsigned)_mm_movemask_epi8(any) & 0xFFFF;
-    if (other) return i + (size_t)__builtin_ctz(other);
+    unsigned hit = ((unsigned)_mm_movemask_epi8(any) ^ flip) & 0xFFFF;
+    if (hit) return i + (size_t)__builtin_ctz(hit);
   }
 #endif
   for (; i < n; i++)
-    if (kBaseCode.code[p[i]] == 4) return i;
+    if ((kBaseCode.code[p[i]] != 4) == wantBase) return i;
   return n;
 }
 
@@ -66,11 +67,21 @@ void noteLetters(RunLog &g, const unsigned char *p, size_t n) {
     if (!g.open) {
       // Bases only until the next other letter: of them only the last three
       // matter.
-      size_t j = i + firstOther(p + i, n - i);
+      size_t j = i + firstWhere(p + i, n - i, false);
       for (size_t t = j - i > 3 ? j - 3 : i; t < j; t++) push(g, kBaseCode.code[p[t]]);
       if (j - i > 3) g.pos = 3;
       i = j;
       if (i == n) break;
+    } else if (g.runs.back().nAfter == 0 && kBaseCode.code[p[i]] == 4) {
+      // Inside a run (a long one of N): it grows by the other letters up to
+      // the next base.
+      size_t j = i + firstWhere(p + i, n - i, true);
+      g.runs.back().len += j - i;
+      g.draws += j - i;
+      for (size_t t = j - i > 3 ? j - 3 : i; t < j; t++) push(g, 4);
+      if (j - i > 3) g.pos = 3;
+      i = j;
+      continue;
     }
     noteOne(g, kBaseCode.code[p[i++]]);
   }
