@@ -42,7 +42,7 @@ TSAN_SKIPPED = ^finder\.FastRead\.BackgroundCountedBlockByBlockLikeAPlainReading
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS = fuzz_vardel_reader fuzz_bgfile fuzz_vardel_args fuzz_tolvex_reader fuzz_tolvex_args \
-               fuzz_motif_reader fuzz_bed
+               fuzz_motif_reader fuzz_bed fuzz_vardel_four_letter
 
 # `make install` puts both programs in PREFIX/bin and their manual pages in
 # PREFIX/share/man/man1 (DESTDIR is honoured for staged installs).
