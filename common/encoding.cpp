@@ -14,15 +14,16 @@ int mystrlen(char *line) {
   return (int)(i + 1);
 }
 
-// Draw order A, T, G, C, each threshold strict.
 uint8_t drawBase() { return drawBaseFrom(&idum); }
 
+struct DrawThresholds;
+static const DrawThresholds &drawThresholds();
+static inline uint8_t baseOf(const DrawThresholds &t, int32_t s);
+
+// The value drand returns, then the base of its quarter.
 uint8_t drawBaseFrom(int32_t *state) {
-  double x = drandFrom(state);
-  if (x < 0.25) return 0;
-  if (x < 0.5) return 3;
-  if (x < 0.75) return 2;
-  return 1;
+  drandFrom(state);
+  return baseOf(drawThresholds(), *state);
 }
 
 void seqatoi(char *text, uint8_t *codes, int64_t n, int strand) {
@@ -89,10 +90,11 @@ double drandFrom(int32_t *state) {
   return s * 4.656612875245797e-10;
 }
 
-// The states whose drand value reaches 0.25, 0.5 and 0.75 start at these:
-// the product with the constant only grows with the state, so the least such
-// state decides each comparison of drawBaseFrom, without a branch that the
-// random draws would mispredict.
+// Draw order A, T, G, C: A below 0.25, T below 0.5, G below 0.75, else C,
+// each threshold strict. The states whose drand value (the state times the
+// constant of drandFrom) reaches 0.25, 0.5 and 0.75 start at these: the
+// product only grows with the state, so the least such state decides each
+// comparison, without a branch that the random draws would mispredict.
 struct DrawThresholds {
   int32_t at[3];
   DrawThresholds() {
@@ -110,12 +112,16 @@ struct DrawThresholds {
     }
   }
 };
-static const DrawThresholds kThresholds;
+// Worked out on first use, also when that is during another file's start-up.
+static const DrawThresholds &drawThresholds() {
+  static const DrawThresholds t;
+  return t;
+}
 
-// The base of a state as drawBaseFrom takes it: A, T, G, C by quarters.
-static inline uint8_t baseOf(int32_t s) {
+// The base of the drand value of state s.
+static inline uint8_t baseOf(const DrawThresholds &t, int32_t s) {
   static const uint8_t kByQuarter[4] = {0, 3, 2, 1};
-  int q = (s >= kThresholds.at[0]) + (s >= kThresholds.at[1]) + (s >= kThresholds.at[2]);
+  int q = (s >= t.at[0]) + (s >= t.at[1]) + (s >= t.at[2]);
   return kByQuarter[q];
 }
 
@@ -133,13 +139,14 @@ void drawBasesFrom(int32_t *state, uint8_t *codes, size_t n) {
   if (n >= 8) {
     // Four streams a step of 16807^4: each state one multiplication from
     // the one four draws before, so the four do not wait on each other.
+    const DrawThresholds &t = drawThresholds();
     const uint64_t a4 = (uint64_t)randAfter(1, 4);
     uint64_t s[4];
     s[0] = (uint64_t)randAfter(*state, 1);
     for (int j = 1; j < 4; j++) s[j] = mulMod(s[j - 1], 16807);
     for (; i + 4 <= n; i += 4)
       for (int j = 0; j < 4; j++) {
-        codes[i + j] = baseOf((int32_t)s[j]);
+        codes[i + j] = baseOf(t, (int32_t)s[j]);
         s[j] = mulMod(s[j], a4);
       }
     *state = randAfter(*state, i);

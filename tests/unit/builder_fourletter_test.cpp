@@ -46,6 +46,30 @@ TEST(RandomSource, BatchesDrawWhatSingleDrawsDo) {
   }
 }
 
+// The draw rule as written: x = drand(); A below 0.25, T below 0.5, G below
+// 0.75, else C, each comparison strict.
+static uint8_t ruleBase(int32_t state) {
+  double x = state * 4.656612875245797e-10;
+  return x < 0.25 ? 0 : x < 0.5 ? 3 : x < 0.75 ? 2 : 1;
+}
+
+TEST(RandomSource, DrawsFollowTheRuleAtEveryQuarter) {
+  // States next to each quarter's edge (and the ends), each reached from
+  // its predecessor: 16807^(2^31 - 3) is the multiplier's inverse.
+  for (double edge : {0.0, 0.25, 0.5, 0.75, 1.0}) {
+    int32_t mid = (int32_t)(edge * 2147483647.0);
+    for (int32_t s = mid - 40; s <= mid + 40; s++) {
+      if (s < 1 || s > 2147483646) continue;
+      int32_t one = randAfter(s, 2147483645), batch = one;
+      ASSERT_EQ(randAfter(one, 1), s);
+      EXPECT_EQ(drawBaseFrom(&one), ruleBase(s)) << "state " << s;
+      uint8_t codes[8];
+      drawBasesFrom(&batch, codes, 8);
+      EXPECT_EQ(codes[0], ruleBase(s)) << "state " << s;
+    }
+  }
+}
+
 TEST(RandomSource, DrawBaseUsesTheGlobalState) {
   idum = 1;  // 16807 / (2^31 - 1) is below 0.25: A
   EXPECT_EQ(drawBase(), 0);
