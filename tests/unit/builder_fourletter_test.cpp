@@ -57,9 +57,10 @@ TEST(RandomSource, DrawsFollowTheRuleAtEveryQuarter) {
   // States next to each quarter's edge (and the ends), each reached from
   // its predecessor: 16807^(2^31 - 3) is the multiplier's inverse.
   for (double edge : {0.0, 0.25, 0.5, 0.75, 1.0}) {
-    int32_t mid = (int32_t)(edge * 2147483647.0);
-    for (int32_t s = mid - 40; s <= mid + 40; s++) {
-      if (s < 1 || s > 2147483646) continue;
+    int64_t mid = (int64_t)(edge * 2147483647.0);
+    for (int64_t at = mid - 40; at <= mid + 40; at++) {
+      if (at < 1 || at > 2147483646) continue;
+      int32_t s = (int32_t)at;
       int32_t one = randAfter(s, 2147483645), batch = one;
       ASSERT_EQ(randAfter(one, 1), s);
       EXPECT_EQ(drawBaseFrom(&one), ruleBase(s)) << "state " << s;
