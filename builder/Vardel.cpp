@@ -77,15 +77,16 @@ static int run(int argc, char **argv) {
     calcBgPbLog(counts, bg);
     calcMkvXsq(counts, bg);
   }
-  FILE *out = args.out;
+  FILE *out = args.model.f ? args.model.f : stdout;
   printBg(out, bg);
   if (args.memeBg.f) printMemeBg(args.memeBg.f, counts);
   close(args.in);
-  bool ok = closeChecked(out);
+  bool ok = args.model.f ? finishStaged(&args.model) : flushChecked(stdout);
   if (args.memeBg.f) ok = finishStaged(&args.memeBg) && ok;
-  if (out != stdout) ok = closeChecked(stdout) && ok;
-  // The MEME file takes its place only after a run that went through.
-  if (ok) ok = commitStaged(&args.memeBg);
+  ok = closeChecked(stdout) && ok;
+  // The files take their place only after a run that went through: a
+  // refused or failed run leaves an old model as it was and makes none.
+  if (ok) ok = commitStaged(&args.model) && commitStaged(&args.memeBg);
   if (!ok) {
     fprintf(stderr, "%s\n", kWriteErrorMessage);
     return 1;

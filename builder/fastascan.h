@@ -31,10 +31,12 @@ struct FastaScan {
   Progress *progress = nullptr;  // ended before an echo, in echo mode
   enum State { kLineStart, kIgnore, kSequence, kEcho, kEchoDone } state = kLineStart;
   bool pending = false;   // restricted: a header waits for its sequence line
+  bool afterSequence = false;  // restricted: the last header or sequence line was a sequence line
   bool inRecord = false;  // ordinary: a header has been met
   bool failed = false;
   uint64_t bytes = 0;     // text fed so far
   const char *echoMessage = nullptr;
+  const char *echoHint = nullptr;  // a line for standard error after the echo, or null
   WordCounter k;
   // Ordinary FASTA: whole lines of the current record, trimmed, waiting to
   // be counted as one run (short lines cost little that way).

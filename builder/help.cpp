@@ -41,8 +41,9 @@ void printHelp() {
       "  --seed N         seed of the random bases of --four-letter, 1 to 2147483646;\n"
       "                   the model is then the same on every run, thread count and\n"
       "                   compression (default from the clock)\n"
-      "  --help           this text\n"
-      "  --version        the program name and version\n");
+      "  -h, --help       this text (also --help-all)\n"
+      "  --version        the program name and version\n"
+      "man Vardel has the details.\n");
 }
 
 void printVersion() { writeAndExit("Vardel " TOLVEX_VERSION "\n"); }

@@ -46,8 +46,9 @@ void printBanner(FILE *out) {
         out);
 }
 
+// On standard output, unless the report is there (-o -).
 static void progress(const Input *in, bool jobToo, const char *message) {
-  if (!in->quiet && (jobToo || in->local)) fputs(message, stdout);
+  if (!in->quiet && (jobToo || in->local)) fputs(message, in->reportOnStdout ? stderr : stdout);
 }
 
 void readPeakInput(Input *in, Streams *st) {
@@ -57,6 +58,8 @@ void readPeakInput(Input *in, Streams *st) {
   in->seqFileName = p.name;
   in->seqText = p.fasta.data();  // scan mode reads it twice
   in->seqTextLen = p.fasta.size();
+  in->genomeFileName = p.genome;
+  in->peakSize = p.size;
   StagedOutput &fa = st->extras.fasta;
   if (fa.f) {
     fwrite(p.fasta.data(), 1, p.fasta.size(), fa.f);
@@ -152,7 +155,8 @@ void runSearch(Input *in, Streams *st, bool reference) {
   writeExtraOutputs(st->extras, in, shown, made, seqs, bglog, known.known ? &known : nullptr);
 }
 
-int finishUp(const struct timeval &start, FILE *out, ExtraOutputs *extras) {
+int finishUp(const struct timeval &start, Streams *st) {
+  FILE *out = st->out;
   if (input.local) {
     struct timeval now;
     gettimeofday(&now, nullptr);
@@ -165,11 +169,19 @@ int finishUp(const struct timeval &start, FILE *out, ExtraOutputs *extras) {
     fprintf(out, "For questions, please contact %s at %s.\n", TOLVEX_CONTACT_NAME,
             TOLVEX_CONTACT_ADDRESS);
   }
-  // A run whose report could not be written leaves the old extra outputs;
-  // out stays open until then, for the message of a rename that fails.
-  bool ok = flushChecked(out) && flushChecked(stdout);
-  if (ok) commitExtraOutputs(*extras);
-  ok = closeChecked(out) && ok;
+  return endRun(st);
+}
+
+int endRun(Streams *st) {
+  // A run whose report could not be written leaves the old report and the
+  // old extra outputs; the report goes in place first, then the others.
+  bool ok = flushChecked(stdout);
+  if (ok) {
+    ok = closeReport(st);
+    if (ok) commitExtraOutputs(st->extras);
+  } else {
+    discardStaged(&st->report);
+  }
   ok = flushChecked(stdout) && ok;
   if (!ok) {
     fprintf(stderr, "%s\n", kWriteErrorMessage);

@@ -296,12 +296,12 @@ std::array<double, 4> scanBackground(Input *in, Streams *st, int threads) {
   std::array<double, 4> f;
   if (st->in.bgFreqFile) {
     double bglog[kMarkovCells];
-    readBgFreq(st->in.bgFreqFile, bglog);
+    readBgFreq(st->in.bgFreqFile, bglog, in->bgFreqFileName);
     st->in.bgFreqFile = nullptr;
     double sum = 0;
     for (int b = 0; b < 4; b++) {
       f[(size_t)b] = exp(bglog[b]);
-      if (!(f[(size_t)b] > 0 && f[(size_t)b] < INFINITY)) errorExit("%s", kBgFormatMessage);
+      if (!(f[(size_t)b] > 0 && f[(size_t)b] < INFINITY)) errorExit("%s", bgFormatText(in->bgFreqFileName).c_str());
       sum += f[(size_t)b];
     }
     for (double &x : f) x /= sum;
@@ -362,13 +362,6 @@ int runScan(Input *in, Streams *st) {
   if (!any) errorExit("No sequences in input sequence file.");
   if (bed && !finishStaged(&st->extras.scanBed))
     errorExit("Write error: the BED file could not be written completely.");
-  bool ok = flushChecked(out) && flushChecked(stdout);
-  if (ok) commitExtraOutputs(st->extras);
-  if (out != stdout) ok = closeChecked(out) && ok;
-  if (!ok) {
-    fprintf(stderr, "%s\n", kWriteErrorMessage);
-    return 1;
-  }
-  if (!in->local) startScript(in->jobID);
-  return 0;
+  if (out == stdout) st->out = stdout;  // the table's stream is the one endRun ends
+  return endRun(st);
 }

@@ -41,6 +41,7 @@ struct Input {
   int local;          // 1 local mode, 0 job mode (-l)
   int threads;        // worker threads (--threads); 0: one per CPU this process may use
   int scanMode;       // 1: scan the input with the motifs of --scan instead of searching
+  int compareMode;    // 1: compare the motif files of --compare with each other instead of searching
   double scanP;       // sites with a p-value below this are written (--scan-p)
   BgSource bgSource;  // what the background model was made from
   int maskLowercase;  // 1: lower-case letters are read as other letters (--mask-lowercase)
@@ -49,6 +50,7 @@ struct Input {
   int distinct;       // 1: the extra outputs show the distinct motifs (--distinct)
   int shuffleOrder;   // controls keep the counts of words of this many letters (--shuffle-order)
   int seedGiven;      // 1: --seed was given
+  int reportOnStdout; // 1: -o - puts the report on standard output, the progress lines on standard error
   int seed;           // the random source's first state (--seed, or from the clock)
   int argc;           // the command line, for the extra outputs to name
   char **argv;
@@ -58,6 +60,8 @@ struct Input {
   const char *controlFileName;  // --control
   const char *seqText;          // the input's text when made in memory (--peaks), else null
   size_t seqTextLen;
+  const char *genomeFileName;   // --genome of a --peaks run, else null
+  int peakSize;                 // --size of a --peaks run: window bases, 0 each interval whole
 };
 
 // The one settings record of the program.

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "cmdline.h"
 #include "columns.h"
 #include "fatal.h"
 #include "html.h"
@@ -17,8 +18,16 @@
 
 bool makeLogoDir(const char *dir) {
   struct stat st;
-  return *dir != '\0' && (mkdir(dir, 0777) == 0 || errno == EEXIST) && stat(dir, &st) == 0 &&
-         S_ISDIR(st.st_mode) && access(dir, W_OK | X_OK) == 0;
+  if (*dir == '\0') {
+    errno = ENOENT;
+    return false;
+  }
+  if ((mkdir(dir, 0777) != 0 && errno != EEXIST) || stat(dir, &st) != 0) return false;
+  if (!S_ISDIR(st.st_mode)) {
+    errno = ENOTDIR;
+    return false;
+  }
+  return access(dir, W_OK | X_OK) == 0;
 }
 
 std::string logoFileName(const char *dir, int rank, bool reverse) {
@@ -33,7 +42,7 @@ static void writeLogoFile(StagedOutput &s, const std::string &path,
                           const std::vector<std::array<double, 4>> &p, int sites, const std::string &desc) {
   if (!openStaged(&s, path.c_str())) {
     if (errno == ENOMEM) outOfMemory();
-    errorExit("Can't open logo file %s.", path.c_str());
+    errorExit("Can't open logo file %s.\n%s", path.c_str(), openFailure(path.c_str(), errno).c_str());
   }
   std::string svg = logoSvg(p, sites, true, desc);
   fwrite(svg.data(), 1, svg.size(), s.f);

@@ -41,7 +41,7 @@ bool wantsStats(const ExtraOutputs &x, const Input *in);
 
 // --logos: creates the directory when missing (now, like an output file, so
 // that a bad directory is refused before the search runs) and checks that
-// files can be made in it. False when it cannot be used. The files of the
+// files can be made in it. False, with errno set, when it cannot be used. The files of the
 // other extra outputs are opened by the option parser with the report's.
 bool makeLogoDir(const char *dir);
 

@@ -217,17 +217,17 @@ EDGES_NP = "".join("%s\t%d\t%d\tp\t0\t.\t%g\t1\t1\t%d\n" % (p[0], p[1], p[2], p[
 
 
 def refusal(name, args, message, files=None, setup=None, skip=None, prog="Tolvex", fasta=True):
-    """A refused run: one line, exit 1, the report emptied as for every
-    refusal, the --write-fasta file (given first) left as it was."""
+    """A refused run: one line, exit 1, the report and the --write-fasta
+    file (given first) left as they were."""
     f = {"g.fa": TINY_GENOME, "keep.fa": "old\n", "out.txt": "old report\n"}
     f.update(files or {})
     fasta = fasta and prog == "Tolvex"
     c = dict(name=name, prog=prog, args=["-o", "out.txt"] + (["--write-fasta", "keep.fa"] if fasta else []) + args,
-             files=f, status=1, unchanged=["keep.fa"])
+             files=f, status=1, unchanged=["keep.fa", "out.txt"])
     if prog == "Tolvex":
-        c.update(stderr=message + "\n", stdout="", outputs={"out.txt": ""})
+        c.update(stderr=message + "\n", stdout="")
     else:
-        c.update(stdout=message + "\n", outputs={"out.txt": ""})
+        c.update(stdout=message + "\n")
     if setup:
         c["setup"] = setup
     if skip:
@@ -278,8 +278,8 @@ REFUSALS = [
             "Wrong window size: --size takes a whole number from 0 to 10000000.", {"p.bed": "c1\t0\t5\n"}),
     refusal("size_too_large", PEAKS_G + ["--size", "10000001"],
             "Wrong window size: --size takes a whole number from 0 to 10000000.", {"p.bed": "c1\t0\t5\n"}),
-    refusal("peak_file_missing", ["--peaks", "none.bed", "--genome", "g.fa"], "Can't open peak file."),
-    refusal("genome_missing", ["--peaks", "p.bed", "--genome", "none.fa"], "Can't open genome file.",
+    refusal("peak_file_missing", ["--peaks", "none.bed", "--genome", "g.fa"], "Can't open peak file.\nnone.bed: No such file or directory"),
+    refusal("genome_missing", ["--peaks", "p.bed", "--genome", "none.fa"], "Can't open genome file.\nnone.fa: No such file or directory",
             {"p.bed": "c1\t0\t5\n"}),
     refusal("genome_not_indexable", PEAKS_G,
             "Genome file g.fa cannot be indexed: it is not FASTA whose lines have one length within each sequence.",
@@ -308,7 +308,7 @@ REFUSALS = [
     # for the other files Vardel opens, and a clash leaves every file as it was.
     dict(name="regions_file_missing", prog="Vardel", args=["-o", "out.txt", "-i", "g.fa", "--regions", "none.bed"],
          files={"g.fa": TINY_GENOME, "out.txt": "old\n"}, status=1, stdout="",
-         stderr="Could not open region file!\n", outputs={"out.txt": ""}),
+         stderr="Could not open region file!\nnone.bed: No such file or directory\n", unchanged=["out.txt"]),
     dict(name="regions_file_is_output", prog="Vardel", args=["-i", "g.fa", "--regions", "p.bed", "-o", "p.bed"],
          files={"g.fa": TINY_GENOME, "p.bed": "c1\t0\t5\n"}, status=1, stdout="",
          stderr="Output file p.bed is the input file!\n", unchanged=["p.bed"]),

@@ -121,7 +121,7 @@ def known_in_summary(d, res):
     plain, _ = summary_rows(d, "plain.tsv")
     assert all(r["known_match"] == "NA" and r["known_E"] == "NA" for r in plain)
     first_row = read(d, "r.html").split('<tr class="group" data-group="1">')[1].split("</tr>")[0]
-    assert "<td>TOL1 (TV0001.1), E " in first_row, first_row[-200:]
+    assert "<td>TOL1 (TV0001.1), <span class=\"evalue\">E " in first_row, first_row[-200:]
 
 
 def summary_notes(want):
@@ -222,7 +222,7 @@ def page_summary(d, res):
     assert groups == [r["group"] for r in rows if r["representative"] == "yes"], groups
     assert page.index('class="distinct"') < page.index('<section class="motif">')
     assert len(re.findall(r'<p class="significance">E-value <span class="evalue">', page)) == 2
-    assert "site on the + strand" in page and "site on the &minus; strand" in page
+    assert "site on the forward strand" in page and "site on the reverse strand" in page
 
 
 SEARCH = ["-i", "in.fa", "--seed", "3", "-s", "60"]
@@ -317,14 +317,15 @@ LATE = re.escape("*" * 39 + " \n") + r"(?s:.*)\n"
 REFUSALS = [
     ("holdout_below_100", ["--holdout", "--summary", "s.tsv"], {"in.fa": lambda: random_input(1, n=99)},
      HOLDOUT_MESSAGE),
-    ("control_missing", ["--summary", "s.tsv", "--control", "none.fa"], {}, "Can't open control sequence file.\n"),
+    ("control_missing", ["--summary", "s.tsv", "--control", "none.fa"], {}, "Can't open control sequence file.\nnone.fa: No such file or directory\n"),
     ("control_not_fasta", ["--summary", "s.tsv", "--control", "c.fa"], {"c.fa": ">c\nACGT\nAC\tGT\n"},
      "Control sequence file c.fa line 3 holds a tab or a digit: not a FASTA sequence.\n"),
     ("control_without_bases", ["--summary", "s.tsv", "--control", "c.fa"], {"c.fa": ">c\n>d\n"},
      "No sequences in control sequence file.\n"),
     ("control_byte_order_mark", ["--summary", "s.tsv", "--control", "c.fa"], {"c.fa": "\ufeff>c\nACGT\n"},
      "Control sequence file c.fa begins with a byte-order mark.\n"),
-    ("summary_unwritable", ["--summary", "no/such/dir/s.tsv"], {}, "Can't open summary file.\n"),
+    ("summary_unwritable", ["--summary", "no/such/dir/s.tsv"], {},
+     "Can't open summary file.\nno/such/dir/s.tsv: No such file or directory\n"),
     ("summary_named_twice", ["--summary", "x.txt", "--html", "x.txt"], {}, "Output file x.txt is named twice.\n"),
     ("summary_is_an_input", ["--summary", "in.fa"], {}, "Output file in.fa is an input file.\n"),
 ] + [("shuffle_order_%d" % k, ["--shuffle-order", v], {}, SHUFFLE_MESSAGE)

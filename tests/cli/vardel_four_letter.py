@@ -7,6 +7,14 @@ import subprocess
 
 PROG = "Vardel"
 
+def made_none(*names):
+    """A refused run makes no output file."""
+    def check(d, res):
+        for name in names:
+            assert not os.path.exists(os.path.join(d, name)), name + " was made"
+    return check
+
+
 SEED_MESSAGE = "Wrong random seed: --seed takes a whole number from 1 to 2147483646.\n"
 
 
@@ -90,13 +98,13 @@ CASES = [
          status=0, stderr="", check=model_on_stdout(">a\nACGGT\n", 1)),
     dict(name="two_headers", args=["--four-letter", "--seed", "1", "-i", "s.fa", "-o", "m.bg"],
          files={"s.fa": ">a\nACGT\n>b\n>c\nACGT\n"}, status=1,
-         stdout="Input not in FASTA format.\n", stderr=">c\n", outputs={"m.bg": ""}),
+         stdout="Input not in FASTA format.\n", stderr=">c\n", check=made_none("m.bg")),
     dict(name="sequence_first", args=["--four-letter", "--seed", "1", "-i", "s.fa"],
          files={"s.fa": "acgt\n>a\nACGT\n"}, status=1,
          stdout="Input not in FASTA format.\n", stderr="acgt\n"),
     dict(name="split_sequence", args=["--four-letter", "-i", "s.fa"],
-         files={"s.fa": ">a\nACGT\nTTNN\n"}, status=1,
-         stdout="Input not in FASTA format.\n", stderr="TTNN\n"),
+         files={"s.fa": ">a\nACGT\nTTNN\n"}, status=1, stdout="Input not in FASTA format.\n",
+         stderr="TTNN\nA sequence spans several lines: Vardel --fasta reads ordinary FASTA.\n"),
     # The header's only line starts with N: no sequence line, so the next
     # header is a second one in a row (the default mode counts the N line).
     dict(name="n_line_then_header", args=["--four-letter", "-i", "s.fa"],
@@ -107,7 +115,7 @@ CASES = [
          stdout_re=r"A: 3; C: 3; G: 3; T: 3\nX1 [^\n]*\n"),
     dict(name="no_bases", args=["--four-letter", "-i", "s.fa", "-o", "m.bg"],
          files={"s.fa": "NNNN\n>a\nNNNN\n"}, status=1,
-         stdout="No bases in input sequence file.\n", outputs={"m.bg": ""}),
+         stdout="No bases in input sequence file.\n", check=made_none("m.bg")),
     # --seed means nothing to the default mode, which draws nothing.
     dict(name="default_mode_with_seed", args=["--seed", "5", "-i", "s.fa", "-o", "m.bg"],
          files={"s.fa": TINY}, status=0, stderr="",
@@ -135,7 +143,7 @@ CASES = [
 ] + [
     dict(name="seed_refused_" + name, args=["--four-letter", "-i", "s.fa", "-o", "m.bg",
                                             "--seed", value],
-         files={"s.fa": TINY}, status=1, stdout="", stderr=SEED_MESSAGE, outputs={"m.bg": ""})
+         files={"s.fa": TINY}, status=1, stdout="", stderr=SEED_MESSAGE, check=made_none("m.bg"))
     for name, value in [("zero", "0"), ("modulus", "2147483647"), ("negative", "-4"),
                         ("fraction", "1.5"), ("trailing", "12ab"), ("empty", ""),
                         ("huge", "99999999999999999999")]

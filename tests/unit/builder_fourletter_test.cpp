@@ -289,7 +289,8 @@ TEST(FourLetterRead, FormatErrorsHaveOneMessage) {
   } cases[] = {
       {">a\n>b\nACGT\n", "Input not in FASTA format.|>b\n"},
       {"ACGT\n>a\nAC\n", "Input not in FASTA format.|ACGT\n"},
-      {">a\nACGT\nacgt\n", "Input not in FASTA format.|acgt\n"},
+      {">a\nACGT\nacgt\n",
+       "Input not in FASTA format.|acgt\nA sequence spans several lines: Vardel --fasta reads ordinary FASTA.\n"},
       // The N line leaves the header waiting: the next one contradicts it.
       {">a\nNNNN\n>b\nACGT\n", "Input not in FASTA format.|>b\n"},
       // A line of N without a header is ignored, not refused.
