@@ -599,6 +599,7 @@ bool readHomer(Reader &r) {
     MotifMatrix m;
     m.id = fields[1];
     m.name = homerShortName(fields[1]);
+    if (m.name == m.id) m.name.clear();
     r.at++;
     std::vector<ProbColumn> rows;
     while (!r.done() && (r.cur().text.empty() || r.cur().text[0] != '>')) {
