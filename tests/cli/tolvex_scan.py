@@ -41,18 +41,28 @@ def planted():
     return ">s1 first\n" + lines(s1) + ">s2\n" + lines(s2)
 
 
-def rows(d, name):
+HEADER = ["motif_id", "motif_alt_id", "sequence_name", "start", "stop", "strand", "score", "p-value", "q-value",
+          "matched_sequence"]
+
+
+def rows(d, name, comments=False):
+    """The table's lines as lists of cells; its '#' lines left out (or only
+    those, with comments)."""
     with open(os.path.join(d, name)) as f:
-        return [l.split("\t") for l in f.read().splitlines()]
+        lines = f.read().splitlines()
+    return [l.split("\t") for l in lines if l.startswith("#") == comments]
 
 
 def planted_found(d, res):
     got = rows(d, "sites.tsv")
-    assert got[0] == ["motif", "sequence", "start", "end", "strand", "score", "p-value", "site"], got[0]
-    sharp = [(r[1], r[2], r[3], r[4], r[7]) for r in got[1:] if r[0] == "S1"]
-    assert ("s1 first", "31", "38", "+", "TTGACGCA") in sharp, sharp
-    assert ("s2", "101", "108", "-", "TTGACGCA") in sharp, sharp
-    assert all(float(r[6]) < 1e-4 for r in got[1:])
+    assert got[0] == HEADER, got[0]
+    sharp = [(r[1], r[2], r[3], r[4], r[5], r[9]) for r in got[1:] if r[0] == "S1"]
+    assert ("sharp", "s1 first", "31", "38", "+", "TTGACGCA") in sharp, sharp
+    assert ("sharp", "s2", "101", "108", "-", "TTGACGCA") in sharp, sharp
+    assert all(float(r[7]) < 1e-4 for r in got[1:])
+    notes = rows(d, "sites.tsv", comments=True)
+    assert len(notes) == 1 and notes[0][0].startswith("# Tolvex ") and "; command: Tolvex -i in.fa --scan" in \
+        notes[0][0], notes
     bed = rows(d, "sites.bed")
     assert ["s1", "30", "38", "S1"] == bed[[r[0] for r in got[1:]].index("S1")][:4], bed
     assert len(bed) == len(got) - 1
@@ -84,12 +94,13 @@ def same_on_one_thread(d, res):
                               "--threads", "1", "-o", "one.tsv"], cwd=t, capture_output=True, timeout=300)
         assert one.returncode == 0, one.stderr
         want = open(os.path.join(t, "one.tsv"), "rb").read()
-    assert got == want, "8 threads and 1 thread differ"
-    sites = [l.split(b"\t") for l in got.splitlines()[1:]]
+    table = lambda t: [l for l in t.splitlines() if not l.startswith(b"#")]
+    assert table(got) == table(want), "8 threads and 1 thread differ"
+    sites = [l.split(b"\t") for l in table(got)[1:]]
     assert len(sites) > 100, len(sites)
-    starts = [(int(r[2]), r[0]) for r in sites if r[1] == b"long0"]
+    starts = [(int(r[3]), r[0]) for r in sites if r[2] == b"long0"]
     assert starts == sorted(starts), "sites out of input order"
-    assert (b"short", b"7", b"14", b"+") in [(r[1], r[2], r[3], r[4]) for r in sites if r[0] == b"S1"]
+    assert (b"short", b"7", b"14", b"+") in [(r[2], r[3], r[4], r[5]) for r in sites if r[0] == b"S1"]
 
 
 def own_meme_scanned(d, res):
@@ -98,7 +109,7 @@ def own_meme_scanned(d, res):
     sub = subprocess.run([EXES["Tolvex"], "-i", "peaks.fa", "--scan", "m.meme", "-r", "1", "-o", "scan.tsv"],
                          cwd=d, capture_output=True, timeout=120)
     assert sub.returncode == 0, sub.stderr
-    seqs = {r[1].split()[0] for r in rows(d, "scan.tsv")[1:]}
+    seqs = {r[2].split()[0] for r in rows(d, "scan.tsv")[1:]}
     assert {"peak_%02d" % k for k in range(1, 11)} <= seqs, seqs
 
 
@@ -149,12 +160,14 @@ CASES = [
          status=0, stdout="", stderr="", check=planted_found),
     dict(name="table_on_standard_output_by_default", files={"in.fa": planted, "db.jaspar": SHARP},
          args=["-i", "in.fa", "--scan", "db.jaspar", "--scan-p", "5e-5"], status=0, stderr="",
-         stdout_re=r"motif\tsequence\tstart\tend\tstrand\tscore\tp-value\tsite\n"
-                   r"S1\ts1 first\t31\t38\t\+\t[0-9.]+\t[0-9.e-]+\tTTGACGCA\n"
-                   r"S1\ts2\t101\t108\t-\t[0-9.]+\t[0-9.e-]+\tTTGACGCA\n"),
+         stdout_re=r"# Tolvex [^\n]*; command: Tolvex -i in.fa --scan db.jaspar --scan-p 5e-5; [^\n]*\n"
+                   r"motif_id\tmotif_alt_id\tsequence_name\tstart\tstop\tstrand\tscore\tp-value\tq-value\t"
+                   r"matched_sequence\n"
+                   r"S1\tsharp\ts1 first\t31\t38\t\+\t[0-9.]+\t[0-9.e-]+\t[0-9.e-]+\tTTGACGCA\n"
+                   r"S1\tsharp\ts2\t101\t108\t-\t[0-9.]+\t[0-9.e-]+\t[0-9.e-]+\tTTGACGCA\n"),
     dict(name="standard_input_with_a_model", files={"db.jaspar": SHARP, "m.bg": EVEN}, stdin=planted,
          args=["-i", "-", "-f", "m.bg", "--scan", "db.jaspar", "--scan-p", "5e-5"], status=0, stderr="",
-         stdout_re=r"motif\t[^\n]*\nS1\ts1 first\t31\t38\t\+[^\n]*\nS1\ts2\t101\t108\t-[^\n]*\n"),
+         stdout_re=r"# [^\n]*\nmotif_id\t[^\n]*\nS1\tsharp\ts1 first\t31\t38\t\+[^\n]*\nS1\tsharp\ts2\t101\t108\t-[^\n]*\n"),
     dict(name="threads_8_same_as_1", files={"in.fa": long_input, "db.jaspar": SHARP + motif_file("known.jaspar")},
          args=["-i", "in.fa", "--scan", "db.jaspar", "--scan-p", "1e-3", "--threads", "8", "-o", "sites.tsv"],
          status=0, stderr="", check=same_on_one_thread),

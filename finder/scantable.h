@@ -1,0 +1,57 @@
+// The table of a scan and its BED file, written once every row is known:
+// a row's q-value depends on the p-values of all of them. The rows wait in
+// temporary files (one per batch of motifs, each in input order) and are
+// merged into input order when written.
+#pragma once
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "motifmatrix.h"
+
+// One row as the scan makes it.
+struct ScanRow {
+  int64_t seq = 0;     // the sequence's number in the file, from 0
+  int64_t start = 0;   // the window's start in the sequence, from 0
+  int32_t matrix = 0;  // 2 x the motif's number in the database, + 1 on the reverse strand
+  double p = 1;
+  std::string head;    // the table's columns before the q-value, each followed by a tab
+  std::string site;    // the last column
+  // The BED line: none, placed (chrom and bedStart final) or placed at the
+  // end (chrom is the sequence's name, placed once its length is known).
+  enum { kNoBed, kPlaced, kPlacedAtEnd } bed = kNoBed;
+  std::string chrom;
+  int64_t bedStart = 0;
+  int32_t width = 0, bedScore = 0;
+  bool bedReverse = false;
+};
+
+// Appends the row to a buffer of rows in the temporary files' form.
+void appendScanRow(std::string *rows, const ScanRow &r);
+
+// The p-values of the rows, as sorted distinct values and their counts, so
+// that the memory they take grows with the distinct values alone.
+struct PValueCounts {
+  std::vector<std::pair<double, uint64_t>> distinct;
+  std::vector<double> pending;
+  uint64_t total = 0;
+};
+void addPValue(PValueCounts *c, double p);
+
+// The Benjamini-Hochberg q-value of each distinct p-value over all rows:
+// q(p) = min over p' >= p of min(1, p' n / rank(p')), rank(p') the number of
+// rows with a p-value of at most p'.
+std::vector<double> benjaminiHochberg(PValueCounts *c);
+
+// An unnamed temporary file (in TMPDIR, else /tmp) for rows.
+FILE *openRowFile();
+
+// The rows of the files merged into input order (sequence, start, matrix),
+// each written to `table` with its q-value and, where it has one, its BED
+// line to `bed`. lengths holds the length of every sequence whose rows are
+// placed at the end.
+void writeScanRows(const std::vector<FILE *> &parts, PValueCounts *counts,
+                   const std::unordered_map<int64_t, int64_t> &lengths, const std::vector<MotifMatrix> &motifs,
+                   FILE *table, FILE *bed);
