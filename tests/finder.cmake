@@ -17,6 +17,7 @@ add_executable(finder_tests
   unit/motifs_file_test.cpp
   unit/motifs_compare_test.cpp
   unit/motifs_scan_test.cpp
+  unit/scan_table_test.cpp
   support/finder_fatal_throw.cpp
 )
 target_include_directories(finder_tests PRIVATE unit)
