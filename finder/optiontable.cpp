@@ -61,17 +61,20 @@ const OptionInfo kOptions[] = {
     {0, "write-fasta", "FILE", 0, 0, 0, "none",
      "the ranked --peaks windows as FASTA, bases as read: -i FILE repeats the run"},
     {0, "sites-bed", "FILE", 0, 0, 0, "none",
-     "with --peaks: the reported sites as BED6 on the genome, for a genome browser"},
+     "the reported sites as BED6, on the genome with --peaks or -i names chrom:start-end, for a "
+     "genome browser"},
     {0, "known", "FILE", 0, 0, 0, "none",
      "known motifs (MEME, JASPAR, .pfm, TRANSFAC or HOMER file; repeatable): each reported "
      "motif gets its best 3 matches in the HTML page, the MEME file and the summary"},
     {0, "scan", "FILE", 0, 0, 0, "none",
      "scan mode: every motif of this motif file is scanned over the -i sequences (or the --peaks "
      "windows), both strands, "
-     "in place of the search; the sites go as a table to -o, else to standard output "
+     "in place of the search; the sites go as a table in FIMO's columns, with Benjamini-Hochberg "
+     "q-values over its rows, to -o, else to standard output "
      "(-f or -b set the background, --threads, -l, -y and -o apply; the other options are not used)"},
     {0, "scan-p", "X", 0, 0, 0, "1e-4", "scan mode: sites with a p-value below X, above 0 and at most 1"},
-    {0, "scan-bed", "FILE", 0, 0, 0, "none", "scan mode: the sites also as a BED6 file"},
+    {0, "scan-bed", "FILE", 0, 0, 0, "none", "scan mode: the sites also as a BED6 file, on the genome "
+     "with --peaks or -i names chrom:start-end"},
     {0, "help", nullptr, 0, 0, 0, nullptr, "this text"},
     {0, "version", nullptr, 0, 0, 0, nullptr, "the program name and version"},
 };
