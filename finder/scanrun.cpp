@@ -91,14 +91,14 @@ constexpr double kRowBytes = 200;
 // every thread has some (about four a thread).
 std::vector<ScanTask> splitBatch(const FastaBatch &b, size_t carry, int threads) {
   std::vector<ScanTask> tasks;
-  const size_t kTaskLetters =
-      std::max<size_t>(4096, std::min(::kTaskLetters, b.letters.size() / (4 * (size_t)std::max(threads, 1)) + 1));
+  const size_t taskLetters =
+      std::max<size_t>(4096, std::min(kTaskLetters, b.letters.size() / (4 * (size_t)std::max(threads, 1)) + 1));
   for (size_t k = 0; k < b.pieces.size(); k++) {
     const SeqPiece &p = b.pieces[k];
     size_t len = p.end - p.begin;
     size_t starts = p.last ? len : len > carry ? len - carry : 0;
-    for (size_t from = 0; from < starts; from += kTaskLetters) {
-      size_t n = std::min(kTaskLetters, starts - from);
+    for (size_t from = 0; from < starts; from += taskLetters) {
+      size_t n = std::min(taskLetters, starts - from);
       tasks.push_back({k, from, n, std::min(len, from + n + carry)});
     }
   }
@@ -347,6 +347,10 @@ ScanSet nextMotifBatch(const std::vector<MotifMatrix> &motifs, size_t *next, con
   return set;
 }
 
+// Row files (one a batch of motifs) held open at most, before they are
+// merged into one.
+constexpr size_t kMostRowFiles = 32;
+
 // Letters of input below which a batch of motifs is scanned without its
 // lookup tables (they take longer to build than the windows to score).
 constexpr uint64_t kLettersForTables = 1 << 15;
@@ -470,6 +474,7 @@ int runScan(Input *in, Streams *st) {
               });
     close(fd);
     if (!any) errorExit("No sequences in input sequence file.");
+    combineRowFiles(&parts, kMostRowFiles);
   }
   if (spooled >= 0) close(spooled);
   fprintf(out, "# %s\n", provenanceLine(provenance(in)).c_str());

@@ -121,10 +121,10 @@ FILE *openRowFile() {
   return f;
 }
 
-void writeScanRows(const std::vector<FILE *> &parts, PValueCounts *counts,
-                   const std::unordered_map<int64_t, int64_t> &lengths, const std::vector<MotifMatrix> &motifs,
-                   FILE *table, FILE *bed) {
-  std::vector<double> q = benjaminiHochberg(counts);
+// Calls onRow(reader) for every row of the files, merged into input
+// order (sequence, start, matrix); closes the files.
+template <class OnRow>
+static void mergeRows(const std::vector<FILE *> &parts, OnRow onRow) {
   std::vector<PartReader> readers(parts.size());
   auto later = [&](size_t a, size_t b) {
     const RowRecord &x = readers[a].r, &y = readers[b].r;
@@ -139,20 +139,50 @@ void writeScanRows(const std::vector<FILE *> &parts, PValueCounts *counts,
       errorExit("Write error: the scan's rows could not be kept in the temporary file.");
     if (readRow(&readers[k])) next.push(k);
   }
+  while (!next.empty()) {
+    size_t k = next.top();
+    next.pop();
+    onRow(readers[k]);
+    if (readRow(&readers[k])) next.push(k);
+  }
+  for (FILE *f : parts) fclose(f);
+}
+
+void combineRowFiles(std::vector<FILE *> *parts, size_t most) {
+  if (parts->size() < most) return;
+  FILE *all = openRowFile();
+  std::string bytes;
+  mergeRows(*parts, [&](const PartReader &pr) {
+    put(&bytes, &pr.r, sizeof pr.r);
+    bytes += pr.head;
+    bytes += pr.site;
+    bytes += pr.chrom;
+    if (bytes.size() > (1 << 20)) {
+      if (fwrite(bytes.data(), 1, bytes.size(), all) != bytes.size())
+        errorExit("Write error: the scan's rows could not be kept in a temporary file (TMPDIR).");
+      bytes.clear();
+    }
+  });
+  if (fwrite(bytes.data(), 1, bytes.size(), all) != bytes.size())
+    errorExit("Write error: the scan's rows could not be kept in a temporary file (TMPDIR).");
+  parts->assign(1, all);
+}
+
+void writeScanRows(const std::vector<FILE *> &parts, PValueCounts *counts,
+                   const std::unordered_map<int64_t, int64_t> &lengths, const std::vector<MotifMatrix> &motifs,
+                   FILE *table, FILE *bed) {
+  std::vector<double> q = benjaminiHochberg(counts);
   // Each distinct q-value written once.
   std::vector<std::array<char, 16>> qText(q.size());
   for (size_t k = 0; k < q.size(); k++) snprintf(qText[k].data(), qText[k].size(), "%.3g\t", q[k]);
-  std::string text, bedText, line;
+  std::string text, bedText;
   auto flush = [](std::string *s, FILE *f, size_t above) {
     if (s->size() > above) {
       fwrite(s->data(), 1, s->size(), f);
       s->clear();
     }
   };
-  while (!next.empty()) {
-    size_t k = next.top();
-    next.pop();
-    PartReader &pr = readers[k];
+  mergeRows(parts, [&](const PartReader &pr) {
     const RowRecord &r = pr.r;
     size_t at = (size_t)(std::lower_bound(counts->distinct.begin(), counts->distinct.end(),
                                           std::make_pair(r.p, (uint64_t)0)) -
@@ -181,9 +211,7 @@ void writeScanRows(const std::vector<FILE *> &parts, PValueCounts *counts,
               motifs[(size_t)r.matrix / 2].id.c_str(), r.bedScore, reverse ? '-' : '+');
       flush(&bedText, bed, 1 << 20);
     }
-    if (readRow(&pr)) next.push(k);
-  }
+  });
   flush(&text, table, 0);
   if (bed) flush(&bedText, bed, 0);
-  for (FILE *f : parts) fclose(f);
 }

@@ -48,6 +48,10 @@ std::vector<double> benjaminiHochberg(PValueCounts *c);
 // An unnamed temporary file (in TMPDIR, else /tmp) for rows.
 FILE *openRowFile();
 
+// Files of rows merged into one when there are `most` of them or more, so
+// that a database of any size holds a few files open.
+void combineRowFiles(std::vector<FILE *> *parts, size_t most);
+
 // The rows of the files merged into input order (sequence, start, matrix),
 // each written to `table` with its q-value and, where it has one, its BED
 // line to `bed`. lengths holds the length of every sequence whose rows are

@@ -162,6 +162,19 @@ def same_as_streamed(d, res):
     assert len(got) > 5 and got == want, (len(got), len(want))
 
 
+def long_named_on_genome(d, res):
+    """A sequence named chrom:start-end read in several batches (one thread:
+    a million bases a batch): its BED lines are put on the genome once its
+    length is known, each at the name's start plus the table's."""
+    table = [r for r in rows(d, "sites.tsv")[1:] if r[2] == "chrL:5000-1005000"]
+    bed = [r for r in rows(d, "sites.bed") if r[0] == "chrL"]
+    assert len(table) > 20 and len(table) == len(bed), (len(table), len(bed))
+    assert max(int(r[3]) for r in table) > 900_000, "the sites of the later batches are missing"
+    for t, b in zip(table, bed):
+        assert int(b[1]) == 5000 + int(t[3]) - 1 and int(b[2]) == 5000 + int(t[4]) and b[5] == t[5], (t, b)
+    assert all(r[0] in ("chrL", "long1", "long2", "short") for r in rows(d, "sites.bed")), "a name placed wrongly"
+
+
 def unnamed_sequences_numbered(d, res):
     """A sequence whose name is empty or begins with a blank is named by its
     number in BED lines: never an empty chromosome; the table names the
@@ -250,6 +263,10 @@ CASES = [
          files={"peaks.fa": example_file("peaks.fa"), "db.meme": motif_file("known.meme")},
          args=EXAMPLE_RUN + ["--known", "db.meme", "--meme", "m.meme", "--html", "r.html"], status=0,
          check=named_by_known),
+    dict(name="long_sequence_named_on_genome",
+         files={"in.fa": lambda: long_input().replace(">long0\n", ">chrL:5000-1005000\n"), "db.jaspar": SHARP},
+         args=["-i", "in.fa", "--scan", "db.jaspar", "--threads", "1", "-o", "sites.tsv", "--scan-bed", "sites.bed"],
+         status=0, stdout="", stderr="", check=long_named_on_genome),
     dict(name="unnamed_sequences_numbered_in_bed",
          files={"in.fa": ">\n" + lcg_bases(40, 8) + "TTGACGCA\n> lead\nTGCGTCAA" + lcg_bases(30, 9) + "\n>s3\nTTGACGCA\n",
                 "db.jaspar": SHARP},

@@ -127,8 +127,12 @@ TEST(ScanTable, SitesOnTheGenome) {
 }
 
 // Rows of three files, each in input order, come out merged by sequence,
-// start and matrix, each with its q-value and its BED line.
-TEST(ScanTable, RowsMergedIntoInputOrder) {
+// start and matrix, each with its q-value and its BED line; the same when
+// the files were first combined into one (as a scan of many batches does).
+class ScanTableMerge : public ::testing::TestWithParam<size_t> {};
+INSTANTIATE_TEST_SUITE_P(CombinedFirstOrNot, ScanTableMerge, ::testing::Values(100, 3, 2));
+
+TEST_P(ScanTableMerge, RowsMergedIntoInputOrder) {
   std::vector<MotifMatrix> motifs(6);
   for (size_t k = 0; k < motifs.size(); k++) motifs[k].id = "m" + std::to_string(k);
   struct Key {
@@ -161,6 +165,8 @@ TEST(ScanTable, RowsMergedIntoInputOrder) {
     fwrite(bytes.data(), 1, bytes.size(), f);
     files.push_back(f);
   }
+  combineRowFiles(&files, GetParam());
+  EXPECT_EQ(files.size(), GetParam() <= 3 ? 1u : 3u);
   FILE *table = tmpfile(), *bed = tmpfile();
   writeScanRows(files, &counts, {}, motifs, table, bed);
   auto text = [](FILE *f) {
