@@ -7,6 +7,7 @@
 #include <new>
 #include <sys/time.h>
 
+#include "comparerun.h"
 #include "dispatch.h"
 #include "encoding.h"
 #include "fatal.h"
@@ -37,6 +38,7 @@ int main(int argc, char **argv) {
     gettimeofday(&start, nullptr);
     initRand();
     parseInput(&input, &streams, argc, argv);
+    if (input.compareMode) return runCompare(&input, &streams);
     readPeakInput(&input, &streams);
     if (input.scanMode) return runScan(&input, &streams);
     printBanner(streams.out);

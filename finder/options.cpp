@@ -327,6 +327,7 @@ enum {
   kOptScan,
   kOptScanP,
   kOptScanBed,
+  kOptCompare,
 };
 static const struct option kLongOptions[] = {
     {"meme", required_argument, nullptr, kOptMeme},
@@ -353,6 +354,7 @@ static const struct option kLongOptions[] = {
     {"scan", required_argument, nullptr, kOptScan},
     {"scan-p", required_argument, nullptr, kOptScanP},
     {"scan-bed", required_argument, nullptr, kOptScanBed},
+    {"compare", required_argument, nullptr, kOptCompare},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -546,6 +548,12 @@ Input *parseInput(Input *in, Streams *st, int argc, char **argv) {
       case kOptScanBed:
         openExtra(files, &st->extras.scanBed, kScanBedSlot, optarg, "Can't open BED file.");
         break;
+      case kOptCompare:
+        st->compareSets.emplace_back();
+        readMotifs(files, optarg, &st->compareSets.back());
+        st->compareNames.push_back(optarg);
+        in->compareMode = 1;
+        break;
       default:  // an unknown option or a missing value
         refuse(files, optionMistake("Tolvex", c, kLongOptions, argv).c_str());
     }
@@ -557,10 +565,17 @@ Input *parseInput(Input *in, Streams *st, int argc, char **argv) {
   if (in->scanMode && (st->extras.meme.f || st->extras.sites.f || st->extras.html.f || st->extras.summary.f ||
                        st->extras.sitesBed.f || st->extras.logoDir))
     refuse(files, "Options --meme, --sites, --sites-bed, --html, --summary and --logos are not used with --scan.");
+  if (in->compareMode && st->compareSets.size() < 2)
+    refuse(files, "Option --compare needs two motif files or more.");
+  if (in->compareMode && (in->scanMode || st->in.seqFile || st->peaks.file || st->extras.meme.f ||
+                          st->extras.sites.f || st->extras.html.f || st->extras.summary.f ||
+                          st->extras.sitesBed.f || st->extras.logoDir || !st->known.empty()))
+    refuse(files, "Option --compare reads only motif files: -i, --peaks, --scan, --known and the search's "
+                  "outputs are not used with it.");
   checkLogoFiles(files, in);
   if (!settleOutputs(files)) outputFailure(files);
   checkPeakOptions(files, st, peakOption);
-  if (!st->in.seqFile && !st->peaks.file) errorExit("No input sequence file specified.");
+  if (!st->in.seqFile && !st->peaks.file && !in->compareMode) errorExit("No input sequence file specified.");
   keepRecordFiles(files);
   in->seed = idum;
   in->keepLetters = wantsStats(st->extras, in);

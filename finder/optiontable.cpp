@@ -75,6 +75,9 @@ const OptionInfo kOptions[] = {
     {0, "scan-p", "X", 0, 0, 0, "1e-4", "scan mode: sites with a p-value below X, above 0 and at most 1"},
     {0, "scan-bed", "FILE", 0, 0, 0, "none", "scan mode: the sites also as a BED6 file, on the genome "
      "with --peaks or -i names chrom:start-end"},
+    {0, "compare", "FILE", 0, 0, 0, "none",
+     "compare mode (repeatable, two files or more): each motif of each motif file against each other "
+     "file, its best match there as a tab-separated table on the -o file (standard output by default)"},
     {0, "help", nullptr, 0, 0, 0, nullptr, "this text"},
     {0, "version", nullptr, 0, 0, 0, nullptr, "the program name and version"},
 };

@@ -57,6 +57,8 @@ void readPeakInput(Input *in, Streams *st) {
   in->seqFileName = p.name;
   in->seqText = p.fasta.data();  // scan mode reads it twice
   in->seqTextLen = p.fasta.size();
+  in->genomeFileName = p.genome;
+  in->peakSize = p.size;
   StagedOutput &fa = st->extras.fasta;
   if (fa.f) {
     fwrite(p.fasta.data(), 1, p.fasta.size(), fa.f);

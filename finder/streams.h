@@ -18,6 +18,8 @@ struct Streams {
                         // --scan-bed
   std::vector<MotifMatrix> known;       // every --known file's motifs, in order
   std::vector<MotifMatrix> scanMotifs;  // --scan's motifs
+  std::vector<std::vector<MotifMatrix>> compareSets;  // every --compare file's motifs
+  std::vector<std::string> compareNames;              // and its name, as given
 };
 
 // The one set of streams of the program.

@@ -52,6 +52,7 @@ add_cli_table(genome_inputs.py ${CLI_EXES})
 add_cli_table(tolvex_threads.py ${CLI_EXES})
 # Scan mode and known motifs; its run on 8 threads is held to one thread's.
 add_cli_table(tolvex_scan.py ${CLI_EXES})
+add_cli_table(tolvex_compare.py ${CLI_EXES})
 
 # The motif statistics: summary, controls, hold-out, distinct motifs.
 add_cli_table(tolvex_stats.py ${CLI_EXES})

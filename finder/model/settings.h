@@ -41,6 +41,7 @@ struct Input {
   int local;          // 1 local mode, 0 job mode (-l)
   int threads;        // worker threads (--threads); 0: one per CPU this process may use
   int scanMode;       // 1: scan the input with the motifs of --scan instead of searching
+  int compareMode;    // 1: compare the motif files of --compare with each other instead of searching
   double scanP;       // sites with a p-value below this are written (--scan-p)
   BgSource bgSource;  // what the background model was made from
   int maskLowercase;  // 1: lower-case letters are read as other letters (--mask-lowercase)
@@ -58,6 +59,8 @@ struct Input {
   const char *controlFileName;  // --control
   const char *seqText;          // the input's text when made in memory (--peaks), else null
   size_t seqTextLen;
+  const char *genomeFileName;   // --genome of a --peaks run, else null
+  int peakSize;                 // --size of a --peaks run: window bases, 0 each interval whole
 };
 
 // The one settings record of the program.

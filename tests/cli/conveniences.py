@@ -72,7 +72,7 @@ TOLVEX_OPTIONS = ["-" + c for c in "iwtfbsrnogcely"] + ["--meme", "--sites", "--
                                                  "--summary", "--control", "--distinct", "--holdout",
                                                  "--mask-lowercase", "--shuffle-order",
                                                  "--peaks", "--genome", "--rank-by", "--size", "--write-fasta",
-                                                 "--sites-bed", "--known", "--scan", "--scan-p", "--scan-bed",
+                                                 "--sites-bed", "--known", "--scan", "--scan-p", "--scan-bed", "--compare",
                                                  "--help", "--version"]
 TOLVEX_DEFAULTS = {"-w": 10, "-t": 5, "-s": 30, "-r": 5, "-n": 10, "-g": 0, "-l": 1, "--shuffle-order": 3,
                    "--size": 100}

@@ -129,7 +129,7 @@ def known_in_summary(d, res):
     plain, _ = summary_rows(d, "plain.tsv")
     assert all(r["known_match"] == "NA" and r["known_name"] == "NA" and r["known_E"] == "NA" for r in plain)
     first_row = read(d, "r.html").split('<tr class="group" data-group="1">')[1].split("</tr>")[0]
-    assert "<td>TOL1 (TV0001.1), E " in first_row, first_row[-200:]
+    assert "<td>TOL1 (TV0001.1), <span class=\"evalue\">E " in first_row, first_row[-200:]
 
 
 def summary_notes(want):
@@ -230,7 +230,7 @@ def page_summary(d, res):
     assert groups == [r["group"] for r in rows if r["representative"] == "yes"], groups
     assert page.index('class="distinct"') < page.index('<section class="motif">')
     assert len(re.findall(r'<p class="significance">E-value <span class="evalue">', page)) == 2
-    assert "site on the + strand" in page and "site on the &minus; strand" in page
+    assert "site on the forward strand" in page and "site on the reverse strand" in page
 
 
 SEARCH = ["-i", "in.fa", "--seed", "3", "-s", "60"]
