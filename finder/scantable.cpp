@@ -88,24 +88,87 @@ void appendScanRow(std::string *rows, const ScanRow &r) {
   rows->append(r.chrom);
 }
 
+// The counts held in memory go to a run file of their own, largest first.
+static void spillCounts(PValueCounts *c) {
+  FILE *f = openRowFile();
+  for (size_t k = c->distinct.size(); k-- > 0;)
+    if (fwrite(&c->distinct[k], sizeof c->distinct[k], 1, f) != 1)
+      errorExit("Write error: the scan's p-values could not be kept in a temporary file (TMPDIR).");
+  if (fflush(f) != 0 || fseek(f, 0, SEEK_SET) != 0)
+    errorExit("Write error: the scan's p-values could not be kept in a temporary file (TMPDIR).");
+  c->runs.push_back(f);
+  c->distinct = std::vector<std::pair<double, uint64_t>>();
+}
+
 void addPValue(PValueCounts *c, double p) {
   c->pending.push_back(p);
   c->total++;
-  if (c->pending.size() >= (1u << 20)) compact(c);
+  if (c->pending.size() >= (1u << 20)) {
+    compact(c);
+    if (c->distinct.size() > c->most) spillCounts(c);
+  }
 }
 
-std::vector<double> benjaminiHochberg(PValueCounts *c) {
+QSteps benjaminiHochberg(PValueCounts *c) {
   compact(c);
-  std::vector<double> q(c->distinct.size());
-  uint64_t rank = c->total;  // rows with a p-value of at most distinct[k]
-  double lowest = 1;
-  for (size_t k = c->distinct.size(); k-- > 0;) {
-    double v = c->distinct[k].first * (double)c->total / (double)rank;
-    lowest = std::min(lowest, v);
-    q[k] = lowest;
-    rank -= c->distinct[k].second;
+  // Every distinct p-value with its count, largest first: from memory, or
+  // merged from the runs.
+  std::vector<FILE *> runs;
+  runs.swap(c->runs);
+  if (!runs.empty() && !c->distinct.empty()) {
+    spillCounts(c);
+    runs.push_back(c->runs.back());
+    c->runs.clear();
   }
+  std::vector<std::pair<double, uint64_t>> head(runs.size());
+  std::vector<bool> live(runs.size());
+  for (size_t k = 0; k < runs.size(); k++) live[k] = fread(&head[k], sizeof head[k], 1, runs[k]) == 1;
+  size_t inMemory = c->distinct.size();
+  auto next = [&](std::pair<double, uint64_t> *v) {
+    if (runs.empty()) {
+      if (inMemory == 0) return false;
+      *v = c->distinct[--inMemory];
+      return true;
+    }
+    double top = -1;
+    for (size_t k = 0; k < runs.size(); k++)
+      if (live[k]) top = std::max(top, head[k].first);
+    if (top < 0) return false;
+    *v = {top, 0};
+    for (size_t k = 0; k < runs.size(); k++)
+      while (live[k] && head[k].first == top) {
+        v->second += head[k].second;
+        live[k] = fread(&head[k], sizeof head[k], 1, runs[k]) == 1;
+      }
+    return true;
+  };
+  QSteps q;
+  uint64_t rank = c->total;  // rows with a p-value of at most the current one
+  double lowest = 1;
+  std::array<char, 16> text;
+  std::pair<double, uint64_t> v;
+  while (next(&v)) {
+    double x = v.first * (double)c->total / (double)rank;
+    lowest = std::min(lowest, x);
+    snprintf(text.data(), text.size(), "%.3g\t", lowest);
+    if (q.text.empty() || strcmp(q.text.back().data(), text.data()) != 0) {
+      q.text.push_back(text);
+      q.lowest.push_back(v.first);
+    }
+    q.lowest.back() = v.first;
+    rank -= v.second;
+  }
+  for (FILE *f : runs) fclose(f);
+  std::reverse(q.lowest.begin(), q.lowest.end());
+  std::reverse(q.text.begin(), q.text.end());
+  c->distinct.clear();
+  c->total = 0;
   return q;
+}
+
+const char *qText(const QSteps &q, double p) {
+  size_t k = (size_t)(std::upper_bound(q.lowest.begin(), q.lowest.end(), p) - q.lowest.begin());
+  return q.text[k > 0 ? k - 1 : 0].data();
 }
 
 FILE *openRowFile() {
@@ -171,10 +234,7 @@ void combineRowFiles(std::vector<FILE *> *parts, size_t most) {
 void writeScanRows(const std::vector<FILE *> &parts, PValueCounts *counts,
                    const std::unordered_map<int64_t, int64_t> &lengths, const std::vector<MotifMatrix> &motifs,
                    FILE *table, FILE *bed) {
-  std::vector<double> q = benjaminiHochberg(counts);
-  // Each distinct q-value written once.
-  std::vector<std::array<char, 16>> qText(q.size());
-  for (size_t k = 0; k < q.size(); k++) snprintf(qText[k].data(), qText[k].size(), "%.3g\t", q[k]);
+  QSteps q = benjaminiHochberg(counts);
   std::string text, bedText;
   auto flush = [](std::string *s, FILE *f, size_t above) {
     if (s->size() > above) {
@@ -184,11 +244,8 @@ void writeScanRows(const std::vector<FILE *> &parts, PValueCounts *counts,
   };
   mergeRows(parts, [&](const PartReader &pr) {
     const RowRecord &r = pr.r;
-    size_t at = (size_t)(std::lower_bound(counts->distinct.begin(), counts->distinct.end(),
-                                          std::make_pair(r.p, (uint64_t)0)) -
-                         counts->distinct.begin());
     text += pr.head;
-    text += qText[at].data();
+    text += qText(q, r.p);
     text += pr.site;
     text += '\n';
     flush(&text, table, 1 << 20);

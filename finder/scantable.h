@@ -3,6 +3,7 @@
 // temporary files (one per batch of motifs, each in input order) and are
 // merged into input order when written.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -32,18 +33,33 @@ struct ScanRow {
 void appendScanRow(std::string *rows, const ScanRow &r);
 
 // The p-values of the rows, as sorted distinct values and their counts, so
-// that the memory they take grows with the distinct values alone.
+// that the memory they take grows with the distinct values alone; beyond
+// `most` of them they go to temporary files, a sorted run each, so that it
+// stays bounded whatever the table's size.
 struct PValueCounts {
-  std::vector<std::pair<double, uint64_t>> distinct;
+  std::vector<std::pair<double, uint64_t>> distinct;  // ascending
   std::vector<double> pending;
   uint64_t total = 0;
+  size_t most = (size_t)2 << 20;
+  std::vector<FILE *> runs;  // each descending
 };
 void addPValue(PValueCounts *c, double p);
 
-// The Benjamini-Hochberg q-value of each distinct p-value over all rows:
-// q(p) = min over p' >= p of min(1, p' n / rank(p')), rank(p') the number of
-// rows with a p-value of at most p'.
-std::vector<double> benjaminiHochberg(PValueCounts *c);
+// The q-values as the table prints them ("%.3g"), a step of the
+// non-decreasing function of p each: the rows whose p-value is at least
+// lowest[k] (and below lowest[k + 1]) print text[k].
+struct QSteps {
+  std::vector<double> lowest;
+  std::vector<std::array<char, 16>> text;
+};
+
+// The Benjamini-Hochberg q-values of the rows: q(p) = min over p' >= p of
+// min(1, p' n / rank(p')), rank(p') the number of rows with a p-value of at
+// most p'. Empties the counts.
+QSteps benjaminiHochberg(PValueCounts *c);
+
+// The printed q-value of a row's p-value.
+const char *qText(const QSteps &q, double p);
 
 // An unnamed temporary file (in TMPDIR, else /tmp) for rows.
 FILE *openRowFile();

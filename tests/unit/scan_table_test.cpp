@@ -30,14 +30,21 @@ static std::vector<double> plainBh(std::vector<double> p) {
   return q;
 }
 
-static std::vector<double> qOfEach(const std::vector<double> &p) {
+static std::string printed(double q) {
+  char b[32];
+  snprintf(b, sizeof b, "%.3g\t", q);
+  return b;
+}
+
+// The printed q-value of each p-value, the counts kept in memory up to
+// `most` distinct values.
+static std::vector<std::string> qOfEach(const std::vector<double> &p, size_t most = (size_t)4 << 20) {
   PValueCounts c;
+  c.most = most;
   for (double x : p) addPValue(&c, x);
-  std::vector<double> q = benjaminiHochberg(&c), out;
-  for (double x : p) {
-    auto at = std::lower_bound(c.distinct.begin(), c.distinct.end(), std::make_pair(x, (uint64_t)0));
-    out.push_back(q[(size_t)(at - c.distinct.begin())]);
-  }
+  QSteps q = benjaminiHochberg(&c);
+  std::vector<std::string> out;
+  for (double x : p) out.push_back(qText(q, x));
   return out;
 }
 
@@ -50,24 +57,31 @@ TEST(ScanTable, BenjaminiHochbergWorkedCases) {
       {{0.8, 0.9}, {0.9, 0.9}},                     // a later, larger p lowers an earlier q
       {{0.5}, {0.5}},
       {{1.0, 1.0}, {1.0, 1.0}},
+      {{1e-300, 2e-300, 0.5}, {3e-300, 3e-300, 0.5}},
   };
   for (const Case &c : cases) {
-    std::vector<double> got = qOfEach(c.p);
+    std::vector<std::string> got = qOfEach(c.p);
     ASSERT_EQ(got.size(), c.q.size());
-    for (size_t i = 0; i < got.size(); i++) EXPECT_DOUBLE_EQ(got[i], c.q[i]) << i;
+    for (size_t i = 0; i < got.size(); i++) EXPECT_EQ(got[i], printed(c.q[i])) << i;
   }
 }
 
 // Millions of rows with few distinct p-values (the counts merged many
-// times over) give each row the q-value the plain computation gives it.
+// times over), and with many (the counts going to run files, most set
+// low), give each row the q-value the plain computation gives it.
 TEST(ScanTable, CountsMergedInPiecesGiveThePlainQValues) {
   std::mt19937_64 g(11);
-  std::vector<double> levels;
-  for (int k = 0; k < 5000; k++) levels.push_back((double)(g() % 1000000 + 1) * 1e-10);
-  std::vector<double> p(3000000);
-  for (double &x : p) x = levels[(size_t)(g() % levels.size())];
-  std::vector<double> want = plainBh(p), got = qOfEach(p);
-  for (size_t i = 0; i < p.size(); i++) ASSERT_EQ(got[i], want[i]) << i;
+  for (size_t levels : {5000, 400000}) {
+    std::vector<double> values;
+    for (size_t k = 0; k < levels; k++) values.push_back((double)(g() % 100000000 + 1) * 1e-12);
+    std::vector<double> p(2500000);
+    for (double &x : p) x = values[(size_t)(g() % values.size())];
+    std::vector<double> want = plainBh(p);
+    for (size_t most : {(size_t)4 << 20, (size_t)1000}) {
+      std::vector<std::string> got = qOfEach(p, most);
+      for (size_t i = 0; i < p.size(); i++) ASSERT_EQ(got[i], printed(want[i])) << i << " " << levels << " " << most;
+    }
+  }
 }
 
 TEST(ScanTable, PlacesFromNames) {
