@@ -394,8 +394,9 @@ static void checkPeakOptions(CommandFiles &files, const Streams *st, const bool 
   if (p.file && st->in.seqFile) refuse(files, "Give --peaks or -i, not both.");
   if (p.file && !p.genome) refuse(files, "--peaks needs --genome, the genome FASTA of its peaks.");
   if (p.file) return;
-  static const char *const kNames[] = {"genome", "rank-by", "size", "write-fasta", "sites-bed"};
-  for (int k = 0; k < 5; k++)
+  // (--sites-bed also takes sequences whose names place them on the genome.)
+  static const char *const kNames[] = {"genome", "rank-by", "size", "write-fasta"};
+  for (int k = 0; k < 4; k++)
     if (given[k]) refuse(files, (std::string("--") + kNames[k] + " is used with --peaks only.").c_str());
 }
 

@@ -106,7 +106,8 @@ const OptionInfo kOptions[] = {
      "the ranked --peaks windows as FASTA, bases as read: -i FILE repeats the run",
      nullptr, kGroupGenome},
     {0, "sites-bed", "FILE", 0, 0, 0, "none",
-     "with --peaks: the reported sites as BED6 on the genome, for a genome browser",
+     "the reported sites as BED6, on the genome with --peaks or -i names chrom:start-end, for a "
+     "genome browser",
      "the reported sites as BED on the genome", kGroupGenome},
     {0, "known", "FILE", 0, 0, 0, "none",
      "known motifs (MEME, JASPAR, .pfm, TRANSFAC or HOMER file; repeatable): each reported "
@@ -115,12 +116,14 @@ const OptionInfo kOptions[] = {
     {0, "scan", "FILE", 0, 0, 0, "none",
      "scan mode: every motif of this motif file is scanned over the -i sequences (or the --peaks "
      "windows), both strands, "
-     "in place of the search; the sites go as a table to -o, else to standard output "
+     "in place of the search; the sites go as a table in FIMO's columns, with Benjamini-Hochberg "
+     "q-values over its rows, to -o, else to standard output "
      "(-f or -b set the background, --threads, -l, -y and -o apply; the other options are not used)",
      "scan the input with these motifs instead of searching", kGroupScanning},
     {0, "scan-p", "X", 0, 0, 0, "1e-4", "scan mode: sites with a p-value below X, above 0 and at most 1",
      "sites with a p-value below X", kGroupScanning},
-    {0, "scan-bed", "FILE", 0, 0, 0, "none", "scan mode: the sites also as a BED6 file",
+    {0, "scan-bed", "FILE", 0, 0, 0, "none", "scan mode: the sites also as a BED6 file, on the genome "
+     "with --peaks or -i names chrom:start-end",
      "the scan's sites also as BED", kGroupScanning},
     {0, "compare", "FILE", 0, 0, 0, "none",
      "compare mode (repeatable, two files or more): each motif of each motif file against each other "

@@ -21,6 +21,7 @@ add_executable(finder_tests
   unit/discovery_dust_test.cpp
   unit/discovery_words_test.cpp
   unit/discovery_groups_test.cpp
+  unit/scan_table_test.cpp
   support/finder_fatal_throw.cpp
 )
 target_include_directories(finder_tests PRIVATE unit)
