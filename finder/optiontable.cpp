@@ -72,6 +72,17 @@ const OptionInfo kOptions[] = {
      "(-f or -b set the background, --threads, -l, -y and -o apply; the other options are not used)"},
     {0, "scan-p", "X", 0, 0, 0, "1e-4", "scan mode: sites with a p-value below X, above 0 and at most 1"},
     {0, "scan-bed", "FILE", 0, 0, 0, "none", "scan mode: the sites also as a BED6 file"},
+    {0, "scan-summary", "FILE", 0, 0, 0, "none",
+     "scan mode: per motif the sequences with a site in the input and in the controls (--control, else "
+     "shuffles), Fisher p and E, as a tab-separated table"},
+    {0, "enrich", "FILE", 0, 0, 0, "none",
+     "known motifs (any motif file --known takes; repeatable): each is tested for enrichment in the input "
+     "against the controls, shown on the --html page when enriched (E < 0.05)"},
+    {0, "enrich-tsv", "FILE", 0, 0, 0, "none",
+     "with --enrich: every database motif's enrichment as a tab-separated table, the most enriched first"},
+    {0, "centred", nullptr, 0, 0, 0, "off (on with --peaks)",
+     "the -i sequences are centred on their summits (also --centered): best-site positions and a "
+     "centrality p-value for each motif"},
     {0, "help", nullptr, 0, 0, 0, nullptr, "this text"},
     {0, "version", nullptr, 0, 0, 0, nullptr, "the program name and version"},
 };

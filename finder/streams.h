@@ -18,6 +18,7 @@ struct Streams {
                         // --scan-bed
   std::vector<MotifMatrix> known;       // every --known file's motifs, in order
   std::vector<MotifMatrix> scanMotifs;  // --scan's motifs
+  std::vector<MotifMatrix> enrich;      // every --enrich file's motifs, in order
 };
 
 // The one set of streams of the program.

@@ -47,6 +47,7 @@ struct Input {
   int keepLetters;    // 1: each sequence keeps its letters as read (the motif statistics)
   int holdout;        // 1: every fifth sequence is held out of the search (--holdout)
   int distinct;       // 1: the extra outputs show the distinct motifs (--distinct)
+  int centred;        // 1: the sequences are centred on their summits (--centred, or --peaks)
   int shuffleOrder;   // controls keep the counts of words of this many letters (--shuffle-order)
   int seedGiven;      // 1: --seed was given
   int seed;           // the random source's first state (--seed, or from the clock)
