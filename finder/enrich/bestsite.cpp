@@ -116,6 +116,7 @@ static BestSite bestChunked(const BestScorer &s, const uint16_t *codes, int wind
 BestSite bestSite(const BestScorer &s, const uint8_t *letters, const uint16_t *codes, int len,
                   int32_t least) {
   if (len < s.width) return BestSite{};
+  least = std::max(least, 0);  // below it only windows holding another letter
   if (s.chunks == 0) return bestNarrow(s, letters, len, least);
   int windows = len - s.width + 1;
   switch (s.chunks) {

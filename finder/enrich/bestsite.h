@@ -41,5 +41,6 @@ struct BestSite {
 // The best window of a sequence (its letters and their bestChunkCodes) among
 // those that score at least `least`; the earliest on a tie, the forward
 // strand before the reverse. steps is kNoSite when no window reaches least.
+// A window holding another letter never counts: least is at least 0.
 BestSite bestSite(const BestScorer &s, const uint8_t *letters, const uint16_t *codes, int len,
                   int32_t least);
