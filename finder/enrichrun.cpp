@@ -182,7 +182,7 @@ RunNotes motifNotes(const Input *in, const std::vector<Motif *> &motifs, const R
   }
   notes.enrichSection = enrichHtml(db, r, run->text, plots);
   if (enriched.empty()) return notes;
-  std::vector<std::vector<MotifMatch>> found = matchMotifs(queries, enriched, 1);
+  std::vector<std::vector<MotifMatch>> found = matchMotifs(queries, enriched, 1, threads);
   for (size_t k = 0; k < motifs.size(); k++)
     if (!found[k].empty() && found[k][0].evalue < kNamedMatchE)
       notes.motifs[k].enrichedMatch = motifLabel(enriched[(size_t)found[k][0].target]);

@@ -148,7 +148,7 @@ void runSearch(Input *in, Streams *st, bool reference) {
     for (Motif *m : compared) queries.push_back(columnProbs(m, in, true));
     known.known = &st->known;
     known.motifs.assign(compared.begin(), compared.end());
-    known.byMotif = matchMotifs(queries, st->known);
+    known.byMotif = matchMotifs(queries, st->known, kMostMatches, threads);
   }
   RunNotes notes;
   if (in->keepLetters) {

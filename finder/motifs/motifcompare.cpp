@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "threads.h"
+
 static int similarityBin(const ProbColumn &q, const ProbColumn &t) {
   double d = 0;
   for (size_t b = 0; b < 4; b++) d += (q[b] - t[b]) * (q[b] - t[b]);
@@ -26,14 +28,23 @@ NullTails nullTails(const std::vector<std::vector<double>> &hist) {
   NullTails n;
   size_t w = hist.size();
   n.tail.resize(w);
+  // Each column's bins that hold any mass: a bin without adds nothing, so
+  // the sums are those of every bin taken in order.
+  std::vector<std::vector<size_t>> used(w);
+  for (size_t j = 0; j < w; j++)
+    for (size_t b = 0; b <= (size_t)kSimilaritySteps; b++)
+      if (hist[j][b] != 0) used[j].push_back(b);
   for (size_t i = 0; i < w; i++) {
     std::vector<double> dist(1, 1.0);
     for (size_t j = i; j < w; j++) {
       std::vector<double> next(dist.size() + kSimilaritySteps, 0.0);
+      const double *h = hist[j].data();
       for (size_t s = 0; s < dist.size(); s++)
-        if (dist[s] != 0)
-          for (size_t b = 0; b <= (size_t)kSimilaritySteps; b++)
-            if (hist[j][b] != 0) next[s + b] += dist[s] * hist[j][b];
+        if (dist[s] != 0) {
+          double d = dist[s];
+          double *to = next.data() + s;
+          for (size_t b : used[j]) to[b] += d * h[b];
+        }
       dist.swap(next);
       std::vector<double> t(dist.size() + 1, 0.0);
       for (size_t s = dist.size(); s-- > 0;) t[s] = t[s + 1] + dist[s];
@@ -46,7 +57,8 @@ NullTails nullTails(const std::vector<std::vector<double>> &hist) {
 }  // namespace
 
 std::vector<std::vector<MotifMatch>> matchMotifs(const std::vector<std::vector<ProbColumn>> &queries,
-                                                 const std::vector<MotifMatrix> &known, int most) {
+                                                 const std::vector<MotifMatrix> &known, int most,
+                                                 int threads) {
   std::vector<std::vector<MotifMatch>> all(queries.size());
   if (known.empty()) return all;
   // Every known motif on both strands.
@@ -57,10 +69,12 @@ std::vector<std::vector<MotifMatch>> matchMotifs(const std::vector<std::vector<P
   }
   size_t columns = 0;
   for (const std::vector<ProbColumn> &s : strands) columns += s.size();
-  for (size_t qi = 0; qi < queries.size(); qi++) {
+  // Each query on its own thread: its null and its matches are its own.
+  parallelFor((int)queries.size(), threads, [&](int index) {
+    size_t qi = (size_t)index;
     const std::vector<ProbColumn> &q = queries[qi];
     int w = (int)q.size();
-    if (w == 0) continue;
+    if (w == 0) return;
     // bins[k][i][c]: query column i against column c of strand k.
     std::vector<std::vector<std::vector<int>>> bins(strands.size());
     std::vector<std::vector<double>> hist((size_t)w, std::vector<double>(kSimilaritySteps + 1, 0.0));
@@ -110,7 +124,7 @@ std::vector<std::vector<MotifMatch>> matchMotifs(const std::vector<std::vector<P
                      [](const MotifMatch &a, const MotifMatch &b) { return a.evalue < b.evalue; });
     if (found.size() > (size_t)most) found.resize((size_t)most);
     all[qi] = std::move(found);
-  }
+  });
   return all;
 }
 
