@@ -149,6 +149,14 @@ def both_first(d, res):
         assert 'class="logo"' in r or "<svg" in r, r[:200]
         assert 'class="centrality"' in r, r[:200]
     assert "TOL1 (TV0001.1)" in page.split('<table class="distinct">')[1].split("</table>")[0], "no match named"
+    # The summary: the distinct motif found at the centre has a tiny
+    # centrality p, and every candidate has one.
+    with open(os.path.join(d, "s.tsv")) as f:
+        body = [l.split("\t") for l in f.read().splitlines() if not l.startswith("#")]
+    assert body[0][-1] == "centrality_log10_p", body[0]
+    cells = [r[-1] for r in body[1:]]
+    assert all(c != "NA" and float(c) <= 0 for c in cells), cells
+    assert min(float(c) for c in cells) < -10, cells
 
 
 def not_centred(d, res):
@@ -236,7 +244,8 @@ RUN = ["-i", "in.fa", "--enrich", "db.jaspar", "--enrich-tsv", "e.tsv", "--seed"
 
 CASES = [
     dict(name="planted_central_and_spread_first", files={"in.fa": planted, "db.jaspar": database},
-         args=RUN + ["--centred", "--html", "p.html"], status=0, check=both_first, timeout=600),
+         args=RUN + ["--centred", "--html", "p.html", "--summary", "s.tsv"], status=0, check=both_first,
+         timeout=600),
     dict(name="centered_spelling_and_no_centrality_without_it", files={"in.fa": planted, "db.jaspar": database},
          args=RUN, status=0, check=not_centred, timeout=600),
     dict(name="small_input_counted_in_sample", files={"in.fa": lambda: planted(120, 200, 0.5, 8),
