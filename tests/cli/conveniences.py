@@ -73,6 +73,7 @@ TOLVEX_OPTIONS = ["-" + c for c in "iwtfbsrnogcely"] + ["--meme", "--sites", "--
                                                  "--mask-lowercase", "--shuffle-order",
                                                  "--peaks", "--genome", "--rank-by", "--size", "--write-fasta",
                                                  "--sites-bed", "--known", "--scan", "--scan-p", "--scan-bed",
+                                                 "--scan-summary", "--enrich", "--enrich-tsv", "--centred",
                                                  "--help", "--version"]
 TOLVEX_DEFAULTS = {"-w": 10, "-t": 5, "-s": 30, "-r": 5, "-n": 10, "-g": 0, "-l": 1, "--shuffle-order": 3,
                    "--size": 100}
