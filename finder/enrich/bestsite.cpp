@@ -21,6 +21,7 @@ BestScorer makeBestScorer(const ScoreMatrix &fwd, const ScoreMatrix &rev, int32_
     std::vector<int32_t> &t = strand == 0 ? s.fwd : s.rev;
     t.assign((size_t)s.chunks * (kCodes + 1), 0);
     int32_t rest = 0;
+    std::vector<int32_t> mostOf((size_t)s.chunks, 0);
     for (int c = 0; c < s.chunks; c++) {
       int own = c * kBestChunk - s.at[c];  // letters the chunk before already holds
       int32_t *row = t.data() + (size_t)c * (kCodes + 1);
@@ -37,9 +38,16 @@ BestScorer makeBestScorer(const ScoreMatrix &fwd, const ScoreMatrix &rev, int32_
       }
       row[kCodes] = kOtherLetter;
       if (c > 0) rest += most;
+      mostOf[(size_t)c] = most;
     }
     (strand == 0 ? s.fwdRest : s.revRest) = rest;
+    std::vector<int32_t> &after = strand == 0 ? s.fwdAfter : s.revAfter;
+    after.assign((size_t)s.chunks, 0);
+    for (int c = s.chunks - 2; c >= 0; c--) after[(size_t)c] = after[(size_t)c + 1] + mostOf[(size_t)c + 1];
   }
+  s.reach.assign(kCodes + 1, 0);
+  for (int code = 0; code <= kCodes; code++)
+    s.reach[(size_t)code] = std::max(s.fwd[(size_t)code] + s.fwdRest, s.rev[(size_t)code] + s.revRest);
   return s;
 }
 
@@ -90,17 +98,21 @@ static BestSite bestChunked(const BestScorer &s, const uint16_t *codes, int wind
   const size_t e = kCodes + 1;
   int at[C > 0 ? C : 1];
   for (int c = 0; c < C; c++) at[c] = s.at[(size_t)c];
+  const int32_t *fa = s.fwdAfter.data(), *ra = s.revAfter.data(), *reach = s.reach.data();
   int32_t need = least;  // a window must reach this to count or to be better
   for (int j = 0; j < windows; j++) {
     uint16_t q0 = codes[j];
-    int32_t sf = f[q0], sr = r[q0];
     // The rest of the window cannot lift either strand to what is needed.
-    if (C > 1 && sf + s.fwdRest < need && sr + s.revRest < need) continue;
-    for (int c = 1; c < C; c++) {
+    if (C > 1 && reach[q0] < need) continue;
+    int32_t sf = f[q0], sr = r[q0];
+    bool out = false;
+    for (int c = 1; c < C && !out; c++) {
       uint16_t q = codes[j + at[c]];
       sf += f[(size_t)c * e + q];
       sr += r[(size_t)c * e + q];
+      out = c + 1 < C && sf + fa[c] < need && sr + ra[c] < need;
     }
+    if (out) continue;
     if (sf >= need) {
       b = {sf, j, true};
       need = sf + 1;
@@ -134,11 +146,14 @@ BestSite bestSite(const BestScorer &s, const uint8_t *letters, const uint16_t *c
   for (int j = 0; j < windows; j++) {
     int32_t sf = s.fwd[codes[j]], sr = s.rev[codes[j]];
     if (sf + s.fwdRest < need && sr + s.revRest < need) continue;
-    for (int c = 1; c < s.chunks; c++) {
+    bool out = false;
+    for (int c = 1; c < s.chunks && !out; c++) {
       uint16_t q = codes[j + s.at[(size_t)c]];
       sf += s.fwd[(size_t)c * e + q];
       sr += s.rev[(size_t)c * e + q];
+      out = c + 1 < s.chunks && sf + s.fwdAfter[(size_t)c] < need && sr + s.revAfter[(size_t)c] < need;
     }
+    if (out) continue;
     if (sf >= need) {
       b = {sf, j, true};
       need = sf + 1;

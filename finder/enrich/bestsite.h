@@ -17,6 +17,8 @@ struct BestScorer {
   std::vector<int> at;          // where each chunk starts; the last ends with the window
   std::vector<int32_t> fwd, rev;  // chunks x 1025 entries, the motif and its reverse complement
   int32_t fwdRest = 0, revRest = 0;  // the most the chunks after the first can add
+  std::vector<int32_t> fwdAfter, revAfter;  // [c]: the most the chunks after chunk c can add
+  std::vector<int32_t> reach;  // per first chunk's code: the most either strand's window can score
   const ScoreMatrix *mf = nullptr, *mr = nullptr;  // the matrices (for narrow motifs)
   int32_t revShift = 0;
 };

@@ -9,50 +9,163 @@ static int similarityBin(const ProbColumn &q, const ProbColumn &t) {
   double d = 0;
   for (size_t b = 0; b < 4; b++) d += (q[b] - t[b]) * (q[b] - t[b]);
   double s = 1 - sqrt(d) / sqrt(2.0);
-  return (int)lround(std::max(0.0, s) * kSimilaritySteps);
+  // lround of a value at least 0: its whole part, and one more from a half
+  // (the part after the point is exact).
+  double v = std::max(0.0, s) * kSimilaritySteps;
+  int whole = (int)v;
+  return whole + (v - whole >= 0.5);
 }
 
 namespace {
 
 // Upper tails of the null distribution of a run of query columns:
-// tail[i][L - 1][s] = P(sum over columns i .. i + L - 1 >= s).
+// tail[i][L - 1][s] = P(sum over columns i .. i + L - 1 >= s), each run
+// made when first asked for (a pass from column i grows one column at a
+// time, in the same order of sums whichever runs are asked for).
 struct NullTails {
+  const std::vector<std::vector<double>> *hist = nullptr;
+  std::vector<size_t> low, high;          // per column, its first and last bin with any mass
+  int steps = kSimilaritySteps;          // bins of a column: 0 .. steps
   std::vector<std::vector<std::vector<double>>> tail;
-  double p(int first, int len, int score) const {
-    const std::vector<double> &t = tail[(size_t)first][(size_t)len - 1];
+  std::vector<std::vector<double>> dist;  // per first column, the distribution of its longest run so far
+
+  void init(const std::vector<std::vector<double>> &h, int columnSteps) {
+    hist = &h;
+    steps = columnSteps;
+    size_t w = h.size();
+    low.assign(w, 0);
+    high.assign(w, 0);
+    for (size_t j = 0; j < w; j++) {
+      size_t b = 0, e = (size_t)steps;
+      while (b < e && h[j][b] == 0) b++;
+      while (e > b && h[j][e] == 0) e--;
+      low[j] = b;
+      high[j] = e;
+    }
+    tail.assign(w, {});
+    dist.assign(w, std::vector<double>(1, 1.0));
+  }
+  const std::vector<double> &run(int first, int len) {
+    std::vector<std::vector<double>> &t = tail[(size_t)first];
+    std::vector<double> &d = dist[(size_t)first];
+    while ((int)t.size() < len) {
+      size_t j = (size_t)first + t.size();
+      std::vector<double> next(d.size() + (size_t)steps, 0.0);
+      const double *h = (*hist)[j].data();
+      // A bin without mass adds +0 (masses are never negative), so the sums
+      // are those of the bins with mass alone, and the loop runs in vector
+      // steps.
+      size_t b0 = low[j], b1 = high[j] + 1;
+      for (size_t s = 0; s < d.size(); s++)
+        if (d[s] != 0) {
+          double x = d[s];
+          double *to = next.data() + s;
+          for (size_t b = b0; b < b1; b++) to[b] += x * h[b];
+        }
+      d.swap(next);
+      std::vector<double> up(d.size() + 1, 0.0);
+      for (size_t s = d.size(); s-- > 0;) up[s] = up[s + 1] + d[s];
+      t.push_back(std::move(up));
+    }
+    return t[(size_t)len - 1];
+  }
+  double p(int first, int len, int score) {
+    const std::vector<double> &t = run(first, len);
     return score < 0 ? 1.0 : (size_t)score < t.size() ? t[(size_t)score] : 0.0;
   }
 };
 
-NullTails nullTails(const std::vector<std::vector<double>> &hist) {
-  NullTails n;
-  size_t w = hist.size();
-  n.tail.resize(w);
-  // Each column's bins that hold any mass: a bin without adds nothing, so
-  // the sums are those of every bin taken in order.
-  std::vector<std::vector<size_t>> used(w);
-  for (size_t j = 0; j < w; j++)
-    for (size_t b = 0; b <= (size_t)kSimilaritySteps; b++)
-      if (hist[j][b] != 0) used[j].push_back(b);
-  for (size_t i = 0; i < w; i++) {
-    std::vector<double> dist(1, 1.0);
-    for (size_t j = i; j < w; j++) {
-      std::vector<double> next(dist.size() + kSimilaritySteps, 0.0);
-      const double *h = hist[j].data();
-      for (size_t s = 0; s < dist.size(); s++)
-        if (dist[s] != 0) {
-          double d = dist[s];
-          double *to = next.data() + s;
-          for (size_t b : used[j]) to[b] += d * h[b];
-        }
-      dist.swap(next);
-      std::vector<double> t(dist.size() + 1, 0.0);
-      for (size_t s = dist.size(); s-- > 0;) t[s] = t[s + 1] + dist[s];
-      n.tail[i].push_back(std::move(t));
+// 1 - (1 - p)^n, without the loss of a small p in 1 - p.
+double corrected(double p, int tried) { return -expm1((double)tried * log1p(-std::min(p, 1.0))); }
+
+// One alignment of the query with a known motif.
+struct Placement {
+  int strand, offset, first, len, score;
+};
+
+// Every alignment of a query of w columns with known motif t, in the order
+// the comparison tries them: strand, then offset.
+std::vector<Placement> placements(const std::vector<std::vector<int>> *bins, int w, int wt) {
+  std::vector<Placement> all;
+  int minOverlap = std::min({kMinOverlap, w, wt});
+  for (int strand = 0; strand < 2; strand++) {
+    const std::vector<std::vector<int>> &b = bins[strand];
+    for (int offset = minOverlap - w; offset <= wt - minOverlap; offset++) {
+      int first = std::max(0, -offset), last = std::min(w, wt - offset);
+      int len = last - first;
+      if (len < minOverlap) continue;
+      int score = 0;
+      for (int i = first; i < last; i++) score += b[(size_t)i][(size_t)(i + offset)];
+      all.push_back({strand, offset, first, len, score});
     }
   }
-  return n;
+  return all;
 }
+
+// The best alignment among `all` by its p-value (the first of equal ones):
+// an alignment whose lower bound is above the best so far cannot be it.
+MotifMatch bestOf(const std::vector<Placement> &all, const std::vector<double> &lower, NullTails &exact,
+                  int target, size_t known) {
+  MotifMatch best;
+  best.target = target;
+  double bestP = 2;
+  for (size_t k = 0; k < all.size(); k++) {
+    const Placement &a = all[k];
+    if (!lower.empty() && lower[k] > bestP) continue;
+    double p = exact.p(a.first, a.len, a.score);
+    if (p < bestP) {
+      bestP = p;
+      best.offset = a.offset;
+      best.reverse = a.strand == 1;
+      best.overlap = a.len;
+      best.similarity = (double)a.score / kSimilaritySteps / a.len;
+    }
+  }
+  best.pvalue = corrected(bestP, (int)all.size());
+  best.evalue = best.pvalue * (double)known;
+  return best;
+}
+
+// Column similarities binned this much coarser make the lower bound: a sum
+// of coarse bins c = floor(b / kCoarse) that reaches ceil(s / kCoarse) has
+// fine bins summing to s or more, so its tail is at most the fine one's.
+constexpr int kCoarse = 4;
+constexpr int kCoarseSteps = kSimilaritySteps / kCoarse + 1;
+// A bound this close to a p-value is not trusted to rule it out: the two
+// tails add the same masses in other orders.
+constexpr double kBoundSlack = 1e-9;
+
+// The query's bins against every column of every strand, and its null
+// histogram: per query column, its similarities with every column.
+void binQuery(const std::vector<ProbColumn> &q, const std::vector<std::vector<ProbColumn>> &strands,
+              size_t columns, std::vector<std::vector<std::vector<int>>> *bins,
+              std::vector<std::vector<double>> *hist) {
+  size_t w = q.size();
+  bins->assign(strands.size(), {});
+  hist->assign(w, std::vector<double>(kSimilaritySteps + 1, 0.0));
+  for (size_t k = 0; k < strands.size(); k++) {
+    (*bins)[k].assign(w, std::vector<int>(strands[k].size()));
+    for (size_t i = 0; i < w; i++)
+      for (size_t c = 0; c < strands[k].size(); c++) {
+        int b = similarityBin(q[i], strands[k][c]);
+        (*bins)[k][i][c] = b;
+        (*hist)[i][(size_t)b] += 1.0 / (double)columns;
+      }
+  }
+}
+
+std::vector<std::vector<ProbColumn>> bothStrands(const std::vector<MotifMatrix> &known, size_t *columns) {
+  std::vector<std::vector<ProbColumn>> strands;
+  for (const MotifMatrix &m : known) {
+    strands.push_back(m.cols);
+    strands.push_back(reverseColumns(m.cols));
+  }
+  *columns = 0;
+  for (const std::vector<ProbColumn> &s : strands) *columns += s.size();
+  return strands;
+}
+
+bool byE(const MotifMatch &a, const MotifMatch &b) { return a.evalue < b.evalue; }
 
 }  // namespace
 
@@ -61,70 +174,87 @@ std::vector<std::vector<MotifMatch>> matchMotifs(const std::vector<std::vector<P
                                                  int threads) {
   std::vector<std::vector<MotifMatch>> all(queries.size());
   if (known.empty()) return all;
-  // Every known motif on both strands.
-  std::vector<std::vector<ProbColumn>> strands;
-  for (const MotifMatrix &m : known) {
-    strands.push_back(m.cols);
-    strands.push_back(reverseColumns(m.cols));
-  }
-  size_t columns = 0;
-  for (const std::vector<ProbColumn> &s : strands) columns += s.size();
+  size_t columns;
+  std::vector<std::vector<ProbColumn>> strands = bothStrands(known, &columns);
   // Each query on its own thread: its null and its matches are its own.
   parallelFor((int)queries.size(), threads, [&](int index) {
-    size_t qi = (size_t)index;
-    const std::vector<ProbColumn> &q = queries[qi];
+    const std::vector<ProbColumn> &q = queries[(size_t)index];
     int w = (int)q.size();
     if (w == 0) return;
-    // bins[k][i][c]: query column i against column c of strand k.
-    std::vector<std::vector<std::vector<int>>> bins(strands.size());
-    std::vector<std::vector<double>> hist((size_t)w, std::vector<double>(kSimilaritySteps + 1, 0.0));
-    for (size_t k = 0; k < strands.size(); k++) {
-      bins[k].assign((size_t)w, std::vector<int>(strands[k].size()));
-      for (size_t i = 0; i < (size_t)w; i++)
-        for (size_t c = 0; c < strands[k].size(); c++) {
-          int b = similarityBin(q[i], strands[k][c]);
-          bins[k][i][c] = b;
-          hist[i][(size_t)b] += 1.0 / (double)columns;
-        }
-    }
-    NullTails null = nullTails(hist);
-    std::vector<MotifMatch> found;
+    std::vector<std::vector<std::vector<int>>> bins;
+    std::vector<std::vector<double>> hist;
+    binQuery(q, strands, columns, &bins, &hist);
+    NullTails exact, coarse;
+    exact.init(hist, kSimilaritySteps);
+    std::vector<std::vector<double>> coarseHist((size_t)w, std::vector<double>(kCoarseSteps, 0.0));
+    for (size_t i = 0; i < (size_t)w; i++)
+      for (size_t b = 0; b <= (size_t)kSimilaritySteps; b++) coarseHist[i][b / kCoarse] += hist[i][b];
+    coarse.init(coarseHist, kCoarseSteps - 1);
+    // Every known motif's alignments, each with the lower bound of its
+    // p-value; the motif's bound is the smallest.
+    struct Candidate {
+      std::vector<Placement> placed;
+      std::vector<double> lower;
+      double bound;  // of the corrected p-value
+    };
+    std::vector<Candidate> cands(known.size());
+    std::vector<int> order(known.size());
     for (size_t t = 0; t < known.size(); t++) {
-      int wt = (int)known[t].cols.size();
-      int minOverlap = std::min({kMinOverlap, w, wt});
-      MotifMatch best;
-      best.target = (int)t;
-      double bestP = 2;
-      int tried = 0;
-      for (int strand = 0; strand < 2; strand++) {
-        const std::vector<std::vector<int>> &b = bins[2 * t + (size_t)strand];
-        for (int offset = minOverlap - w; offset <= wt - minOverlap; offset++) {
-          int first = std::max(0, -offset), last = std::min(w, wt - offset);
-          int len = last - first;
-          if (len < minOverlap) continue;
-          tried++;
-          int score = 0;
-          for (int i = first; i < last; i++) score += b[(size_t)i][(size_t)(i + offset)];
-          double p = null.p(first, len, score);
-          if (p < bestP) {
-            bestP = p;
-            best.offset = offset;
-            best.reverse = strand == 1;
-            best.overlap = len;
-            best.similarity = (double)score / kSimilaritySteps / len;
-          }
-        }
+      Candidate &c = cands[t];
+      c.placed = placements(&bins[2 * t], w, (int)known[t].cols.size());
+      double least = 2;
+      for (const Placement &a : c.placed) {
+        double lb = coarse.p(a.first, a.len, (a.score + kCoarse - 1) / kCoarse) * (1 - kBoundSlack);
+        c.lower.push_back(lb);
+        least = std::min(least, lb);
       }
-      // 1 - (1 - p)^n, without the loss of a small p in 1 - p.
-      best.pvalue = -expm1((double)tried * log1p(-std::min(bestP, 1.0)));
-      best.evalue = best.pvalue * (double)known.size();
-      found.push_back(best);
+      c.bound = corrected(least, (int)c.placed.size());
+      order[t] = (int)t;
     }
-    std::stable_sort(found.begin(), found.end(),
-                     [](const MotifMatch &a, const MotifMatch &b) { return a.evalue < b.evalue; });
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int a, int b) { return cands[(size_t)a].bound < cands[(size_t)b].bound; });
+    // Exact matches in the order of their bounds, until `most` of them are
+    // better than any bound left: the motifs after cannot be among the best.
+    std::vector<MotifMatch> found;
+    for (int t : order) {
+      if ((int)found.size() >= most && cands[(size_t)t].bound > found[(size_t)most - 1].pvalue) break;
+      MotifMatch m = bestOf(cands[(size_t)t].placed, cands[(size_t)t].lower, exact, t, known.size());
+      // Best first, ties by the known motif's place in the database.
+      auto at = std::upper_bound(found.begin(), found.end(), m, [](const MotifMatch &a, const MotifMatch &b) {
+        return a.evalue != b.evalue ? a.evalue < b.evalue : a.target < b.target;
+      });
+      found.insert(at, m);
+      if (found.size() > (size_t)most) found.pop_back();
+    }
+    if (found.size() > (size_t)most) found.resize((size_t)most);
+    all[(size_t)index] = std::move(found);
+  });
+  return all;
+}
+
+std::vector<std::vector<MotifMatch>> matchMotifsEveryPair(const std::vector<std::vector<ProbColumn>> &queries,
+                                                          const std::vector<MotifMatrix> &known, int most) {
+  std::vector<std::vector<MotifMatch>> all(queries.size());
+  if (known.empty()) return all;
+  size_t columns;
+  std::vector<std::vector<ProbColumn>> strands = bothStrands(known, &columns);
+  for (size_t qi = 0; qi < queries.size(); qi++) {
+    const std::vector<ProbColumn> &q = queries[qi];
+    int w = (int)q.size();
+    if (w == 0) continue;
+    std::vector<std::vector<std::vector<int>>> bins;
+    std::vector<std::vector<double>> hist;
+    binQuery(q, strands, columns, &bins, &hist);
+    NullTails exact;
+    exact.init(hist, kSimilaritySteps);
+    std::vector<MotifMatch> found;
+    for (size_t t = 0; t < known.size(); t++)
+      found.push_back(bestOf(placements(&bins[2 * t], w, (int)known[t].cols.size()), {}, exact, (int)t,
+                             known.size()));
+    std::stable_sort(found.begin(), found.end(), byE);
     if (found.size() > (size_t)most) found.resize((size_t)most);
     all[qi] = std::move(found);
-  });
+  }
   return all;
 }
 

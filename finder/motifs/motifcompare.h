@@ -36,5 +36,12 @@ std::vector<std::vector<MotifMatch>> matchMotifs(const std::vector<std::vector<P
                                                  const std::vector<MotifMatrix> &known,
                                                  int most = kMostMatches, int threads = 1);
 
+// The same by comparing every query with every known motif, one thread: what
+// matchMotifs, which rules out the known motifs that cannot be among the
+// best by a bound on their p-values, is tested against.
+std::vector<std::vector<MotifMatch>> matchMotifsEveryPair(const std::vector<std::vector<ProbColumn>> &queries,
+                                                          const std::vector<MotifMatrix> &known,
+                                                          int most = kMostMatches);
+
 // A known motif's label: "name (id)", or the id alone when it has no other name.
 std::string motifLabel(const MotifMatrix &m);
