@@ -30,6 +30,25 @@ void makeMotifPanel(const std::vector<MotifMatrix> &motifs, const std::array<dou
     int32_t shift = stepsThreshold(fw, levels[0]) - stepsThreshold(rv, levels[0]);
     panel->scorers[(size_t)k] = makeBestScorer(fw, rv, shift);
   });
+  // Motifs of one width, in database order, four to a group.
+  std::vector<std::vector<int>> byWidth;
+  for (size_t k = 0; k < n; k++) {
+    const BestScorer &s = panel->scorers[k];
+    if (!fitsPacked(s)) {
+      panel->alone.push_back((int)k);
+      continue;
+    }
+    if ((size_t)s.width >= byWidth.size()) byWidth.resize((size_t)s.width + 1);
+    byWidth[(size_t)s.width].push_back((int)k);
+  }
+  for (const std::vector<int> &same : byWidth)
+    for (size_t from = 0; from < same.size(); from += kPackedMotifs) {
+      std::vector<int> members(same.begin() + (long)from,
+                               same.begin() + (long)std::min(same.size(), from + kPackedMotifs));
+      std::vector<const BestScorer *> scorers;
+      for (int k : members) scorers.push_back(&panel->scorers[(size_t)k]);
+      panel->groups.push_back(makePackedGroup(scorers, members));
+    }
 }
 
 // Sequences a piece of work: their chunk codes stay in the cache while
@@ -64,17 +83,32 @@ PassCounts countPass(const MotifPanel &panel, const PassSeqs &positives, const P
     }
     std::vector<int64_t> hits(nm * 4 * nl, 0);
     std::vector<CentralCounts> cen(central ? nm * nl : 0);
-    for (size_t m = 0; m < nm; m++) {
-      const BestScorer &sc = panel.scorers[m];
+    // Sequence q's best window of motif m scored `steps`: its counts, and
+    // for the centrality the first window that scores it.
+    auto count = [&](size_t m, size_t q, int32_t steps) {
       const std::vector<int32_t> &t = panel.thresholds[m];
-      for (size_t q = 0; q < letters.size(); q++) {
-        BestSite b = bestSite(sc, letters[q], codes[q].data(), lens[q], t[0]);
-        if (b.steps == kNoSite) continue;
-        for (size_t l = 0; l < nl && b.steps >= t[l]; l++) {
-          hits[(m * 4 + (size_t)group[q]) * nl + l]++;
-          if (central && group[q] < 2) addCentralSite(&cen[m * nl + l], halfWidths, lens[q], sc.width, b.start);
-        }
+      if (steps == kNoSite || steps < t[0]) return;
+      int start = -1;
+      if (central && group[q] < 2)
+        start = bestSite(panel.scorers[m], letters[q], codes[q].data(), lens[q], steps).start;
+      for (size_t l = 0; l < nl && steps >= t[l]; l++) {
+        hits[(m * 4 + (size_t)group[q]) * nl + l]++;
+        if (start >= 0) addCentralSite(&cen[m * nl + l], halfWidths, lens[q], panel.scorers[m].width, start);
       }
+    };
+    std::array<int32_t, kPackedLanes> lanes;
+    for (const PackedGroup &g : panel.groups)
+      for (size_t q = 0; q < letters.size(); q++) {
+        packedBest(g, codes[q].data(), lens[q], &lanes);
+        for (int k = 0; k < kPackedMotifs; k++)
+          if (g.motif[k] >= 0)
+            count((size_t)g.motif[k], q, std::max(lanes[(size_t)k], lanes[(size_t)(kPackedMotifs + k)]));
+      }
+    for (int m : panel.alone) {
+      const BestScorer &sc = panel.scorers[(size_t)m];
+      int32_t least = panel.thresholds[(size_t)m][0];
+      for (size_t q = 0; q < letters.size(); q++)
+        count((size_t)m, q, bestSite(sc, letters[q], codes[q].data(), lens[q], least).steps);
     }
     std::lock_guard<std::mutex> lock(adding);  // integer sums: the order does not matter
     for (size_t i = 0; i < hits.size(); i++) all.hits[i] += hits[i];

@@ -12,6 +12,7 @@
 #include "bestsite.h"
 #include "centrality.h"
 #include "motifmatrix.h"
+#include "packedbest.h"
 #include "significance.h"
 
 // Site p-value levels a threshold is chosen among.
@@ -32,6 +33,8 @@ struct MotifPanel {
   std::vector<BestScorer> scorers;            // one a motif, over mats
   std::vector<std::vector<int32_t>> thresholds;  // per motif, per level: the lowest score counted
   std::vector<double> levels;
+  std::vector<PackedGroup> groups;  // the motifs scored four at a time (same width)
+  std::vector<int> alone;           // the others, scored one at a time
   MotifPanel() = default;
   MotifPanel(const MotifPanel &) = delete;  // the scorers point into mats
   MotifPanel &operator=(const MotifPanel &) = delete;

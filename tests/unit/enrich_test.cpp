@@ -8,6 +8,7 @@
 #include <random>
 
 #include "bestsite.h"
+#include "packedbest.h"
 #include "centrality.h"
 #include "enrichcontrols.h"
 #include "enrichment.h"
@@ -76,6 +77,58 @@ TEST(BestSite, MatchesEveryWindowScoredAlone) {
       }
     }
   }
+}
+
+TEST(PackedBest, LanesHoldTheScalarBest) {
+  std::mt19937_64 g(19);
+  std::array<double, 4> bg{0.3, 0.2, 0.2, 0.3};
+  for (int width : {5, 6, 9, 10, 14, 25, 31}) {
+    for (int members : {1, 3, 4}) {
+      std::vector<ScoreMatrix> mats;
+      mats.reserve(2 * (size_t)members);
+      std::vector<BestScorer> scorers;
+      for (int k = 0; k < members; k++) {
+        std::vector<ProbColumn> p = randomColumns(g, width);
+        mats.push_back(makeScoreMatrix(p, bg));
+        mats.push_back(makeScoreMatrix(reverseColumns(p), bg));
+      }
+      for (int k = 0; k < members; k++)
+        scorers.push_back(makeBestScorer(mats[2 * (size_t)k], mats[2 * (size_t)k + 1], k % 2 ? -3 : 2));
+      std::vector<const BestScorer *> ptrs;
+      std::vector<int> ids;
+      for (int k = 0; k < members; k++) {
+        ASSERT_TRUE(fitsPacked(scorers[(size_t)k])) << width;
+        ptrs.push_back(&scorers[(size_t)k]);
+        ids.push_back(10 + k);
+      }
+      PackedGroup pg = makePackedGroup(ptrs, ids);
+      EXPECT_EQ(pg.motif[members - 1], 10 + members - 1);
+      if (members < kPackedMotifs) {
+        EXPECT_EQ(pg.motif[members], -1);
+      }
+      for (int len : {width - 1, width, width + 3, 120}) {
+        for (bool others : {false, true}) {
+          std::vector<uint8_t> s = randomCodes(g, len, others);
+          if (others && len >= width)
+            for (int i = 0; i < len; i += width - 1) s[(size_t)i] = 4;  // no window without another letter
+          std::vector<uint16_t> codes((size_t)std::max(0, len - kBestChunk + 1));
+          bestChunkCodes(s.data(), len, codes.data());
+          std::array<int32_t, kPackedLanes> lanes;
+          packedBest(pg, codes.data(), len, &lanes);
+          for (int k = 0; k < members; k++) {
+            int32_t want = bestSite(scorers[(size_t)k], s.data(), codes.data(), len, 0).steps;
+            ASSERT_EQ(std::max(lanes[(size_t)k], lanes[(size_t)(kPackedMotifs + k)]), want)
+                << "width " << width << " len " << len << " lane " << k;
+          }
+        }
+      }
+    }
+  }
+  // A motif whose best window would overflow a lane is left out.
+  // (40 columns, each spanning the widest range: 40000 steps.)
+  std::vector<ProbColumn> wide(40, ProbColumn{0.97, 0.01, 0.01, 0.01});
+  ScoreMatrix f = makeScoreMatrix(wide, bg), r = makeScoreMatrix(reverseColumns(wide), bg);
+  EXPECT_FALSE(fitsPacked(makeBestScorer(f, r)));
 }
 
 TEST(Centrality, CentralStartsCountTheStartsThatAreCentral) {
@@ -167,6 +220,15 @@ Fixture makeFixture(uint64_t seed, int motifs, int positives, int controls) {
   std::mt19937_64 g(seed);
   Fixture x;
   for (int k = 0; k < motifs; k++) x.db.push_back({"M" + std::to_string(k), "", randomColumns(g, 4 + (int)draw(g, 14))});
+  // Too narrow for a chunk, and too wide for 16-bit lanes: scored alone.
+  x.db.push_back({"narrow", "", randomColumns(g, 3)});
+  std::vector<ProbColumn> sharp;
+  for (int i = 0; i < 40; i++) {
+    ProbColumn c{0.01, 0.01, 0.01, 0.01};
+    c[(size_t)(i * 7 % 4)] = 0.97;
+    sharp.push_back(c);
+  }
+  x.db.push_back({"wide", "", sharp});
   for (int k = 0; k < positives + controls; k++) x.store.push_back(randomCodes(g, 20 + (int)draw(g, 180), true));
   for (int k = 0; k < positives + controls; k++) {
     CodeSeqs &s = k < positives ? x.pos : x.ctl;
