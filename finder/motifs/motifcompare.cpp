@@ -83,35 +83,33 @@ struct Placement {
   int strand, offset, first, len, score;
 };
 
-// Every alignment of a query of w columns with known motif t, in the order
-// the comparison tries them: strand, then offset.
-std::vector<Placement> placements(const std::vector<std::vector<int>> *bins, int w, int wt) {
-  std::vector<Placement> all;
+// Every alignment of a query of w columns with a known motif of wt, in the
+// order the comparison tries them: strand, then offset. bin(strand, i, c)
+// is query column i's bin against column c of that strand.
+template <class Bin>
+void placements(Bin bin, int w, int wt, std::vector<Placement> *all) {
   int minOverlap = std::min({kMinOverlap, w, wt});
-  for (int strand = 0; strand < 2; strand++) {
-    const std::vector<std::vector<int>> &b = bins[strand];
+  for (int strand = 0; strand < 2; strand++)
     for (int offset = minOverlap - w; offset <= wt - minOverlap; offset++) {
       int first = std::max(0, -offset), last = std::min(w, wt - offset);
       int len = last - first;
       if (len < minOverlap) continue;
       int score = 0;
-      for (int i = first; i < last; i++) score += b[(size_t)i][(size_t)(i + offset)];
-      all.push_back({strand, offset, first, len, score});
+      for (int i = first; i < last; i++) score += bin(strand, i, i + offset);
+      all->push_back({strand, offset, first, len, score});
     }
-  }
-  return all;
 }
 
 // The best alignment among `all` by its p-value (the first of equal ones):
 // an alignment whose lower bound is above the best so far cannot be it.
-MotifMatch bestOf(const std::vector<Placement> &all, const std::vector<double> &lower, NullTails &exact,
-                  int target, size_t known) {
+MotifMatch bestOf(const Placement *all, size_t n, const double *lower, NullTails &exact, int target,
+                  size_t known) {
   MotifMatch best;
   best.target = target;
   double bestP = 2;
-  for (size_t k = 0; k < all.size(); k++) {
+  for (size_t k = 0; k < n; k++) {
     const Placement &a = all[k];
-    if (!lower.empty() && lower[k] > bestP) continue;
+    if (lower && lower[k] > bestP) continue;
     double p = exact.p(a.first, a.len, a.score);
     if (p < bestP) {
       bestP = p;
@@ -121,7 +119,7 @@ MotifMatch bestOf(const std::vector<Placement> &all, const std::vector<double> &
       best.similarity = (double)a.score / kSimilaritySteps / a.len;
     }
   }
-  best.pvalue = corrected(bestP, (int)all.size());
+  best.pvalue = corrected(bestP, (int)n);
   best.evalue = best.pvalue * (double)known;
   return best;
 }
@@ -154,6 +152,63 @@ void binQuery(const std::vector<ProbColumn> &q, const std::vector<std::vector<Pr
   }
 }
 
+// Every strand's columns end to end, base by base, for the inner loop of
+// the binning.
+struct FlatColumns {
+  std::vector<double> base[4];
+  std::vector<size_t> start;  // of strand k
+  size_t columns = 0;
+  std::vector<double> repeated;  // [n]: 1 / columns added n times, from 0
+};
+
+FlatColumns flatten(const std::vector<std::vector<ProbColumn>> &strands) {
+  FlatColumns f;
+  for (const std::vector<ProbColumn> &s : strands) {
+    f.start.push_back(f.columns);
+    for (const ProbColumn &c : s)
+      for (size_t b = 0; b < 4; b++) f.base[b].push_back(c[b]);
+    f.columns += s.size();
+  }
+  double mass = 1.0 / (double)f.columns, sum = 0;
+  for (size_t n = 0; n <= f.columns; n++) {
+    f.repeated.push_back(sum);
+    sum += mass;
+  }
+  return f;
+}
+
+// binQuery's bins and histogram, bins[i * columns + c] for column c of the
+// flat columns: the same arithmetic as similarityBin, in a loop the compiler
+// runs in vector steps, and each bin's mass added as often, in the same
+// steps.
+void binQueryFlat(const std::vector<ProbColumn> &q, const FlatColumns &f, std::vector<uint8_t> *bins,
+                  std::vector<std::vector<double>> *hist) {
+  size_t w = q.size(), n = f.columns;
+  bins->resize(w * n);
+  hist->assign(w, std::vector<double>(kSimilaritySteps + 1, 0.0));
+  const double *A = f.base[0].data(), *C = f.base[1].data(), *G = f.base[2].data(), *T = f.base[3].data();
+  const double root2 = sqrt(2.0);
+  for (size_t i = 0; i < w; i++) {
+    uint8_t *out = bins->data() + i * n;
+    const double q0 = q[i][0], q1 = q[i][1], q2 = q[i][2], q3 = q[i][3];
+    for (size_t c = 0; c < n; c++) {
+      double x0 = q0 - A[c], x1 = q1 - C[c], x2 = q2 - G[c], x3 = q3 - T[c];
+      double d = x0 * x0;
+      d += x1 * x1;
+      d += x2 * x2;
+      d += x3 * x3;
+      double s = 1 - sqrt(d) / root2;
+      double v = (s > 0 ? s : 0.0) * kSimilaritySteps;
+      int whole = (int)v;
+      out[c] = (uint8_t)(whole + (v - whole >= 0.5));
+    }
+    size_t count[kSimilaritySteps + 1] = {};
+    for (size_t c = 0; c < n; c++) count[out[c]]++;
+    std::vector<double> &h = (*hist)[i];
+    for (size_t b = 0; b <= (size_t)kSimilaritySteps; b++) h[b] = f.repeated[count[b]];
+  }
+}
+
 std::vector<std::vector<ProbColumn>> bothStrands(const std::vector<MotifMatrix> &known, size_t *columns) {
   std::vector<std::vector<ProbColumn>> strands;
   for (const MotifMatrix &m : known) {
@@ -176,14 +231,15 @@ std::vector<std::vector<MotifMatch>> matchMotifs(const std::vector<std::vector<P
   if (known.empty()) return all;
   size_t columns;
   std::vector<std::vector<ProbColumn>> strands = bothStrands(known, &columns);
+  FlatColumns flat = flatten(strands);
   // Each query on its own thread: its null and its matches are its own.
   parallelFor((int)queries.size(), threads, [&](int index) {
     const std::vector<ProbColumn> &q = queries[(size_t)index];
     int w = (int)q.size();
     if (w == 0) return;
-    std::vector<std::vector<std::vector<int>>> bins;
+    std::vector<uint8_t> bins;
     std::vector<std::vector<double>> hist;
-    binQuery(q, strands, columns, &bins, &hist);
+    binQueryFlat(q, flat, &bins, &hist);
     NullTails exact, coarse;
     exact.init(hist, kSimilaritySteps);
     std::vector<std::vector<double>> coarseHist((size_t)w, std::vector<double>(kCoarseSteps, 0.0));
@@ -192,36 +248,39 @@ std::vector<std::vector<MotifMatch>> matchMotifs(const std::vector<std::vector<P
     coarse.init(coarseHist, kCoarseSteps - 1);
     // Every known motif's alignments, each with the lower bound of its
     // p-value; the motif's bound is the smallest.
-    struct Candidate {
-      std::vector<Placement> placed;
-      std::vector<double> lower;
-      double bound;  // of the corrected p-value
-    };
-    std::vector<Candidate> cands(known.size());
+    // (One list for all known motifs: motif t's are placed[from[t] .. from[t + 1]).)
+    std::vector<Placement> placed;
+    std::vector<double> lower, bound(known.size());
+    std::vector<size_t> from(known.size() + 1, 0);
     std::vector<int> order(known.size());
+    const uint8_t *b = bins.data();
+    size_t n = flat.columns;
     for (size_t t = 0; t < known.size(); t++) {
-      Candidate &c = cands[t];
-      c.placed = placements(&bins[2 * t], w, (int)known[t].cols.size());
+      size_t s0 = flat.start[2 * t], s1 = flat.start[2 * t + 1];
+      placements([&](int strand, int i, int col) { return (int)b[(size_t)i * n + (strand ? s1 : s0) + (size_t)col]; },
+                 w, (int)known[t].cols.size(), &placed);
+      from[t + 1] = placed.size();
       double least = 2;
-      for (const Placement &a : c.placed) {
+      for (size_t k = from[t]; k < from[t + 1]; k++) {
+        const Placement &a = placed[k];
         double lb = coarse.p(a.first, a.len, (a.score + kCoarse - 1) / kCoarse) * (1 - kBoundSlack);
-        c.lower.push_back(lb);
+        lower.push_back(lb);
         least = std::min(least, lb);
       }
-      c.bound = corrected(least, (int)c.placed.size());
+      bound[t] = corrected(least, (int)(from[t + 1] - from[t]));
       order[t] = (int)t;
     }
-    std::stable_sort(order.begin(), order.end(),
-                     [&](int a, int b) { return cands[(size_t)a].bound < cands[(size_t)b].bound; });
+    std::stable_sort(order.begin(), order.end(), [&](int x, int y) { return bound[(size_t)x] < bound[(size_t)y]; });
     // Exact matches in the order of their bounds, until `most` of them are
     // better than any bound left: the motifs after cannot be among the best.
     std::vector<MotifMatch> found;
     for (int t : order) {
-      if ((int)found.size() >= most && cands[(size_t)t].bound > found[(size_t)most - 1].pvalue) break;
-      MotifMatch m = bestOf(cands[(size_t)t].placed, cands[(size_t)t].lower, exact, t, known.size());
+      if ((int)found.size() >= most && bound[(size_t)t] > found[(size_t)most - 1].pvalue) break;
+      size_t f0 = from[(size_t)t], f1 = from[(size_t)t + 1];
+      MotifMatch m = bestOf(placed.data() + f0, f1 - f0, lower.data() + f0, exact, t, known.size());
       // Best first, ties by the known motif's place in the database.
-      auto at = std::upper_bound(found.begin(), found.end(), m, [](const MotifMatch &a, const MotifMatch &b) {
-        return a.evalue != b.evalue ? a.evalue < b.evalue : a.target < b.target;
+      auto at = std::upper_bound(found.begin(), found.end(), m, [](const MotifMatch &x, const MotifMatch &y) {
+        return x.evalue != y.evalue ? x.evalue < y.evalue : x.target < y.target;
       });
       found.insert(at, m);
       if (found.size() > (size_t)most) found.pop_back();
@@ -248,9 +307,14 @@ std::vector<std::vector<MotifMatch>> matchMotifsEveryPair(const std::vector<std:
     NullTails exact;
     exact.init(hist, kSimilaritySteps);
     std::vector<MotifMatch> found;
-    for (size_t t = 0; t < known.size(); t++)
-      found.push_back(bestOf(placements(&bins[2 * t], w, (int)known[t].cols.size()), {}, exact, (int)t,
-                             known.size()));
+    std::vector<Placement> placed;
+    for (size_t t = 0; t < known.size(); t++) {
+      const std::vector<std::vector<int>> *b = &bins[2 * t];
+      placed.clear();
+      placements([&](int strand, int i, int col) { return b[strand][(size_t)i][(size_t)col]; }, w,
+                 (int)known[t].cols.size(), &placed);
+      found.push_back(bestOf(placed.data(), placed.size(), nullptr, exact, (int)t, known.size()));
+    }
     std::stable_sort(found.begin(), found.end(), byE);
     if (found.size() > (size_t)most) found.resize((size_t)most);
     all[qi] = std::move(found);
