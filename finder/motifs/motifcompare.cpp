@@ -5,15 +5,15 @@
 
 #include "threads.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 static int similarityBin(const ProbColumn &q, const ProbColumn &t) {
   double d = 0;
   for (size_t b = 0; b < 4; b++) d += (q[b] - t[b]) * (q[b] - t[b]);
   double s = 1 - sqrt(d) / sqrt(2.0);
-  // lround of a value at least 0: its whole part, and one more from a half
-  // (the part after the point is exact).
-  double v = std::max(0.0, s) * kSimilaritySteps;
-  int whole = (int)v;
-  return whole + (v - whole >= 0.5);
+  return (int)lround(std::max(0.0, s) * kSimilaritySteps);
 }
 
 namespace {
@@ -178,9 +178,9 @@ FlatColumns flatten(const std::vector<std::vector<ProbColumn>> &strands) {
 }
 
 // binQuery's bins and histogram, bins[i * columns + c] for column c of the
-// flat columns: the same arithmetic as similarityBin, in a loop the compiler
-// runs in vector steps, and each bin's mass added as often, in the same
-// steps.
+// flat columns: the same arithmetic as similarityBin, two columns at a time,
+// its lround of a value at least 0 as the whole part and one more from a
+// half (the part after the point is exact); each bin's mass added as often.
 void binQueryFlat(const std::vector<ProbColumn> &q, const FlatColumns &f, std::vector<uint8_t> *bins,
                   std::vector<std::vector<double>> *hist) {
   size_t w = q.size(), n = f.columns;
@@ -191,7 +191,28 @@ void binQueryFlat(const std::vector<ProbColumn> &q, const FlatColumns &f, std::v
   for (size_t i = 0; i < w; i++) {
     uint8_t *out = bins->data() + i * n;
     const double q0 = q[i][0], q1 = q[i][1], q2 = q[i][2], q3 = q[i][3];
-    for (size_t c = 0; c < n; c++) {
+    size_t c = 0;
+#if defined(__SSE2__)
+    // Two columns at a time, each operation the scalar loop's.
+    const __m128d v0 = _mm_set1_pd(q0), v1 = _mm_set1_pd(q1), v2 = _mm_set1_pd(q2), v3 = _mm_set1_pd(q3);
+    const __m128d one = _mm_set1_pd(1.0), zero = _mm_setzero_pd(), half = _mm_set1_pd(0.5),
+                  steps = _mm_set1_pd((double)kSimilaritySteps), r2 = _mm_set1_pd(root2);
+    for (; c + 2 <= n; c += 2) {
+      __m128d x0 = _mm_sub_pd(v0, _mm_loadu_pd(A + c)), x1 = _mm_sub_pd(v1, _mm_loadu_pd(C + c));
+      __m128d x2 = _mm_sub_pd(v2, _mm_loadu_pd(G + c)), x3 = _mm_sub_pd(v3, _mm_loadu_pd(T + c));
+      __m128d d = _mm_mul_pd(x0, x0);
+      d = _mm_add_pd(d, _mm_mul_pd(x1, x1));
+      d = _mm_add_pd(d, _mm_mul_pd(x2, x2));
+      d = _mm_add_pd(d, _mm_mul_pd(x3, x3));
+      __m128d s = _mm_sub_pd(one, _mm_div_pd(_mm_sqrt_pd(d), r2));
+      __m128d v = _mm_mul_pd(_mm_and_pd(s, _mm_cmpgt_pd(s, zero)), steps);  // s > 0 ? s : 0
+      __m128i whole = _mm_cvttpd_epi32(v);
+      int up = _mm_movemask_pd(_mm_cmpge_pd(_mm_sub_pd(v, _mm_cvtepi32_pd(whole)), half));
+      out[c] = (uint8_t)(_mm_cvtsi128_si32(whole) + (up & 1));
+      out[c + 1] = (uint8_t)(_mm_cvtsi128_si32(_mm_srli_si128(whole, 4)) + (up >> 1));
+    }
+#endif
+    for (; c < n; c++) {
       double x0 = q0 - A[c], x1 = q1 - C[c], x2 = q2 - G[c], x3 = q3 - T[c];
       double d = x0 * x0;
       d += x1 * x1;
@@ -203,7 +224,7 @@ void binQueryFlat(const std::vector<ProbColumn> &q, const FlatColumns &f, std::v
       out[c] = (uint8_t)(whole + (v - whole >= 0.5));
     }
     size_t count[kSimilaritySteps + 1] = {};
-    for (size_t c = 0; c < n; c++) count[out[c]]++;
+    for (size_t k = 0; k < n; k++) count[out[k]]++;
     std::vector<double> &h = (*hist)[i];
     for (size_t b = 0; b <= (size_t)kSimilaritySteps; b++) h[b] = f.repeated[count[b]];
   }
