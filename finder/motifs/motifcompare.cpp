@@ -100,24 +100,35 @@ void placements(Bin bin, int w, int wt, std::vector<Placement> *all) {
     }
 }
 
-// The best alignment among `all` by its p-value (the first of equal ones):
-// an alignment whose lower bound is above the best so far cannot be it.
+// The best alignment among all[0..n) by its p-value, the first of equal
+// ones in their order. With lower bounds, the alignments are taken from the
+// smallest bound up, and those whose bound is above the best p-value so far
+// are never computed: their p-values are larger still.
 MotifMatch bestOf(const Placement *all, size_t n, const double *lower, NullTails &exact, int target,
                   size_t known) {
   MotifMatch best;
   best.target = target;
+  std::vector<size_t> order(n);
+  for (size_t k = 0; k < n; k++) order[k] = k;
+  if (lower)
+    std::stable_sort(order.begin(), order.end(), [&](size_t x, size_t y) { return lower[x] < lower[y]; });
   double bestP = 2;
-  for (size_t k = 0; k < n; k++) {
+  size_t at = n;
+  for (size_t k : order) {
+    if (lower && lower[k] > bestP) break;
     const Placement &a = all[k];
-    if (lower && lower[k] > bestP) continue;
     double p = exact.p(a.first, a.len, a.score);
-    if (p < bestP) {
+    if (p < bestP || (p == bestP && k < at)) {
       bestP = p;
-      best.offset = a.offset;
-      best.reverse = a.strand == 1;
-      best.overlap = a.len;
-      best.similarity = (double)a.score / kSimilaritySteps / a.len;
+      at = k;
     }
+  }
+  if (at < n) {
+    const Placement &a = all[at];
+    best.offset = a.offset;
+    best.reverse = a.strand == 1;
+    best.overlap = a.len;
+    best.similarity = (double)a.score / kSimilaritySteps / a.len;
   }
   best.pvalue = corrected(bestP, (int)n);
   best.evalue = best.pvalue * (double)known;
