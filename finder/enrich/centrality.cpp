@@ -121,7 +121,7 @@ std::string centralitySvg(const CentralHistogram &h) {
           h.lowest, h.lowest + kCentralBin * (int)h.count.size());
   for (size_t b = 0; b < h.count.size(); b++) {
     double bar = kHeight * (double)h.count[b] / (double)most;
-    appendf(s, "<rect x=\"%.0f\" y=\"%.3f\" width=\"%.0f\" height=\"%.3f\" fill=\"#555555\"/>",
+    appendf(s, "<rect x=\"%.0f\" y=\"%.3f\" width=\"%.1f\" height=\"%.3f\" fill=\"#555555\"/>",
             1 + kBarW * (double)b, kHeight - bar, kBarW - 0.5, bar);
   }
   appendf(s, "<line x1=\"%.1f\" y1=\"0\" x2=\"%.1f\" y2=\"%.0f\" stroke=\"#d62839\"/>", 1 + width / 2,

@@ -205,6 +205,20 @@ def scan_summary(d, res):
         assert int(r["hits"]) == len({s for m, s in listed if m == name}), (name, r["hits"])
 
 
+def peaks_scan_summary(d, res):
+    """The --peaks windows, made in memory, are read again for the summary:
+    every window counted, and as many controls as the shuffles make."""
+    with open(os.path.join(d, "s.tsv")) as f:
+        body = [l.split("\t") for l in f.read().splitlines() if not l.startswith("#")]
+    peaks = len(example_file("peaks.narrowPeak").splitlines())
+    copies = min(10, max(1, -(-1000 // peaks)))
+    assert len(body) == 31, len(body)
+    assert all(r[4] == str(peaks) and r[6] == str(peaks * copies) for r in body[1:]), body[1]
+    # The planted motif of the example genome's peaks is enriched.
+    tv1 = [r for r in body if r[0] == CENTRAL][0]
+    assert float(tv1[8]) < 1e-3, tv1
+
+
 def null_runs(d, res):
     """20 inputs without a planted motif: random bases and shuffled planted
     sets, above and below the hold-out's size. At most one run may show any
@@ -259,6 +273,9 @@ CASES = [
     dict(name="scan_summary_counts_the_scan", files={"in.fa": planted, "db.jaspar": database},
          args=["-i", "in.fa", "--scan", "db.jaspar", "-o", "sites.tsv", "--scan-summary", "s.tsv"], status=0,
          stdout="", stderr="", check=scan_summary, timeout=600),
+    dict(name="peaks_scan_summary", files=genome_files,
+         args=["--peaks", "peaks.narrowPeak", "--genome", "genome.fa", "--scan", "db.jaspar", "-o", "sites.tsv",
+               "--scan-summary", "s.tsv"], status=0, stderr="", check=peaks_scan_summary, timeout=600),
     dict(name="nothing_enriched_in_null_inputs", files={"db.jaspar": database}, args=["--version"], status=0,
          check=null_runs, timeout=1800),
     # Refusals: one line, exit 1, the outputs left alone.
