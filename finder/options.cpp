@@ -66,6 +66,8 @@ enum OutputSlot {
   kSitesBedSlot,
   kFastaSlot,
   kScanBedSlot,
+  kEnrichTsvSlot,
+  kScanSummarySlot,
   kSlots
 };
 struct NamedOutput {
@@ -86,7 +88,7 @@ struct CommandFiles {
   std::vector<Opened> ins;
   std::vector<struct stat> motifFiles;  // read whole when met (--known, --scan)
   std::vector<NamedOutput> outs;  // in the order met, replaced ones too
-  int live[kSlots] = {-1, -1, -1, -1, -1, -1, -1, -1};  // the entry of outs each slot holds now
+  int live[kSlots] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};  // the entry of outs each slot holds now
   StagedOutput nextReport;  // a later -o while it is checked; the earlier one is out until then
   bool done = false;
   explicit CommandFiles(Streams *s) : st(s) {}
@@ -353,6 +355,10 @@ enum {
   kOptEvalue,
   kOptAllCandidates,
   kOptCompare,
+  kOptEnrich,
+  kOptEnrichTsv,
+  kOptCentred,
+  kOptScanSummary,
 };
 static const struct option kLongOptions[] = {
     {"meme", required_argument, nullptr, kOptMeme},
@@ -384,8 +390,26 @@ static const struct option kLongOptions[] = {
     {"evalue", required_argument, nullptr, kOptEvalue},
     {"all-candidates", no_argument, nullptr, kOptAllCandidates},
     {"compare", required_argument, nullptr, kOptCompare},
+    {"enrich", required_argument, nullptr, kOptEnrich},
+    {"enrich-tsv", required_argument, nullptr, kOptEnrichTsv},
+    {"centred", no_argument, nullptr, kOptCentred},
+    {"centered", no_argument, nullptr, kOptCentred},
+    {"scan-summary", required_argument, nullptr, kOptScanSummary},
     {nullptr, 0, nullptr, 0},
 };
+
+// The known-motif enrichment and the centrality: what each option needs.
+static void checkEnrichOptions(CommandFiles &files, const Input *in, const Streams *st) {
+  if (st->extras.enrichTsv.f && st->enrich.empty()) refuse(files, "Option --enrich-tsv needs --enrich.");
+  if (in->scanMode && !st->enrich.empty())
+    refuse(files, "Option --enrich is not used with --scan: --scan-summary tells the scanned motifs' enrichment.");
+  if (st->extras.scanSummary.f && !in->scanMode) refuse(files, "Option --scan-summary needs --scan.");
+  if (in->centred && st->peaks.file)
+    refuse(files, "Option --centred is for -i input: --peaks windows are centred on their summits already.");
+  if (in->centred && in->scanMode) refuse(files, "Option --centred is not used with --scan.");
+  if (st->extras.scanSummary.f && in->seqFileName && strcmp(in->seqFileName, "-") == 0)
+    refuse(files, "--scan-summary reads the input twice: give -i a file, not standard input.");
+}
 
 // The options that shape a --peaks input, or need its genome coordinates,
 // mean nothing without it.
@@ -602,6 +626,18 @@ Input *parseInput(Input *in, Streams *st, int argc, char **argv) {
         st->compareNames.push_back(optarg);
         in->compareMode = 1;
         break;
+      case kOptEnrich:
+        readMotifs(files, optarg, &st->enrich);
+        break;
+      case kOptEnrichTsv:
+        openExtra(files, &st->extras.enrichTsv, kEnrichTsvSlot, optarg, "Can't open enrichment table file.");
+        break;
+      case kOptCentred:
+        in->centred = 1;
+        break;
+      case kOptScanSummary:
+        openExtra(files, &st->extras.scanSummary, kScanSummarySlot, optarg, "Can't open scan summary file.");
+        break;
       default:  // an unknown option or a missing value
         refuse(files, optionMistake("Tolvex", c, kLongOptions, argv).c_str(),
                c == '?' ? ambiguousOptions(kLongOptions, argv) : "");
@@ -609,6 +645,7 @@ Input *parseInput(Input *in, Streams *st, int argc, char **argv) {
   }
   if (optind < argc) refuse(files, leftoverArgument(argv[optind]).c_str());
   if (st->extras.scanBed.f && !in->scanMode) refuse(files, "Option --scan-bed needs --scan.");
+  checkEnrichOptions(files, in, st);
   // A scan writes none of the search's files: one asked for would be put in
   // place empty.
   if (in->scanMode && (st->extras.meme.f || st->extras.sites.f || st->extras.html.f || st->extras.summary.f ||
@@ -634,7 +671,9 @@ Input *parseInput(Input *in, Streams *st, int argc, char **argv) {
   keepRecordFiles(files);
   in->seed = idum;
   // With several widths the statistics order the report's motifs.
-  in->keepLetters = wantsStats(st->extras, in) || in->widths.size() > 1;
+  in->keepLetters = wantsStats(st->extras, in) || in->widths.size() > 1 || !st->enrich.empty() ||
+                    (in->centred && (st->extras.html.f || st->extras.summary.f));
+  if (st->peaks.file) in->centred = 1;  // each window is centred on its summit
   in->scanCut = log(10.0 * in->width);
   return in;
 }

@@ -129,6 +129,21 @@ const OptionInfo kOptions[] = {
      "compare mode (repeatable, two files or more): each motif of each motif file against each other "
      "file, its best match there as a tab-separated table on the -o file (standard output by default)",
      nullptr, kGroupScanning},
+    {0, "scan-summary", "FILE", 0, 0, 0, "none",
+     "scan mode: per motif the sequences with a site in the input and in the controls (--control, else "
+     "shuffles), Fisher p and E, as a tab-separated table",
+     "per motif: sequences with a site, against controls", kGroupScanning},
+    {0, "enrich", "FILE", 0, 0, 0, "none",
+     "known motifs (any motif file --known takes; repeatable): each is tested for enrichment in the input "
+     "against the controls, shown on the --html page when enriched (E < 0.05)",
+     "known motifs to test for enrichment", kGroupKnown},
+    {0, "enrich-tsv", "FILE", 0, 0, 0, "none",
+     "with --enrich: every database motif's enrichment as a tab-separated table, the most enriched first",
+     "the enrichment of every known motif, as a table", kGroupKnown},
+    {0, "centred", nullptr, 0, 0, 0, "off (on with --peaks)",
+     "the -i sequences are centred on their summits (also --centered): best-site positions and a "
+     "centrality p-value for each motif",
+     nullptr, kGroupAnalysis},
     {0, "help", nullptr, 0, 0, 0, nullptr, "this text",
      nullptr, kGroupOther},
     {0, "version", nullptr, 0, 0, 0, nullptr, "the program name and version",

@@ -11,6 +11,7 @@
 #include "bgfile.h"
 #include "blocksource.h"
 #include "encoding.h"
+#include "enrichrun.h"
 #include "fastastream.h"
 #include "fatal.h"
 #include "job.h"
@@ -481,6 +482,17 @@ int runScan(Input *in, Streams *st) {
   fputs("motif_id\tmotif_alt_id\tsequence_name\tstart\tstop\tstrand\tscore\tp-value\tq-value\tmatched_sequence\n",
         out);
   writeScanRows(parts, &counts, lengths, motifs, out, bed);
+  if (st->extras.scanSummary.f) {
+    // Plain or gzip, as the scan read it; the --peaks windows from memory.
+    FILE *again = in->seqText ? fmemopen(const_cast<char *>(in->seqText), in->seqTextLen, "rb")
+                              : openBlockStream(in->seqFileName);
+    if (!again) errorExit("Can't open input sequence file.");
+    FILE *controls = st->in.controlFile;
+    st->in.controlFile = nullptr;  // read and closed with the input
+    scanSummary(in, again, controls, motifs, f, threads, st->extras.scanSummary.f);
+    if (!finishStaged(&st->extras.scanSummary))
+      errorExit("Write error: the scan summary could not be written completely.");
+  }
   if (bed && !finishStaged(&st->extras.scanBed))
     errorExit("Write error: the BED file could not be written completely.");
   if (out == stdout) st->out = stdout;  // the table's stream is the one endRun ends

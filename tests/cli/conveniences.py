@@ -79,6 +79,7 @@ TOLVEX_OPTIONS = ["-" + c for c in "iwtfbsrnogcely"] + ["--meme", "--sites", "--
                                                  "--all-candidates", "--evalue", "--no-dust",
                                                  "--peaks", "--genome", "--rank-by", "--size", "--write-fasta",
                                                  "--sites-bed", "--known", "--scan", "--scan-p", "--scan-bed", "--compare",
+                                                 "--scan-summary", "--enrich", "--enrich-tsv", "--centred",
                                                  "-h", "--help-all", "--version"]
 TOLVEX_DEFAULTS = {"-w": 10, "-t": 5, "-s": 30, "-r": 5, "-n": 10, "-g": 0, "-l": 1, "--shuffle-order": 3,
                    "--size": 100}

@@ -62,7 +62,10 @@ def summary_rows(d, name="s.tsv"):
     body = [l for l in lines[:-1] if not l.startswith("#")]
     head = body[0].split("\t")
     assert head == ["report_rank", "consensus", "width", "sites", "threshold", "hits", "controls_hit",
-                    "log10_p", "E", "group", "representative", "known_match", "known_name", "known_E"], head
+                    "log10_p", "E", "group", "representative", "known_match", "known_name", "known_E",
+                    "centrality_log10_p"], head
+    # Without --centred (or --peaks) no sequence has a centre.
+    assert all(l.split("\t")[-1] == "NA" for l in body[1:]), "centrality of input that is not centred"
     return [dict(zip(head, l.split("\t"))) for l in body[1:]], notes
 
 
