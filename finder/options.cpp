@@ -662,9 +662,10 @@ Input *parseInput(Input *in, Streams *st, int argc, char **argv) {
     refuse(files, "Option --compare needs two motif files or more.");
   if (in->compareMode && (in->scanMode || st->in.seqFile || st->peaks.file || st->extras.meme.f ||
                           st->extras.sites.f || st->extras.html.f || st->extras.summary.f ||
-                          st->extras.sitesBed.f || st->extras.logoDir || !st->known.empty()))
-    refuse(files, "Option --compare reads only motif files: -i, --peaks, --scan, --known and the search's "
-                  "outputs are not used with it.");
+                          st->extras.sitesBed.f || st->extras.logoDir || !st->known.empty() ||
+                          !st->enrich.empty() || st->extras.enrichTsv.f || st->extras.scanSummary.f))
+    refuse(files, "Option --compare reads only motif files: -i, --peaks, --scan, --known, --enrich and the "
+                  "search's outputs are not used with it.");
   checkLogoFiles(files, in);
   checkPeakOptions(files, st, peakOption);
   if (!st->in.seqFile && !st->peaks.file && !in->compareMode) errorExit("No input sequence file specified.");

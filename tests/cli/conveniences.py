@@ -92,8 +92,8 @@ TOLVEX_GROUPS = [
     ("Analysis", ["--summary", "--control", "--distinct", "--holdout"]),
     ("Outputs", ["-o", "-g", "--meme", "--sites", "--html"]),
     ("Genome", ["--peaks", "--genome", "--size", "--sites-bed"]),
-    ("Known motifs", ["--known"]),
-    ("Scanning", ["--scan", "--scan-p", "--scan-bed"]),
+    ("Known motifs", ["--known", "--enrich", "--enrich-tsv"]),
+    ("Scanning", ["--scan", "--scan-p", "--scan-bed", "--scan-summary"]),
 ]
 
 

@@ -200,7 +200,9 @@ def scan_summary(d, res):
         assert rows[name]["total"] == "500" and rows[name]["controls_total"] == "1000", rows[name]
     # A sequence with a site is one the scan's table lists.
     with open(os.path.join(d, "sites.tsv")) as f:
-        listed = {(l.split("\t")[0], l.split("\t")[1]) for l in f.read().splitlines()[1:]}
+        site_rows = [l.split("\t") for l in f.read().splitlines() if not l.startswith("#")]
+    assert site_rows[0][:3] == ["motif_id", "motif_alt_id", "sequence_name"], site_rows[0]
+    listed = {(r[0], r[2]) for r in site_rows[1:]}
     for name, r in rows.items():
         assert int(r["hits"]) == len({s for m, s in listed if m == name}), (name, r["hits"])
 
