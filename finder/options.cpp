@@ -24,6 +24,7 @@
 #include "help.h"
 #include "motiffile.h"
 #include "stagedoutput.h"
+#include "widths.h"
 
 
 void printUsage() {
@@ -65,6 +66,8 @@ enum OutputSlot {
   kSitesBedSlot,
   kFastaSlot,
   kScanBedSlot,
+  kEnrichTsvSlot,
+  kScanSummarySlot,
   kSlots
 };
 struct NamedOutput {
@@ -85,7 +88,7 @@ struct CommandFiles {
   std::vector<Opened> ins;
   std::vector<struct stat> motifFiles;  // read whole when met (--known, --scan)
   std::vector<NamedOutput> outs;  // in the order met, replaced ones too
-  int live[kSlots] = {-1, -1, -1, -1, -1, -1, -1, -1};  // the entry of outs each slot holds now
+  int live[kSlots] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};  // the entry of outs each slot holds now
   StagedOutput nextReport;  // a later -o while it is checked; the earlier one is out until then
   bool done = false;
   explicit CommandFiles(Streams *s) : st(s) {}
@@ -289,6 +292,17 @@ static double scanPValue(CommandFiles &files, const char *text) {
   return v;
 }
 
+// --evalue: a decimal number above 0 (E-values above 1 are allowed: an
+// expected count), finite.
+static double evalueValue(CommandFiles &files, const char *text) {
+  char *end;
+  errno = 0;
+  double v = strtod(text, &end);
+  if (end == text || *end != '\0' || errno != 0 || !(v > 0 && v < INFINITY))
+    refuse(files, "Wrong E-value: --evalue takes a number above 0, such as 0.05 or 1e-10.");
+  return v;
+}
+
 // After the options: the streams of the record stay open, the others close.
 static void keepRecordFiles(CommandFiles &files) {
   const Streams *st = files.st;
@@ -337,7 +351,14 @@ enum {
   kOptScan,
   kOptScanP,
   kOptScanBed,
+  kOptNoDust,
+  kOptEvalue,
+  kOptAllCandidates,
   kOptCompare,
+  kOptEnrich,
+  kOptEnrichTsv,
+  kOptCentred,
+  kOptScanSummary,
 };
 static const struct option kLongOptions[] = {
     {"meme", required_argument, nullptr, kOptMeme},
@@ -365,9 +386,30 @@ static const struct option kLongOptions[] = {
     {"scan", required_argument, nullptr, kOptScan},
     {"scan-p", required_argument, nullptr, kOptScanP},
     {"scan-bed", required_argument, nullptr, kOptScanBed},
+    {"no-dust", no_argument, nullptr, kOptNoDust},
+    {"evalue", required_argument, nullptr, kOptEvalue},
+    {"all-candidates", no_argument, nullptr, kOptAllCandidates},
     {"compare", required_argument, nullptr, kOptCompare},
+    {"enrich", required_argument, nullptr, kOptEnrich},
+    {"enrich-tsv", required_argument, nullptr, kOptEnrichTsv},
+    {"centred", no_argument, nullptr, kOptCentred},
+    {"centered", no_argument, nullptr, kOptCentred},
+    {"scan-summary", required_argument, nullptr, kOptScanSummary},
     {nullptr, 0, nullptr, 0},
 };
+
+// The known-motif enrichment and the centrality: what each option needs.
+static void checkEnrichOptions(CommandFiles &files, const Input *in, const Streams *st) {
+  if (st->extras.enrichTsv.f && st->enrich.empty()) refuse(files, "Option --enrich-tsv needs --enrich.");
+  if (in->scanMode && !st->enrich.empty())
+    refuse(files, "Option --enrich is not used with --scan: --scan-summary tells the scanned motifs' enrichment.");
+  if (st->extras.scanSummary.f && !in->scanMode) refuse(files, "Option --scan-summary needs --scan.");
+  if (in->centred && st->peaks.file)
+    refuse(files, "Option --centred is for -i input: --peaks windows are centred on their summits already.");
+  if (in->centred && in->scanMode) refuse(files, "Option --centred is not used with --scan.");
+  if (st->extras.scanSummary.f && in->seqFileName && strcmp(in->seqFileName, "-") == 0)
+    refuse(files, "--scan-summary reads the input twice: give -i a file, not standard input.");
+}
 
 // The options that shape a --peaks input, or need its genome coordinates,
 // mean nothing without it.
@@ -376,17 +418,20 @@ static void checkPeakOptions(CommandFiles &files, const Streams *st, const bool 
   if (p.file && st->in.seqFile) refuse(files, "Give --peaks or -i, not both.");
   if (p.file && !p.genome) refuse(files, "--peaks needs --genome, the genome FASTA of its peaks.");
   if (p.file) return;
-  static const char *const kNames[] = {"genome", "rank-by", "size", "write-fasta", "sites-bed"};
-  for (int k = 0; k < 5; k++)
+  // (--sites-bed also takes sequences whose names place them on the genome.)
+  static const char *const kNames[] = {"genome", "rank-by", "size", "write-fasta"};
+  for (int k = 0; k < 4; k++)
     if (given[k]) refuse(files, (std::string("--") + kNames[k] + " is used with --peaks only.").c_str());
 }
 
 Input *parseInput(Input *in, Streams *st, int argc, char **argv) {
-  memset(in, 0, sizeof *in);
+  *in = Input{};
   discardStaged(&st->report);
   for (StagedOutput *x : extraFiles(st->extras)) discardStaged(x);
   *st = Streams{};
   in->width = optionDefault('w');
+  in->widths = {in->width};
+  in->evalue = kDefaultEvalue;
   in->topSeq = optionDefault('t');
   in->confirmSeq = optionDefault('c');
   in->mtfCand = optionDefault('s');
@@ -418,7 +463,7 @@ Input *parseInput(Input *in, Streams *st, int argc, char **argv) {
         in->seqFileName = optarg;
         break;
       case 'w':
-        in->width = intValue(files, optarg, 'w', "Wrong motif width input.");
+        if (!parseWidths(optarg, &in->widths)) refuse(files, kWidthMessage, widthDetail(optarg));
         break;
       case 't':
         in->topSeq = intValue(files, optarg, 't', "Wrong top sequences.");
@@ -565,11 +610,32 @@ Input *parseInput(Input *in, Streams *st, int argc, char **argv) {
       case kOptScanBed:
         openExtra(files, &st->extras.scanBed, kScanBedSlot, optarg, "Can't open BED file.");
         break;
+      case kOptNoDust:
+        in->noDust = 1;
+        break;
+      case kOptEvalue:
+        in->evalue = evalueValue(files, optarg);
+        break;
+      case kOptAllCandidates:
+        in->allCandidates = 1;
+        break;
       case kOptCompare:
         st->compareSets.emplace_back();
         readMotifs(files, optarg, &st->compareSets.back());
         st->compareNames.push_back(optarg);
         in->compareMode = 1;
+        break;
+      case kOptEnrich:
+        readMotifs(files, optarg, &st->enrich);
+        break;
+      case kOptEnrichTsv:
+        openExtra(files, &st->extras.enrichTsv, kEnrichTsvSlot, optarg, "Can't open enrichment table file.");
+        break;
+      case kOptCentred:
+        in->centred = 1;
+        break;
+      case kOptScanSummary:
+        openExtra(files, &st->extras.scanSummary, kScanSummarySlot, optarg, "Can't open scan summary file.");
         break;
       default:  // an unknown option or a missing value
         refuse(files, optionMistake("Tolvex", c, kLongOptions, argv).c_str(),
@@ -578,24 +644,36 @@ Input *parseInput(Input *in, Streams *st, int argc, char **argv) {
   }
   if (optind < argc) refuse(files, leftoverArgument(argv[optind]).c_str());
   if (st->extras.scanBed.f && !in->scanMode) refuse(files, "Option --scan-bed needs --scan.");
+  checkEnrichOptions(files, in, st);
   // A scan writes none of the search's files: one asked for would be put in
   // place empty.
   if (in->scanMode && (st->extras.meme.f || st->extras.sites.f || st->extras.html.f || st->extras.summary.f ||
                        st->extras.sitesBed.f || st->extras.logoDir))
     refuse(files, "Options --meme, --sites, --sites-bed, --html, --summary and --logos are not used with --scan.");
+  // The report's search: the one width, or with several the first; the
+  // driver runs every width of the list.
+  in->width = in->widths.front();
+  if (in->widths.size() > 1 && (st->extras.meme.f || st->extras.sites.f || st->extras.html.f ||
+                                st->extras.summary.f || st->extras.sitesBed.f || st->extras.logoDir))
+    refuse(files, "Several widths make the text report only: --meme, --sites, --sites-bed, --html, "
+                  "--summary and --logos take one width.");
   if (in->compareMode && st->compareSets.size() < 2)
     refuse(files, "Option --compare needs two motif files or more.");
   if (in->compareMode && (in->scanMode || st->in.seqFile || st->peaks.file || st->extras.meme.f ||
                           st->extras.sites.f || st->extras.html.f || st->extras.summary.f ||
-                          st->extras.sitesBed.f || st->extras.logoDir || !st->known.empty()))
-    refuse(files, "Option --compare reads only motif files: -i, --peaks, --scan, --known and the search's "
-                  "outputs are not used with it.");
+                          st->extras.sitesBed.f || st->extras.logoDir || !st->known.empty() ||
+                          !st->enrich.empty() || st->extras.enrichTsv.f || st->extras.scanSummary.f))
+    refuse(files, "Option --compare reads only motif files: -i, --peaks, --scan, --known, --enrich and the "
+                  "search's outputs are not used with it.");
   checkLogoFiles(files, in);
   checkPeakOptions(files, st, peakOption);
   if (!st->in.seqFile && !st->peaks.file && !in->compareMode) errorExit("No input sequence file specified.");
   keepRecordFiles(files);
   in->seed = idum;
-  in->keepLetters = wantsStats(st->extras, in);
+  // With several widths the statistics order the report's motifs.
+  in->keepLetters = wantsStats(st->extras, in) || in->widths.size() > 1 || !st->enrich.empty() ||
+                    (in->centred && (st->extras.html.f || st->extras.summary.f));
+  if (st->peaks.file) in->centred = 1;  // each window is centred on its summit
   in->scanCut = log(10.0 * in->width);
   return in;
 }

@@ -101,7 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     discardStaged(&st.report);
   }
   streams = Streams();
-  memset(&input, 0, sizeof input);
+  input = Input{};
   struct stat after;
   if (inputOpened && (stat("in.fa", &after) != 0 || after.st_size != inputFile.st_size)) abort();
   return 0;

@@ -121,6 +121,15 @@ static void setThreshold(Input *in, FILE *out, const double *bglog) {
   }
   if (!(pm > 0 && pm <= 1 + kPmRounding))
     errorExit("%s", bgFormatText(in->bgSource == kBgFromModelFile ? in->bgFreqFileName : nullptr).c_str());
+  writeThreshold(in, out, bglog);
+}
+
+void writeThreshold(Input *in, FILE *out, const double *bglog) {
+  double pm = 0;
+  for (int b = 0; b < 4; b++) {
+    double p = exp(bglog[b]);
+    pm += p * p;
+  }
   double q = pm < 1 ? pm : 1;
   in->minMatch = (int)ceil(in->width * q + 3 * pow(in->width * q * (1 - q), 0.5));
   fprintf(out, "Pm %.4f\t", pm);

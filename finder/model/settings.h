@@ -1,6 +1,7 @@
 // The settings of a run and the limits every stage shares.
 #pragma once
 #include <cstddef>
+#include <vector>
 
 // Motif widths the finder handles: a window packs into one 64-bit word, two
 // bits a base, and every fixed-size table of the stages is sized from the
@@ -17,13 +18,17 @@ constexpr int kRefinePasses = 5;
 // Where the background model of the run came from.
 enum BgSource { kBgFromInput, kBgFromSequenceFile, kBgFromModelFile };
 
+// The E-value below which a motif is significant, unless --evalue says.
+constexpr double kDefaultEvalue = 0.05;
+
 // The settings of one run. Fields without a command-line option are set by
 // the input reader (minMatch, seqNum, bgOrder, bgSource, pseudo, pseudoSum)
 // or computed after the options (scanCut). The files the options name are
 // opened by the command line and handed to the stages that read or write
 // them; only their names are kept here, for messages.
 struct Input {
-  int width;          // motif width W, kMinWidth..kMaxWidth (-w)
+  int width;          // motif width W, kMinWidth..kMaxWidth: the report's search (-w)
+  std::vector<int> widths;  // every width -w names, ascending; one entry for a single width
   int minMatch;       // positions a window must share with a seed
   int seqNum;         // sequences read from the input file
   int topSeq;         // leading sequences whose windows are seeds (-t)
@@ -48,6 +53,10 @@ struct Input {
   int keepLetters;    // 1: each sequence keeps its letters as read (the motif statistics)
   int holdout;        // 1: every fifth sequence is held out of the search (--holdout)
   int distinct;       // 1: the extra outputs show the distinct motifs (--distinct)
+  int noDust;         // 1: low-complexity stretches are not masked (--no-dust)
+  double evalue;      // motifs below this E-value are significant (--evalue)
+  int allCandidates;  // 1: the extra outputs list every reported candidate (--all-candidates)
+  int centred;        // 1: the sequences are centred on their summits (--centred, or --peaks)
   int shuffleOrder;   // controls keep the counts of words of this many letters (--shuffle-order)
   int seedGiven;      // 1: --seed was given
   int reportOnStdout; // 1: -o - puts the report on standard output, the progress lines on standard error

@@ -76,8 +76,10 @@ def lists_options(options, defaults):
 TOLVEX_OPTIONS = ["-" + c for c in "iwtfbsrnogcely"] + ["--meme", "--sites", "--html", "--logos", "--seed", "--threads",
                                                  "--summary", "--control", "--distinct", "--holdout",
                                                  "--mask-lowercase", "--shuffle-order",
+                                                 "--all-candidates", "--evalue", "--no-dust",
                                                  "--peaks", "--genome", "--rank-by", "--size", "--write-fasta",
                                                  "--sites-bed", "--known", "--scan", "--scan-p", "--scan-bed", "--compare",
+                                                 "--scan-summary", "--enrich", "--enrich-tsv", "--centred",
                                                  "-h", "--help-all", "--version"]
 TOLVEX_DEFAULTS = {"-w": 10, "-t": 5, "-s": 30, "-r": 5, "-n": 10, "-g": 0, "-l": 1, "--shuffle-order": 3,
                    "--size": 100}
@@ -91,8 +93,8 @@ TOLVEX_GROUPS = [
     ("Analysis", ["--summary", "--control", "--distinct", "--holdout"]),
     ("Outputs", ["-o", "-g", "--meme", "--sites", "--html"]),
     ("Genome", ["--peaks", "--genome", "--size", "--sites-bed"]),
-    ("Known motifs", ["--known"]),
-    ("Scanning", ["--scan", "--scan-p", "--scan-bed"]),
+    ("Known motifs", ["--known", "--enrich", "--enrich-tsv"]),
+    ("Scanning", ["--scan", "--scan-p", "--scan-bed", "--scan-summary"]),
 ]
 
 
@@ -117,7 +119,7 @@ def brief_help(d, res):
         assert shown == opts, (group, shown)
     assert lines[-1] == "Every option: Tolvex --help-all (job mode included); the details: man Tolvex.", lines[-1]
     assert not re.search(r"^  -[ly] ", text, re.M), "job mode in --help"
-    assert "  -w N              motif width, 4 to 25 (default 10)\n" in text
+    assert "  -w N              motif width 4 to 25, or 8,12,16 or 8-20:2 (default 10)\n" in text
     assert run("Tolvex", ["-h"], d).stdout == res.stdout, "-h is not --help"
 
 CASES = [
@@ -138,7 +140,7 @@ CASES = [
          stdout="Vardel %s\n" % VERSION),
     # Options are acted on in order: a bad value before --help is refused.
     dict(name="tolvex_refusal_before_help", prog="Tolvex", args=["-w", "3", "--help"], status=1,
-         stdout="", stderr="Wrong motif width input.\n-w takes a whole number from 4 to 25; got 3.\n"),
+         stdout="", stderr="Wrong motif width input.\n-w takes a whole number from 4 to 25, a list such as 8,12,16 or a range such as 8-20 or 8-20:2; got 3.\n"),
     # --help stops Vardel's options before any file named is emptied.
     dict(name="vardel_help_empties_nothing", prog="Vardel",
          args=["-o", "keep.bg", "--help", "-i", "nothere.fa"], files={"keep.bg": "old\n"},

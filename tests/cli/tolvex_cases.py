@@ -94,6 +94,7 @@ def no_file(*names):
     return check
 
 
+
 CASES = [
     dict(name="usage", args=[], status=1, stdout="", stderr=USAGE + "\n"),
 ]
@@ -104,8 +105,8 @@ CASES = [
 # 8.5 is not 8, 12,15,19 is not 12.
 NOFILE = ": No such file or directory"
 REFUSED = [
-    ("w", ["3", "26", "", "abc", "-5", "=8", "8.5", "12,15,19", "12ab", " 9"], "Wrong motif width input.",
-     "-w takes a whole number from 4 to 25; got %s."),
+    ("w", ["3", "26", "", "abc", "-5", "=8", "3-30", "8,,9", "20-8", "8.5", "12ab", " 9", "8-20:0", "8,"], "Wrong motif width input.",
+     "-w takes a whole number from 4 to 25, a list such as 8,12,16 or a range such as 8-20 or 8-20:2; got %s."),
     ("t", ["0", "101", "x", "5x"], "Wrong top sequences.", "-t takes a whole number from 1 to 100; got %s."),
     ("c", ["0", "-1", "q", "4294967300"], "Wrong confirm sequences.", "-c takes a whole number from 1 up; got %s."),
     ("e", ["99.99", "6000.5", "nan", "inf", "abc", "", "50", "2500abc"], "Wrong expected bases/site.",
@@ -139,7 +140,7 @@ CASES += [
     # Each option is acted on when met: the width is refused before the
     # missing file is looked at, and the other way round.
     dict(name="refused_in_order_width_first", args=["-w", "3", "-i", "nofile.fa"], status=1,
-         stdout="", stderr="Wrong motif width input.\n-w takes a whole number from 4 to 25; got 3.\n"),
+         stdout="", stderr="Wrong motif width input.\n-w takes a whole number from 4 to 25, a list such as 8,12,16 or a range such as 8-20 or 8-20:2; got 3.\n"),
     dict(name="refused_in_order_file_first", args=["-i", "nofile.fa", "-w", "3"], status=1,
          stdout="", stderr="Can't open input sequence file.\nnofile.fa" + NOFILE + "\n"),
     dict(name="no_input_option", args=["-w", "8"], status=1, stdout="",
@@ -234,7 +235,7 @@ CASES += [
          status=0, stderr="", stdout_re=re.escape(BANNER) + r".*" + TIME_RE),
     # A refusal after -o - is said on standard error, as every refusal.
     dict(name="report_to_standard_output_refused", args=["-o", "-", "-i", "in.fa", "-w", "3"], files={"in.fa": FA},
-         status=1, stdout="", stderr="Wrong motif width input.\n-w takes a whole number from 4 to 25; got 3.\n"),
+         status=1, stdout="", stderr="Wrong motif width input.\n-w takes a whole number from 4 to 25, a list such as 8,12,16 or a range such as 8-20 or 8-20:2; got 3.\n"),
     # A later -o replaces it; no file named "-" is made.
     dict(name="report_to_standard_output_replaced", args=["-i", "in.fa", "-g", "1", "-o", "-", "-o", "r.txt"],
          files={"in.fa": FA}, status=0, stdout="", stderr="", check=no_file("-")),
@@ -257,16 +258,16 @@ CASES += [
     # Refused before -l 0: reported in local fashion, no script.
     dict(name="mode_error_before_job", args=["-i", "in.fa", "-w", "99", "-l", "0", "-o", "out.txt"],
          files={"in.fa": FA}, setup=with_script, status=1, stdout="",
-         stderr="Wrong motif width input.\n-w takes a whole number from 4 to 25; got 99.\n", check=no_file("mail.log", "out.txt")),
+         stderr="Wrong motif width input.\n-w takes a whole number from 4 to 25, a list such as 8,12,16 or a range such as 8-20 or 8-20:2; got 99.\n", check=no_file("mail.log", "out.txt")),
     # Refused after -l 0 and -o: the message goes into out, the script runs.
     dict(name="mode_error_after_job", args=["-l", "0", "-o", "out.txt", "-w", "99", "-y", "3"],
          files={"in.fa": FA}, setup=with_script, status=7, stdout="", stderr="",
-         check=script_log(script_args(""), out=re.escape("Wrong motif width input.\n-w takes a whole number from 4 to 25; got 99.\n"))),
+         check=script_log(script_args(""), out=re.escape("Wrong motif width input.\n-w takes a whole number from 4 to 25, a list such as 8,12,16 or a range such as 8-20 or 8-20:2; got 99.\n"))),
     # Refused before -o is met: the message goes to standard error (the
     # default out), which is closed, then the script runs.
     dict(name="mode_error_before_output", args=["-l", "0", "-y", "12", "-w", "99", "-o", "out.txt"],
          files={"in.fa": FA}, setup=with_script, status=7, stdout="",
-         stderr="Wrong motif width input.\n-w takes a whole number from 4 to 25; got 99.\n", check=script_log(script_args("12"), absent=["out.txt"])),
+         stderr="Wrong motif width input.\n-w takes a whole number from 4 to 25, a list such as 8,12,16 or a range such as 8-20 or 8-20:2; got 99.\n", check=script_log(script_args("12"), absent=["out.txt"])),
     dict(name="job_error_without_script", args=["-l", "0", "-o", "out.txt", "-i", "nofile.fa"],
          status=1, stdout="", stderr=NO_SCRIPT,
          check=lambda d, r: assertEqual(read(d, "out.txt"), "Can't open input sequence file.\nnofile.fa" + NOFILE + "\n")),

@@ -284,7 +284,7 @@ CASES = [
     # report is lost to a mistyped option.
     dict(name="output_kept_on_refusal", args=["-o", "out.txt", "-i", "in.fa", "-w", "99"],
          files={"in.fa": FA, "out.txt": "old report\n"}, status=1, stdout="",
-         stderr="Wrong motif width input.\n-w takes a whole number from 4 to 25; got 99.\n",
+         stderr="Wrong motif width input.\n-w takes a whole number from 4 to 25, a list such as 8,12,16 or a range such as 8-20 or 8-20:2; got 99.\n",
          outputs={"out.txt": "old report\n"}, unchanged=["in.fa"]),
     dict(name="output_kept_without_input", args=["-o", "out.txt", "-w", "8"], files={"out.txt": "old report\n"},
          status=1, stdout="", stderr="No input sequence file specified.\n", outputs={"out.txt": "old report\n"}),

@@ -113,7 +113,7 @@ CASES += [
     # Acted on in command-line order: a width refused first wins.
     dict(name="refused_in_order", args=["-w", "3", "--meme", "nodir/m.meme", "-i", "in.fa"],
          files={"in.fa": FA}, status=1, stdout="",
-         stderr="Wrong motif width input.\n-w takes a whole number from 4 to 25; got 3.\n"),
+         stderr="Wrong motif width input.\n-w takes a whole number from 4 to 25, a list such as 8,12,16 or a range such as 8-20 or 8-20:2; got 3.\n"),
     # Refused before the search: the -o file stays as it was.
     dict(name="refused_before_work", args=["-i", "in.fa", "-o", "out.txt", "--html", "nodir/r.html"],
          files={"in.fa": FA, "out.txt": "old\n"}, status=1, stdout="",

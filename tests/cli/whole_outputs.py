@@ -71,7 +71,7 @@ CASES = []
 # files included, and no temporary is left.
 ENDINGS = [
     ("reading_fails", ["-b", "empty.fa"], 1, "", BANNER + NO_BG),
-    ("value_refused", ["-w", "3"], 1, "", "Wrong motif width input.\n-w takes a whole number from 4 to 25; got 3.\n"),
+    ("value_refused", ["-w", "3"], 1, "", "Wrong motif width input.\n-w takes a whole number from 4 to 25, a list such as 8,12,16 or a range such as 8-20 or 8-20:2; got 3.\n"),
     ("input_cannot_open", ["-b", "nothere.fa"], 1, "",
      "Can't open background sequence file.\nnothere.fa: No such file or directory\n"),
     # The search went through, but the report could not be written whole.

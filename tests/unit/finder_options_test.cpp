@@ -12,6 +12,7 @@
 #include "fatal_throw.h"
 #include "finder_testutil.h"
 #include "options.h"
+#include "widths.h"
 
 // A real file for -i, -f and -b to open.
 class Options : public ::testing::Test {
@@ -87,13 +88,13 @@ TEST_F(Options, ScanCutFollowsWidth) {
 TEST_F(Options, IntegerReading) {
   struct {
     const char *value;
-    int width;
+    int top;
   } cases[] = {{"8", 8}, {"+7", 7}, {"25", 25}};
   for (auto &c : cases) {
-    EXPECT_EQ(parse({"-i", file, "-w", c.value}).width, c.width) << c.value;
-    EXPECT_EQ(parse({"-i", file, std::string("-w") + c.value}).width, c.width) << c.value;
+    EXPECT_EQ(parse({"-i", file, "-t", c.value}).topSeq, c.top) << c.value;
+    EXPECT_EQ(parse({"-i", file, std::string("-t") + c.value}).topSeq, c.top) << c.value;
   }
-  for (const char *bad : {"12ab", "8.5", " 9", "\t\n11", "12,15,19", "9 ", "0x10", "1e1", "--8"}) {
+  for (const char *bad : {"12ab", "8.5", " 9", "\t\n11", "12,,19", "9 ", "0x10", "1e1", "--8"}) {
     EXPECT_EQ(message({"-i", file, "-w", bad}), "Wrong motif width input.") << bad;
     EXPECT_EQ(message({"-i", file, std::string("-w") + bad}), "Wrong motif width input.") << bad;
   }
@@ -114,10 +115,10 @@ TEST_F(Options, RefusalSaysWhatTheOptionTakes) {
     std::vector<std::string> words;
     const char *detail;
   } cases[] = {
-      {{"-w", "30"}, "-w takes a whole number from 4 to 25; got 30."},
-      {{"-w", "8.5"}, "-w takes a whole number from 4 to 25; got 8.5."},
-      {{"-w", ""}, "-w takes a whole number from 4 to 25; got ''."},
-      {{"-w", "1 2"}, "-w takes a whole number from 4 to 25; got '1 2'."},
+      {{"-w", "30"}, "-w takes a whole number from 4 to 25, a list such as 8,12,16 or a range such as 8-20 or 8-20:2; got 30."},
+      {{"-w", "8.5"}, "-w takes a whole number from 4 to 25, a list such as 8,12,16 or a range such as 8-20 or 8-20:2; got 8.5."},
+      {{"-w", ""}, "-w takes a whole number from 4 to 25, a list such as 8,12,16 or a range such as 8-20 or 8-20:2; got ''."},
+      {{"-w", "1 2"}, "-w takes a whole number from 4 to 25, a list such as 8,12,16 or a range such as 8-20 or 8-20:2; got '1 2'."},
       {{"-t", "0"}, "-t takes a whole number from 1 to 100; got 0."},
       {{"-c", "0"}, "-c takes a whole number from 1 up; got 0."},
       {{"-r", "31"}, "-r takes a whole number from 1 to 30; got 31."},
@@ -214,7 +215,7 @@ TEST_F(Options, UnknownOptionsAndMissingValuesAreRefused) {
       {{"-i", file, "-\xa9"}, "Unknown option -\xa9: Tolvex --help lists the options."},
       {{"-i", file, "-\xe9w8"}, "Unknown option -\xe9: Tolvex --help lists the options."},
       {{"-i", file, "--sc=x"}, "Unknown option --sc: Tolvex --help lists the options.\n"
-                               "--sc is the start of more than one option: --scan, --scan-p, --scan-bed."},
+                               "--sc is the start of more than one option: --scan, --scan-p, --scan-bed, --scan-summary."},
       {{"-i", file, "--he"}, "Unknown option --he: Tolvex --help lists the options.\n"
                              "--he is the start of more than one option: --help, --help-all."},
       {{"-i", file, "--nosuch=3"}, "Unknown option --nosuch: Tolvex --help lists the options."},
@@ -289,4 +290,48 @@ TEST_F(Options, RefusedValueAfterOutputKeepsIt) {
   // Where there was no file, a refused run makes none.
   EXPECT_NE(refusal({"-o", out, "-i", file, "-w", "99"}), "");
   EXPECT_NE(access(out.c_str(), F_OK), 0);
+}
+
+TEST_F(Options, WidthsStoredWithTheFirstAsWidth) {
+  Input one = parse({"-i", file});
+  EXPECT_EQ(one.widths, std::vector<int>({10}));
+  Input in = parse({"-i", file, "-w", "16,8-12:2"});
+  EXPECT_EQ(in.widths, std::vector<int>({8, 10, 12, 16}));
+  EXPECT_EQ(in.width, 8);
+  EXPECT_EQ(in.scanCut, std::log(80.0));
+  // Several widths order the report by the statistics: the letters are kept.
+  EXPECT_EQ(in.keepLetters, 1);
+  EXPECT_EQ(one.keepLetters, 0);
+  // A later -w replaces the whole list.
+  EXPECT_EQ(parse({"-i", file, "-w", "8-20", "-w", "14"}).widths, std::vector<int>({14}));
+  EXPECT_EQ(message({"-i", file, "-w", "8-20", "-w", "3-30"}), "Wrong motif width input.");
+}
+
+TEST_F(Options, SeveralWidthsRefuseTheExtraOutputs) {
+  std::string dir = file + ".d";
+  for (const char *opt : {"--meme", "--sites", "--html", "--summary", "--logos"}) {
+    std::string out = file + ".out";
+    std::string message = refusal({"-i", file, "-w", "8,9", opt, std::string(opt) == "--logos" ? dir : out});
+    EXPECT_EQ(message, "Several widths make the text report only: --meme, --sites, --sites-bed, --html, "
+                       "--summary and --logos take one width.") << opt;
+    unlink(out.c_str());
+  }
+  rmdir(dir.c_str());
+  EXPECT_EQ(refusal({"-i", file, "-w", "8", "--meme", file + ".out"}), "");
+  for (StagedOutput *x : extraFiles(st.extras)) discardStaged(x);
+}
+
+TEST_F(Options, AnalysisSwitches) {
+  Input in = parse({"-i", file});
+  EXPECT_EQ(in.noDust, 0);
+  EXPECT_EQ(in.allCandidates, 0);
+  EXPECT_EQ(in.evalue, 0.05);
+  in = parse({"-i", file, "--no-dust", "--all-candidates", "--evalue", "1e-10"});
+  EXPECT_EQ(in.noDust, 1);
+  EXPECT_EQ(in.allCandidates, 1);
+  EXPECT_EQ(in.evalue, 1e-10);
+  EXPECT_EQ(parse({"-i", file, "--evalue=20"}).evalue, 20.0);
+  for (const char *v : {"0", "-1", "", "abc", "0.05x", "inf", "nan", "1e999"})
+    EXPECT_EQ(refusal({"-i", file, "--evalue", v}),
+              "Wrong E-value: --evalue takes a number above 0, such as 0.05 or 1e-10.") << v;
 }
