@@ -534,8 +534,7 @@ Input *parseInput(Input *in, Streams *st, int argc, char **argv) {
         break;
       case kOptSeed:
         // Replaces the clock's seed; nothing has been drawn yet.
-        idum = wholeValue(files, optarg, "seed",
-                          "Wrong random seed: --seed takes a whole number from 1 to 2147483646.");
+        idum = wholeValue(files, optarg, "seed", kSeedMessage);
         in->seedGiven = 1;
         break;
       case 'h':
