@@ -4,10 +4,12 @@
 
 #include "evaluetext.h"
 #include "knownmatches.h"
+#include "motifnotes.h"
 #include "provenance.h"
 #include "textbuf.h"
 
-void writeSummary(FILE *f, const Input *in, const RunStats &stats, const KnownMatches *known) {
+void writeSummary(FILE *f, const Input *in, const RunStats &stats, const KnownMatches *known,
+                  const RunNotes *notes) {
   Provenance p = provenance(in);
   std::string s;
   appendf(s, "# %s\n# command: %s\n# seed: %s\n# background: %s\n", p.version.c_str(), p.command.c_str(),
@@ -23,7 +25,8 @@ void writeSummary(FILE *f, const Input *in, const RunStats &stats, const KnownMa
   if (stats.nullRuns > 0)
     s += "# hits_heldout: the null candidates at least as extreme; controls_heldout: the null candidates pooled\n";
   s += "report_rank\tconsensus\twidth\tsites\tthreshold\thits\tcontrols_hit\tlog10_p\tE\tE_basis"
-       "\tthreshold_source\thits_heldout\tcontrols_heldout\tseed_source\tgroup\trepresentative\tknown_match\tknown_E\n";
+       "\tthreshold_source\thits_heldout\tcontrols_heldout\tseed_source\tgroup\trepresentative\tknown_match"
+       "\tknown_name\tknown_E\tcentrality_log10_p\n";
   for (int i : stats.byE) {
     const MotifStats &c = stats.cands[(size_t)i];
     appendf(s, "%d\t%s\t%d\t%d\t", c.reportRank, c.motif->con, in->width, c.motif->siteNum);
@@ -41,14 +44,21 @@ void writeSummary(FILE *f, const Input *in, const RunStats &stats, const KnownMa
         appendf(s, "%lld\t", (long long)n);
     }
     appendf(s, "%s\t%d\t%s\t", seedSourceName(c.seedSource), c.group, c.representative ? "yes" : "no");
-    // The best known match, named or not, and its E-value.
+    // The best known match: its id, its name (NA when the file gives none)
+    // and its E-value.
     const std::vector<MotifMatch> *found = known ? &matchesOf(*known, c.motif) : nullptr;
     if (found && !found->empty()) {
       const MotifMatrix &t = (*known->known)[(size_t)(*found)[0].target];
-      appendf(s, "%s\t%.3g\n", tableCell(motifLabel(t)).c_str(), (*found)[0].evalue);
+      std::string name = t.name.empty() ? "NA" : tableCell(t.name);
+      appendf(s, "%s\t%s\t%.3g\t", tableCell(t.id).c_str(), name.c_str(), (*found)[0].evalue);
     } else {
-      s += "NA\tNA\n";
+      s += "NA\tNA\tNA\t";
     }
+    const MotifNote *note = noteOf(notes, c.motif);
+    if (note && note->centred)
+      appendf(s, "%.3f\n", note->centralityLog10p > -0.0005 ? 0.0 : note->centralityLog10p);
+    else
+      s += "NA\n";
   }
   fwrite(s.data(), 1, s.size(), f);
 }
