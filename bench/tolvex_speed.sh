@@ -12,9 +12,12 @@
 #   scaling: (a) and (b) on 1, 2, 4, 8 and every core
 #   (k) the machine's all-core capacity: one one-thread run of (a) on each
 #       CPU at once, against one alone
-#   (s) the motif statistics (--summary) on 100000 sequences of 200 bases:
+#   (s) the motif statistics (--summary) on 100000 and on 500 sequences of
+#       200 bases (their own search of four fifths, its controls and counts):
 #       the search alone and with them, on one thread and on every core; the
-#       target is that they add at most the search's own time (ratio <= 1)
+#       target is that they add at most 4 times the search's own time
+#   (n) the same on 60 sequences, calibrated by 20 null searches: at most 25
+#       searches' worth (ratio <= 25)
 #   bench/tolvex_speed.sh [--quick] [REF_LIMIT_SECONDS]     (from the project root)
 # --quick runs only (a) and (b), the cases with targets, their scaling, (s)
 # and (k).
@@ -35,6 +38,8 @@ gen b 10000 500 102
 gen d 100 1000 103
 gen m 100000 500 104
 gen s 100000 200 105
+gen s500 500 200 106
+gen n60 60 200 107
 cores=$(nproc)
 reps=5
 echo "cores (affinity): $cores; load average at start: $(cut -d' ' -f1-3 /proc/loadavg)"
@@ -136,29 +141,33 @@ capacity() {
   rm -rf "$tk"
 }
 
-# stats THREADS: medians of the search alone and with --summary, taking
-# turns; what the statistics add, as a share of the search's time.
+# stats THREADS NAME LABEL TARGET: medians of the search alone and with
+# --summary, taking turns; what the statistics add, as a multiple of the
+# search's time.
 stats() {
-  local n=$1 plain=() with=() r
+  local n=$1 name=$2 label=$3 target=$4 plain=() with=() r
   for ((r = 0; r < reps; r++)); do
-    once bench/data/out/s.plain ./build/Tolvex --threads "$n" -i bench/data/s.fa --seed 1; plain+=("$wall")
-    once bench/data/out/s.with ./build/Tolvex --threads "$n" -i bench/data/s.fa --seed 1 \
-      --summary bench/data/out/s.tsv; with+=("$wall")
+    once "bench/data/out/$name.plain" ./build/Tolvex --threads "$n" -i "bench/data/$name.fa" --seed 1; plain+=("$wall")
+    once "bench/data/out/$name.with" ./build/Tolvex --threads "$n" -i "bench/data/$name.fa" --seed 1 \
+      --summary "bench/data/out/$name.tsv"; with+=("$wall")
   done
   local p w same=yes
   p=$(median "${plain[@]}"); w=$(median "${with[@]}")
-  [ "$(report bench/data/out/s.plain)" = "$(report bench/data/out/s.with)" ] || same=NO
-  awk -v n="$n" -v p="$p" -v w="$w" -v s="$same" 'BEGIN {
-    printf "(s) 100000 x 200 bases, %4d threads: search %.3f s, with --summary %.3f s: the statistics add %.2f of the search (target <= 1); report the same: %s\n",
-           n, p, w, (w - p) / p, s }'
+  [ "$(report "bench/data/out/$name.plain")" = "$(report "bench/data/out/$name.with")" ] || same=NO
+  awk -v n="$n" -v p="$p" -v w="$w" -v s="$same" -v l="$label" -v t="$target" 'BEGIN {
+    printf "%s, %4d threads: search %.3f s, with --summary %.3f s: the statistics add %.2f searches (target <= %s); report the same: %s\n",
+           l, n, p, w, (w - p) / p, t, s }'
 }
 
 row a -i bench/data/a.fa -t 20
 row b -i bench/data/b.fa -t 50
 scaling a -i bench/data/a.fa -t 20
 scaling b -i bench/data/b.fa -t 50
-stats 1
-stats "$cores"
+for n in 1 "$cores"; do
+  stats "$n" s "(s) 100000 x 200 bases" 4
+  stats "$n" s500 "(s) 500 x 200 bases" 4
+  stats "$n" n60 "(n) 60 x 200 bases, null runs" 25
+done
 capacity
 if [ "$quick" = yes ]; then
   echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -98,6 +98,16 @@ int64_t chromLength(const Genome &g, const std::string &chrom) {
   return faidx_seq_len(g.fai->fai, chrom.c_str());
 }
 
+std::vector<std::pair<std::string, int64_t>> genomeSequences(const Genome &g) {
+  std::vector<std::pair<std::string, int64_t>> v;
+  int n = faidx_nseq(g.fai->fai);
+  for (int i = 0; i < n; i++) {
+    const char *name = faidx_iseq(g.fai->fai, i);
+    v.push_back({name, (int64_t)faidx_seq_len(g.fai->fai, name)});
+  }
+  return v;
+}
+
 void checkInGenome(const std::vector<BedInterval> &v, const Genome &g, const BedSource &src) {
   for (const BedInterval &b : v) {
     int64_t len = chromLength(g, b.chrom);

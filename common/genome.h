@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bedfile.h"
@@ -28,6 +29,9 @@ void openGenome(Genome *g, const char *name);
 
 // The length of a sequence of the genome, or -1 when it has none of that name.
 int64_t chromLength(const Genome &g, const std::string &chrom);
+
+// Every sequence of the genome with its length, in the order of its index.
+std::vector<std::pair<std::string, int64_t>> genomeSequences(const Genome &g);
 
 // Every interval's chromosome is in the genome and its end within it; else
 // the run ends naming the interval's line.

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "columns.h"
+#include "motifgroups.h"
 #include "report.h"
 #include "significance.h"
 #include "textbuf.h"
@@ -11,8 +12,7 @@
 
 // Every seeded candidate in rank order: the report's motifs first, as the
 // report ranks them, then the others by the same rule.
-static std::vector<Motif *> rankedCandidates(const Input *in, Motif **motifs,
-                                             const std::vector<Motif *> &reported) {
+std::vector<Motif *> rankedCandidates(const Input *in, Motif **motifs, const std::vector<Motif *> &reported) {
   Input all = *in;
   all.reportNum = in->mtfCand;
   std::vector<Motif *> ranked = reported;
@@ -42,8 +42,44 @@ static std::vector<SiteWindow> siteWindows(const Motif *m, int width) {
   return w;
 }
 
+void orderAndGroup(RunStats *run, const std::vector<ColumnProbs> &probs, bool byComparison) {
+  std::vector<double> log10E, log10p;
+  std::vector<int> rank;
+  for (const MotifStats &c : run->cands) {
+    log10E.push_back(c.log10E);
+    log10p.push_back(c.log10p);
+    rank.push_back(c.reportRank);
+  }
+  // Calibrated E-values tie at the floor: the smaller p first among them.
+  std::vector<int> byP = orderBySignificance(log10p, rank);
+  std::vector<int> pRank(byP.size());
+  for (size_t k = 0; k < byP.size(); k++) pRank[(size_t)byP[k]] = (int)k;
+  run->byE = orderBySignificance(log10E, pRank);
+  std::vector<ColumnProbs> inOrder;
+  for (int i : run->byE) inOrder.push_back(probs[(size_t)i]);
+  std::vector<int> group;
+  if (byComparison) {
+    // Taken in this order: the positions as their significance.
+    std::vector<double> position;
+    for (size_t k = 0; k < inOrder.size(); k++) position.push_back((double)k);
+    group.assign(inOrder.size(), 0);
+    std::vector<MotifGroup> groups = sameMotifGroups(inOrder, position);
+    for (size_t g = 0; g < groups.size(); g++)
+      for (int member : groups[g].members) group[(size_t)member] = (int)g + 1;
+  } else {
+    group = groupMotifs(inOrder);
+  }
+  int groups = 0;
+  for (size_t k = 0; k < run->byE.size(); k++) {
+    MotifStats &s = run->cands[(size_t)run->byE[k]];
+    s.group = group[k];
+    s.representative = group[k] > groups;
+    if (s.representative) groups = group[k];
+  }
+}
+
 RunStats makeRunStats(const Input *in, Motif **motifs, const std::vector<Motif *> &reported,
-                      const Seq *seqs, const Seq *held, const ControlSeqs *controls, int threads) {
+                      const Seq *seqs, const ControlSeqs *controls, int threads) {
   std::vector<Motif *> ranked = rankedCandidates(in, motifs, reported);
   std::vector<CandidateInput> inputs(ranked.size());
   parallelFor((int)ranked.size(), threads, [&](int r) {  // each task its own motif
@@ -54,7 +90,7 @@ RunStats makeRunStats(const Input *in, Motif **motifs, const std::vector<Motif *
     inputs[(size_t)r] = {columnProbs(m, in, true), siteWindows(m, in->width)};
   });
   CodeSeqs positives, user;
-  addSequences(held ? held : seqs, held ? INT32_MAX : in->confirmSeq, &positives);
+  addSequences(seqs, in->confirmSeq, &positives);
   if (controls)
     for (size_t k = 0; k < controls->lens.size(); k++) {
       user.codes.push_back(controls->codes.data() + controls->starts[k]);
@@ -69,31 +105,18 @@ RunStats makeRunStats(const Input *in, Motif **motifs, const std::vector<Motif *
   run.copies = res.copies;
   run.background = res.background;
   double tests = log10((double)(ranked.empty() ? 1 : ranked.size()));
-  std::vector<double> log10E;
-  std::vector<int> rank;
+  std::vector<ColumnProbs> probs;
   for (size_t r = 0; r < ranked.size(); r++) {
     const CandidateResult &c = res.cands[r];
-    double e = c.log10p + tests;
-    run.cands.push_back({ranked[r], (int)r + 1, c.threshold, c.hits, c.controlHits, c.log10p, e, 0, false});
-    log10E.push_back(e);
-    rank.push_back((int)r + 1);
+    run.cands.push_back({ranked[r], (int)r + 1, c.threshold, c.hits, c.controlHits, c.log10p, c.log10p + tests, 0,
+                         false});
+    probs.push_back(inputs[r].probs);
   }
-  run.byE = orderBySignificance(log10E, rank);
-  std::vector<ColumnProbs> inOrder;
-  for (int i : run.byE) inOrder.push_back(inputs[(size_t)i].probs);
-  std::vector<int> group = groupMotifs(inOrder);
-  int groups = 0;
-  for (size_t k = 0; k < run.byE.size(); k++) {
-    MotifStats &s = run.cands[(size_t)run.byE[k]];
-    s.group = group[k];
-    s.representative = group[k] > groups;
-    if (s.representative) groups = group[k];
-  }
-  if (held)
-    appendf(run.positivesText, "the %lld held-out sequences (every fifth of the input; the search "
-            "and the report used the other %d)", (long long)run.positives, in->seqNum);
-  else
-    appendf(run.positivesText, "the %lld confirmed sequences (the first %d of the input)",
+  orderAndGroup(&run, probs);
+  run.reported = reported;
+  run.methodText = "a sequence has a site when its best window, either strand, scores at least the motif's "
+                   "lowest reported site";
+  appendf(run.positivesText, "the %lld confirmed sequences (the first %d of the input)",
             (long long)run.positives, in->confirmSeq);
   if (controls)
     appendf(run.controlsText, "the %lld sequences of control sequence file %s", (long long)run.controls,
@@ -109,11 +132,17 @@ RunStats makeRunStats(const Input *in, Motif **motifs, const std::vector<Motif *
 
 std::vector<Motif *> shownMotifs(const Input *in, const std::vector<Motif *> &reported,
                                  const RunStats *stats) {
-  if (!in->distinct || !stats) return reported;
+  if (!stats) return reported;
+  if (in->allCandidates) return stats->reported;
+  // The distinct motifs below --evalue, the most significant first; the
+  // best one when none is.
+  double least = log10(in->evalue > 0 ? in->evalue : kDefaultEvalue);
   std::vector<Motif *> shown;
   for (int i : stats->byE) {
     const MotifStats &s = stats->cands[(size_t)i];
-    if (s.representative && (int)shown.size() < in->reportNum) shown.push_back(s.motif);
+    if (!s.representative) continue;
+    if ((int)shown.size() >= in->reportNum || (!shown.empty() && !(s.log10E < least))) break;
+    shown.push_back(s.motif);
   }
   return shown;
 }

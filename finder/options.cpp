@@ -315,7 +315,7 @@ static void keepRecordFiles(CommandFiles &files) {
   files.done = true;
 }
 
-// --seed, --threads, --shuffle-order and --size: the same rule as the
+// --seed, --threads, --shuffle-order, --null-runs and --size: the same rule as the
 // letters' numbers (wholeNumber); their messages name the range already.
 static int wholeValue(CommandFiles &files, const char *text, const char *name, const char *message) {
   long v;
@@ -338,7 +338,8 @@ enum {
   kOptSummary,
   kOptControl,
   kOptDistinct,
-  kOptHoldout,
+  kOptInSample,
+  kOptNullRuns,
   kOptMaskLowercase,
   kOptShuffleOrder,
   kOptPeaks,
@@ -352,6 +353,7 @@ enum {
   kOptScanP,
   kOptScanBed,
   kOptNoDust,
+  kOptNoWordSeeds,
   kOptEvalue,
   kOptAllCandidates,
   kOptCompare,
@@ -373,7 +375,8 @@ static const struct option kLongOptions[] = {
     {"summary", required_argument, nullptr, kOptSummary},
     {"control", required_argument, nullptr, kOptControl},
     {"distinct", no_argument, nullptr, kOptDistinct},
-    {"holdout", no_argument, nullptr, kOptHoldout},
+    {"in-sample", no_argument, nullptr, kOptInSample},
+    {"null-runs", required_argument, nullptr, kOptNullRuns},
     {"mask-lowercase", no_argument, nullptr, kOptMaskLowercase},
     {"shuffle-order", required_argument, nullptr, kOptShuffleOrder},
     {"peaks", required_argument, nullptr, kOptPeaks},
@@ -387,6 +390,7 @@ static const struct option kLongOptions[] = {
     {"scan-p", required_argument, nullptr, kOptScanP},
     {"scan-bed", required_argument, nullptr, kOptScanBed},
     {"no-dust", no_argument, nullptr, kOptNoDust},
+    {"no-word-seeds", no_argument, nullptr, kOptNoWordSeeds},
     {"evalue", required_argument, nullptr, kOptEvalue},
     {"all-candidates", no_argument, nullptr, kOptAllCandidates},
     {"compare", required_argument, nullptr, kOptCompare},
@@ -440,6 +444,8 @@ Input *parseInput(Input *in, Streams *st, int argc, char **argv) {
   in->quiet = optionDefault('g');
   in->local = optionDefault('l');
   in->shuffleOrder = optionInfo(0, "shuffle-order").def;
+  in->nullRuns = optionInfo(0, "null-runs").def;
+  in->wordSeeds = 1;
   in->argc = argc;
   in->argv = argv;
   in->scanP = kDefaultScanP;
@@ -558,8 +564,12 @@ Input *parseInput(Input *in, Streams *st, int argc, char **argv) {
       case kOptDistinct:
         in->distinct = 1;
         break;
-      case kOptHoldout:
-        in->holdout = 1;
+      case kOptInSample:
+        in->inSample = 1;
+        break;
+      case kOptNullRuns:
+        in->nullRuns = wholeValue(files, optarg, "null-runs",
+                                  "Wrong number of null runs: --null-runs takes a whole number from 1 to 1000.");
         break;
       case kOptMaskLowercase:
         in->maskLowercase = 1;
@@ -567,6 +577,7 @@ Input *parseInput(Input *in, Streams *st, int argc, char **argv) {
       case kOptShuffleOrder:
         in->shuffleOrder = wholeValue(files, optarg, "shuffle-order",
                                       "Wrong shuffle order: --shuffle-order takes a whole number from 1 to 6.");
+        in->shuffleGiven = 1;
         break;
       case kOptPeaks:
         st->peaks.file = openInput(files, optarg, true, "Can't open peak file.");
@@ -609,6 +620,9 @@ Input *parseInput(Input *in, Streams *st, int argc, char **argv) {
         break;
       case kOptScanBed:
         openExtra(files, &st->extras.scanBed, kScanBedSlot, optarg, "Can't open BED file.");
+        break;
+      case kOptNoWordSeeds:
+        in->wordSeeds = 0;
         break;
       case kOptNoDust:
         in->noDust = 1;

@@ -12,27 +12,23 @@
 #include "fatal.h"
 #include "job.h"
 
-#include "bgscore.h"
+#include "analysis.h"
 #include "candidatestats.h"
-#include "bgstage.h"
+#include "nullruns.h"
+#include "searchrun.h"
 #include "columns.h"
 #include "enrichrun.h"
 #include "extras.h"
 #include "output.h"
 #include "readinput.h"
 #include "report.h"
-#include "scan.h"
-#include "scanstage.h"
-#include "seeds.h"
-#include "seedstage.h"
 #include "stagedoutput.h"
 #include "threads.h"
 #include "widths.h"
 
-Seq *seqs = nullptr;
-double bglog[340];
-Motif **motifs = nullptr;
-Motif *mtf = nullptr;
+// The report's search: kept to the end of the program, which the outputs
+// point into.
+static SearchRun report;
 
 #ifndef TOLVEX_CONTACT_NAME
 #define TOLVEX_CONTACT_NAME "the Tolvex maintainers"
@@ -71,43 +67,11 @@ void readPeakInput(Input *in, Streams *st) {
   }
 }
 
-// The search of in->width: window scores, the candidate array, seeds,
-// scanning and kRefinePasses refinement passes, into the globals.
-static void searchWidth(Input *in, bool reference, int threads) {
-  if (reference)
-    wholeBgScore(seqs, bglog, in);
-  else
-    wholeBgScoreFast(seqs, bglog, in, threads);
-  motifs = static_cast<Motif **>(calloc((size_t)in->mtfCand, sizeof(Motif *)));
-  if (!motifs) errorExit("Out of memory.");
-  for (int i = 0; i < in->mtfCand; i++) initMotif(&motifs[i], in->width);
-  initMotif(&mtf, in->width);
-  progress(in, false, "Find candidate motifs.\n");
-  if (reference)
-    findCandidateMtf(in, seqs, motifs, &mtf);
-  else
-    findCandidateMtfFast(in, seqs, motifs, threads);
-  progress(in, false, "Scan all inputs using candidate motifs.\n");
-  // The fast path refines each candidate right after scanning it.
-  if (reference)
-    scanning(seqs, in, motifs);
-  else
-    scanAndRefineFast(seqs, in, bglog, motifs, kRefinePasses, threads);
-  progress(in, false, "Refine candidate motifs.\n");
-  if (reference)
-    for (int pass = 0; pass < kRefinePasses; pass++) refine(in, motifs);
-}
-
-// The candidate arrays and scratch motifs of a run of several widths, one of
-// each a width: what the report and the statistics point into stays held
-// until the process ends, as the one width's array is by the globals. Made
-// once and never destroyed, so that they are still held when the process
-// ends (a static vector's own buffer would go first).
-struct WidthMotifs {
-  std::vector<Motif **> arrays;
-  std::vector<Motif *> scratch;
-};
-static WidthMotifs *widthMotifs = nullptr;
+// The searches of a run of several widths, one a width: what the report
+// points into stays held until the process ends. Made once and never
+// destroyed, so that they are still held when the process ends (a static
+// vector's own buffer would go first).
+static std::vector<SearchRun> *widthRuns = nullptr;
 
 // The seed flags of the top sequences cleared for the next width's seeds:
 // the windows of the first (smallest) width, the ones the records have room
@@ -122,35 +86,37 @@ static void clearSeedFlags(Seq *s, int top, int readWidth) {
 
 // Several widths (the records read for the smallest, in->width): each width's
 // search in turn, its threshold line after the first, its reported motifs
-// and their statistics; then one line naming the widths and every width's
-// report blocks in one list, the most significant first (by the statistics'
+// and their in-sample statistics; then one line naming the widths and every
+// width's report blocks in one list, the most significant first (by that
 // E; equal E, or none, by width, then by report rank).
-static void searchSeveralWidths(Input *in, FILE *out, bool reference, int threads, const Seq *held,
-                                const ControlSeqs *controls) {
+static void searchSeveralWidths(Input *in, FILE *out, bool reference, int threads, const ControlSeqs *controls) {
   struct WidthRun {
     Input in;
     std::vector<Motif *> reported;
     RunStats stats;
   };
   std::vector<WidthRun> runs(in->widths.size());
+  if (!widthRuns) widthRuns = new std::vector<SearchRun>;
+  widthRuns->reserve(runs.size());
   for (size_t k = 0; k < runs.size(); k++) {
     WidthRun &r = runs[k];
     r.in = *in;
     r.in.width = in->widths[k];
     r.in.scanCut = log(10.0 * r.in.width);
     if (k > 0) {
-      writeThreshold(&r.in, out, bglog);
-      clearSeedFlags(seqs, in->topSeq, in->width);
+      writeThreshold(&r.in, out, report.bglog);
+      clearSeedFlags(report.seqs, in->topSeq, in->width);
     }
-    searchWidth(&r.in, reference, threads);
-    if (!widthMotifs) widthMotifs = new WidthMotifs;
-    widthMotifs->arrays.push_back(motifs);
-    widthMotifs->scratch.push_back(mtf);
-    r.reported = selectBest(motifs, &r.in);
+    widthRuns->push_back(SearchRun{});
+    SearchRun &w = widthRuns->back();
+    w.seqs = report.seqs;
+    memcpy(w.bglog, report.bglog, sizeof w.bglog);
+    searchStages(&r.in, &w, reference, threads, true);
+    r.reported = selectBest(w.motifs, &r.in);
     // The consensus of the last evaluation, as the report of one width has
     // it; the statistics recompute the columns.
     for (Motif *m : r.reported) getConsensus(r.in.width, m);
-    r.stats = makeRunStats(&r.in, motifs, r.reported, seqs, held, controls, threads);
+    r.stats = makeRunStats(&r.in, w.motifs, r.reported, report.seqs, controls, threads);
   }
   std::vector<RankedMotif> all;
   std::vector<std::pair<size_t, size_t>> where;  // (width, report rank - 1) of each
@@ -198,14 +164,8 @@ void runSearch(Input *in, Streams *st, bool reference) {
              (long long)st->peaks.windows, (long long)st->peaks.clipped);
     progress(in, true, line);
   }
-  Seq *held = nullptr;  // the held-out sequences of --holdout
-  readInputFiles(in, &st->in, st->out, bglog, &seqs, threads, in->holdout ? &held : nullptr);
-  if (in->holdout && !st->extras.spans.empty()) {  // the sites lie in the searched windows only
-    std::vector<GenomeSpan> searched;
-    for (size_t k = 0; k < st->extras.spans.size(); k++)
-      if (k % 5 != 4) searched.push_back(st->extras.spans[k]);
-    st->extras.spans.swap(searched);
-  }
+  int givenTop = in->topSeq, givenConfirm = in->confirmSeq;  // before the input clips them
+  readInputFiles(in, &st->in, st->out, report.bglog, &report.seqs, threads);
   // Read before the search, so that a bad control file ends the run early.
   ControlSeqs controls;
   bool userControls = st->in.controlFile && in->keepLetters;
@@ -214,20 +174,42 @@ void runSearch(Input *in, Streams *st, bool reference) {
     st->in.controlFile = nullptr;
   }
   if (in->widths.size() > 1) {
-    searchSeveralWidths(in, st->out, reference, threads, held, userControls ? &controls : nullptr);
+    searchSeveralWidths(in, st->out, reference, threads, userControls ? &controls : nullptr);
     return;
   }
-  searchWidth(in, reference, threads);
+  searchStages(in, &report, reference, threads, true);
   progress(in, false, "Print results.\n");
-  bestResults(st->out, motifs, in, 1);
-  std::vector<Motif *> reported = selectBest(motifs, in);
+  bestResults(st->out, report.motifs, in, 1);
+  std::vector<Motif *> reported = selectBest(report.motifs, in);
   RunStats stats;
   const RunStats *made = nullptr;
-  if (wantsStats(st->extras, in)) {
-    stats = makeRunStats(in, motifs, reported, seqs, held, userControls ? &controls : nullptr, threads);
+  AnalysisSetup setup;
+  setup.in = in;
+  setup.givenTop = givenTop;
+  setup.givenConfirm = givenConfirm;
+  setup.seqs = report.seqs;
+  setup.bglog = report.bglog;
+  setup.userControls = userControls ? &controls : nullptr;
+  setup.reference = reference;
+  setup.threads = threads;
+  if (st->peaks.name) {
+    setup.genome = st->peaks.genome;
+    setup.peakWindows = &st->extras.spans;
+  }
+  std::vector<uint8_t> maskedLetters;
+  ControlSeqs maskedControls;
+  if (in->keepLetters && !in->inSample) maskLowComplexity(&setup, &maskedLetters, &maskedControls);
+  if (in->keepLetters) {
+    if (in->inSample)
+      stats = makeRunStats(in, report.motifs, reported, report.seqs, setup.userControls, threads);
+    else if (in->seqNum >= kHoldoutLeastSeqs)
+      stats = holdoutStats(setup);
+    else
+      stats = nullRunStats(setup, report.motifs, reported);
     made = &stats;
   }
   std::vector<Motif *> shown = shownMotifs(in, reported, made);
+  if (made && !in->inSample) relistSites(shown, stats, setup);
   KnownMatches known;
   if (!st->known.empty()) {
     // Every candidate when the statistics show them all, else the motifs shown.
@@ -244,7 +226,7 @@ void runSearch(Input *in, Streams *st, bool reference) {
   }
   RunNotes notes;
   if (in->keepLetters) {
-    CodeSeqs all = inputSequences(seqs, held);
+    CodeSeqs all = inputSequences(report.seqs, nullptr);
     EnrichRun enrich;
     if (!st->enrich.empty()) {
       progress(in, false, "Test the known motifs for enrichment.\n");
@@ -262,7 +244,8 @@ void runSearch(Input *in, Streams *st, bool reference) {
     }
     notes = motifNotes(in, noted, made, all, st->enrich, st->enrich.empty() ? nullptr : &enrich, threads);
   }
-  writeExtraOutputs(st->extras, in, shown, made, seqs, bglog, known.known ? &known : nullptr, &notes);
+  writeExtraOutputs(st->extras, in, shown, made, report.seqs, report.bglog, known.known ? &known : nullptr,
+                    &notes);
 }
 
 int finishUp(const struct timeval &start, Streams *st) {

@@ -7,15 +7,6 @@
 #include "motif.h"
 #include "streams.h"
 
-// The driver's globals: the sequences of the input file in file order, the
-// background log-probabilities (a Markov table of 340 cells, zero-filled),
-// the candidate array (mtfCand motifs, ascending score, index 0 the worst)
-// and the scratch motif of the seed stage.
-extern Seq *seqs;
-extern double bglog[340];
-extern Motif **motifs;
-extern Motif *mtf;
-
 // Writes the five banner lines and an empty line.
 void printBanner(FILE *out);
 

@@ -13,6 +13,7 @@ add_executable(finder_tests
   unit/finder_scanfilter_test.cpp
   unit/finder_fast_stages_test.cpp
   unit/finder_stats_test.cpp
+  unit/finder_calibration_test.cpp
   unit/finder_fuzz_regressions_test.cpp
   unit/motifs_file_test.cpp
   unit/motifs_compare_test.cpp
@@ -61,6 +62,8 @@ add_cli_table(tolvex_compare.py ${CLI_EXES})
 
 # The motif statistics: summary, controls, hold-out, distinct motifs.
 add_cli_table(tolvex_stats.py ${CLI_EXES})
+# The calibrated E-values: quiet on generated nulls, planted motifs found.
+add_cli_table(tolvex_significance.py ${CLI_EXES})
 
 # Known motifs tested for enrichment, centrality, the scan's summary.
 add_cli_table(tolvex_enrich.py ${CLI_EXES})

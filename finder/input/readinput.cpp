@@ -22,22 +22,10 @@ static bool readWhole(FILE *f, int kind, const Input *in, MappedArray<char> *all
   return ferror(f) != 0;
 }
 
-// The held-out records, every fifth one, and the others, each in file order.
-static void holdOut(const MappedArray<RecordText> &recs, MappedArray<RecordText> *search,
-                    MappedArray<RecordText> *held) {
-  for (size_t k = 0; k < recs.size; k++) {
-    MappedArray<RecordText> *to = k % 5 == 4 ? held : search;
-    reserveMore(to, 1);
-    to->data[to->size++] = recs.data[k];
-  }
-}
-
 // The input file read whole (a byte-order mark or a failed read ends the run
-// through errorExit), its records built. With in->holdout the held-out
-// records are built after the others, into their own list *held, and count
-// neither in the background nor in seqNum.
+// through errorExit), its records built.
 static void readInputRecords(FILE *f, Seq **head, Seq **tail, int64_t *counts, Input *in,
-                             int threads, Seq **held) {
+                             int threads) {
   MappedArray<char> all;
   // After a failed read or a line that is no sequence the records completed
   // before it are still made, as a line-by-line reading makes them, so their
@@ -45,23 +33,9 @@ static void readInputRecords(FILE *f, Seq **head, Seq **tail, int64_t *counts, I
   bool failed = readWhole(f, kInputFile, in, &all);
   MappedArray<RecordText> recs;
   uint64_t badLine = splitRecords(all.data, all.size, !failed, &recs);
-  if (!in->holdout) {
-    buildSeqs(recs.data, recs.size, in, threads, counts, head, tail);
-  } else {
-    MappedArray<RecordText> search, kept;
-    holdOut(recs, &search, &kept);
-    buildSeqs(search.data, search.size, in, threads, counts, head, tail);
-    int searched = in->seqNum;
-    int64_t unused[kMarkovCells] = {};
-    Seq *keptTail = nullptr;
-    buildSeqs(kept.data, kept.size, in, threads, unused, held, &keptTail);
-    in->seqNum = searched;
-  }
+  buildSeqs(recs.data, recs.size, in, threads, counts, head, tail);
   if (badLine) notSequence(kInputFile, badLine, in);
   if (failed) readFailed(kInputFile, in);
-  if (in->holdout && recs.size < kHoldoutLeast)
-    errorExit("--holdout needs at least %d input sequences; input sequence file %s has %zu.",
-              kHoldoutLeast, in->seqFileName ? in->seqFileName : "", recs.size);
 }
 
 void readControlFile(FILE *f, const Input *in, ControlSeqs *out) {
@@ -89,13 +63,12 @@ void readControlFile(FILE *f, const Input *in, ControlSeqs *out) {
   }
 }
 
-void readSeqFile(FILE *f, int isInput, Seq **head, int64_t *counts, Input *in, int threads,
-                 Seq **held) {
+void readSeqFile(FILE *f, int isInput, Seq **head, int64_t *counts, Input *in, int threads) {
   memset(counts, 0, sizeof(int64_t) * kMarkovCells);
   if (isInput) {
     Seq *tail = *head;
     while (tail && tail->next) tail = tail->next;
-    readInputRecords(f, head, &tail, counts, in, threads, held);
+    readInputRecords(f, head, &tail, counts, in, threads);
   } else {
     countBackground(f, counts, in);
   }
@@ -159,9 +132,9 @@ static bool anyBase(const Seq *s) {
 }
 
 void readInputFiles(Input *in, InputFiles *files, FILE *out, double *bglog, Seq **head,
-                    int threads, Seq **held) {
+                    int threads) {
   int64_t counts[kMarkovCells];
-  readSeqFile(files->seqFile, 1, head, counts, in, threads, held);
+  readSeqFile(files->seqFile, 1, head, counts, in, threads);
   files->seqFile = nullptr;
   if (!anyBase(*head)) errorExit("No sequences in input sequence file.");
   if (in->topSeq > in->seqNum) in->topSeq = in->seqNum;

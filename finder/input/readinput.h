@@ -29,20 +29,12 @@ struct InputFiles {
 // cell not a number, minus infinity or finite beyond +-700; a Pm not above
 // 0 or above 1) ends the run through errorExit, nothing of the threshold
 // line written.
-// With in->holdout, every fifth record (the fifth, the tenth, ...) is held
-// out: built after the others into *held, left out of the search, the
-// background and seqNum; an input of fewer than kHoldoutLeast records is
-// refused.
 void readInputFiles(Input *in, InputFiles *files, FILE *out, double *bglog, Seq **head,
-                    int threads, Seq **held = nullptr);
+                    int threads);
 
 // For the width in->width: sets minMatch from the order-0 cells of bglog, a
 // model readInputFiles accepted, and writes the threshold line to out.
 void writeThreshold(Input *in, FILE *out, const double *bglog);
-
-// Records a hold-out needs: with fewer, the held-out fifth is too small to
-// count on.
-constexpr int kHoldoutLeast = 100;
 
 // The control sequences of the motif statistics (--control), as codes only
 // (4 for a letter other than ACGT, or a lower-case one with
@@ -69,5 +61,4 @@ void readControlFile(FILE *f, const Input *in, ControlSeqs *out);
 // a UTF-8 byte-order mark, ends the run through errorExit, naming the file
 // (in->seqFileName or in->bgSeqFileName); so does an input record over
 // INT_MAX bases or out of memory.
-void readSeqFile(FILE *f, int isInput, Seq **head, int64_t *counts, Input *in, int threads,
-                 Seq **held = nullptr);
+void readSeqFile(FILE *f, int isInput, Seq **head, int64_t *counts, Input *in, int threads);

@@ -8,17 +8,45 @@
 
 #include "motif.h"
 
+// What a candidate's E-value rests on.
+enum EBasis {
+  kBasisHoldout,         // counts on the held-out part, the threshold tuned on the rest
+  kBasisNullRuns,        // the share of null searches' candidates at least as extreme
+  kBasisBeyondNullRuns,  // more extreme than every null candidate: a fitted tail, at least the floor
+  kBasisInSample,        // counted on the sequences searched: a rank, not a calibrated value
+};
+
+// The basis's name in the summary table.
+inline const char *basisName(EBasis b) {
+  static const char *const kNames[] = {"holdout", "null-runs", "beyond-null-runs", "in-sample"};
+  return kNames[b];
+}
+
+// Where a candidate's seed came from.
+enum SeedSource { kSeedTop, kSeedWord };
+
+inline const char *seedSourceName(SeedSource s) { return s == kSeedWord ? "word" : "top"; }
+
+// The smallest E-value the null searches can support.
+constexpr double kNullRunsFloorLog10 = -10;
+
 // One candidate motif.
 struct MotifStats {
   Motif *motif;
   int reportRank;       // 1 ..: the report's order, continued over the candidates it leaves out
-  double threshold;     // lowest site score (log2 odds), not a number without sites
-  int64_t hits;         // positive sequences with a site
-  int64_t controlHits;  // control sequences with a site
-  double log10p;        // one-sided Fisher exact test
-  double log10E;        // log10 of p times the number of candidates
+  double threshold;     // log2 odds: lowest site score, or tuned; not a number without one
+  int64_t hits;         // positive sequences with a site (training ones with a hold-out)
+  int64_t controlHits;  // control sequences with a site (the same)
+  double log10p;        // one-sided Fisher exact test (of the held-out counts with a hold-out)
+  double log10E;        // log10 of the E-value: p times the number of candidates, or calibrated
   int group;            // the distinct motif it belongs to: 1 the most significant
   bool representative;  // the group's most significant member
+  EBasis basis = kBasisInSample;
+  SeedSource seedSource = kSeedTop;
+  int64_t heldHits = -1;         // held-out positives with a site; with null runs, the null
+                                 // candidates at least as extreme; -1: none
+  int64_t heldControlHits = -1;  // held-out controls with a site; with null runs, the null
+                                 // candidates pooled; -1: none
 };
 
 // The statistics of a run.
@@ -32,7 +60,17 @@ struct RunStats {
   std::string positivesText;      // which sequences were counted, for the outputs
   std::string controlsText;       // what the controls are
   std::array<double, 4> background;  // the scores' order-0 background
+  std::string thresholdSource = "lowest-site";  // how the thresholds were set, for the summary
+  std::string methodText;  // how a sequence is counted and what E is, for the outputs
+  int nullRuns = 0;        // null searches of the calibration, 0 without
+  int64_t maskedBases = -1;  // low-complexity bases masked for the statistics, -1: none masked
+  int64_t bases = 0;         // of these bases
+  // The motifs the extra outputs show without --distinct, in the order of
+  // the search the statistics ran (the report's own without a search of
+  // their own).
+  std::vector<Motif *> reported;
 };
+
 
 // The candidate of a motif, or null when the statistics do not hold it.
 inline const MotifStats *statsOf(const RunStats *r, const Motif *m) {

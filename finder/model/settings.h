@@ -51,8 +51,11 @@ struct Input {
   BgSource bgSource;  // what the background model was made from
   int maskLowercase;  // 1: lower-case letters are read as other letters (--mask-lowercase)
   int keepLetters;    // 1: each sequence keeps its letters as read (the motif statistics)
-  int holdout;        // 1: every fifth sequence is held out of the search (--holdout)
+  int inSample;       // 1: the statistics count on the sequences searched (--in-sample)
+  int nullRuns;       // null searches that calibrate the E-values of a small input (--null-runs)
+  int shuffleGiven;   // 1: --shuffle-order was given
   int distinct;       // 1: the extra outputs show the distinct motifs (--distinct)
+  int wordSeeds;      // 1: the statistics' search adds word seeds (off with --no-word-seeds)
   int noDust;         // 1: low-complexity stretches are not masked (--no-dust)
   double evalue;      // motifs below this E-value are significant (--evalue)
   int allCandidates;  // 1: the extra outputs list every reported candidate (--all-candidates)

@@ -51,7 +51,10 @@ static void writeLogoFile(StagedOutput &s, const std::string &path,
 }
 
 bool wantsStats(const ExtraOutputs &x, const Input *in) {
-  return x.meme.f || x.html.f || x.summary.f || (in->distinct && (x.sites.f || x.sitesBed.f || x.logoDir));
+  // Every extra output shows the statistics' motifs: a file is the same
+  // whichever others are asked for.
+  (void)in;
+  return x.meme.f || x.html.f || x.summary.f || x.sites.f || x.sitesBed.f || x.logoDir;
 }
 
 void writeExtraOutputs(ExtraOutputs &x, const Input *in, const std::vector<Motif *> &shown,

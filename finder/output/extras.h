@@ -37,9 +37,8 @@ inline std::vector<StagedOutput *> extraFiles(ExtraOutputs &x) {
   return {&x.meme, &x.sites, &x.html, &x.summary, &x.sitesBed, &x.fasta, &x.scanBed, &x.enrichTsv, &x.scanSummary};
 }
 
-// Whether an output asked for shows the motifs' significance (the MEME
-// file's E-values, the page's summary, the summary table), or the distinct
-// motifs: only then are the statistics made.
+// Whether an extra output is asked for: each shows the statistics' motifs
+// (and their significance), which are made only then.
 bool wantsStats(const ExtraOutputs &x, const Input *in);
 
 // --logos: creates the directory when missing (now, like an output file, so

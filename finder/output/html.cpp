@@ -5,6 +5,7 @@
 
 #include "encoding.h"
 #include "columns.h"
+#include "evaluetext.h"
 #include "knownmatches.h"
 #include "logo.h"
 #include "motifnotes.h"
@@ -126,14 +127,15 @@ static void legend(std::string &s) {
 static void distinctTable(std::string &s, const Input *in, const RunStats &st, const KnownMatches *known,
                           const RunNotes *notes) {
   s += "<h2>Distinct motifs</h2>\n";
-  // One sentence for the reader of the page; how the counts are made is
-  // told in the manual page and the method's notes.
+  // One sentence for the reader of the page, with what the E-values rest
+  // on; how the counts are made is told in the manual page and the
+  // method's notes.
   appendf(s, "<p class=\"explain\">Each row is one motif (similar candidates merged), with how many of %s "
          "hold a site of it against how many of %s; its E-value is the number of the %zu candidates "
          "expected to show so large a difference by chance, so the smaller the E-value, the stronger "
-         "the motif.</p>\n",
+         "the motif; %s.</p>\n",
       htmlEscape(st.positivesText.c_str()).c_str(), htmlEscape(st.controlsText.c_str()).c_str(),
-      st.cands.size());
+      st.cands.size(), htmlEscape(basisNote(st).c_str()).c_str());
   s += "<table class=\"distinct\">\n<tr><th>#</th><th>Logo</th><th>Consensus</th><th>E-value</th>"
        "<th>Sequences with a site</th><th>Controls with a site</th><th>Members (report ranks)</th>";
   if (known) s += "<th>Best known match</th>";
@@ -149,14 +151,17 @@ static void distinctTable(std::string &s, const Input *in, const RunStats &st, c
     std::sort(members.begin(), members.end());
     std::string list;
     for (size_t k = 0; k < members.size(); k++) appendf(list, "%s%d", k ? ", " : "", members[k]);
-    double share = st.positives ? 100.0 * (double)r.hits / (double)st.positives : 0;
-    double controlShare = st.controls ? 100.0 * (double)r.controlHits / (double)st.controls : 0;
+    // With a hold-out, the counts the E-value rests on are the held-out ones.
+    bool held = r.basis == kBasisHoldout;
+    int64_t hits = held ? r.heldHits : r.hits, controlHits = held ? r.heldControlHits : r.controlHits;
+    double share = st.positives ? 100.0 * (double)hits / (double)st.positives : 0;
+    double controlShare = st.controls ? 100.0 * (double)controlHits / (double)st.controls : 0;
     appendf(s, "<tr class=\"group\" data-group=\"%d\"><td>%d</td><td>", r.group, r.group);
     s += logoSvg(columnProbs(r.motif, in, true), r.motif->siteNum, false);
     appendf(s, "</td><td class=\"con\">%s</td><td class=\"evalue\">%s</td>"
            "<td>%.1f%% (%lld of %lld)</td><td>%.1f%% (%lld of %lld)</td><td>%s</td>",
-        r.motif->con, scientific(r.log10E).c_str(), share, (long long)r.hits, (long long)st.positives,
-        controlShare, (long long)r.controlHits, (long long)st.controls, list.c_str());
+        r.motif->con, htmlEscape(evalueWithBasis(r, st).c_str()).c_str(), share, (long long)hits, (long long)st.positives,
+        controlShare, (long long)controlHits, (long long)st.controls, list.c_str());
     if (known) {
       const std::vector<MotifMatch> &found = matchesOf(*known, r.motif);
       std::string match = found.empty() ? "none" : motifLabel((*known->known)[(size_t)found[0].target]);
@@ -203,7 +208,7 @@ void writeHtml(FILE *f, const Input *in, const std::vector<Motif *> &shown, cons
     if (const MotifStats *st = statsOf(stats, m))
       appendf(s, "<p class=\"significance\">E-value <span class=\"evalue\">%s</span>; report rank %d; "
              "distinct motif %d%s</p>\n",
-          scientific(st->log10E).c_str(), st->reportRank, st->group,
+          htmlEscape(evalueWithBasis(*st, *stats).c_str()).c_str(), st->reportRank, st->group,
           st->representative ? " (its representative)" : "");
     std::vector<std::array<double, 4>> p = columnProbs(m, in, true);
     s += "<figure>\n<figcaption>Forward strand</figcaption>\n" + logoSvg(p, m->siteNum, false) + "</figure>\n";

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "evaluetext.h"
 #include "knownmatches.h"
 #include "motifnotes.h"
 #include "provenance.h"
@@ -14,12 +15,18 @@ void writeSummary(FILE *f, const Input *in, const RunStats &stats, const KnownMa
   appendf(s, "# %s\n# command: %s\n# seed: %s\n# background: %s\n", p.version.c_str(), p.command.c_str(),
           p.seed.c_str(), p.background.c_str());
   appendf(s, "# counted: %s\n# controls: %s\n", stats.positivesText.c_str(), stats.controlsText.c_str());
-  appendf(s, "# a sequence has a site when its best window, either strand, scores at least the motif's "
-          "lowest reported site (threshold, log2 odds against A/T %.4f, C/G %.4f); E is the one-sided "
-          "Fisher p-value times the %zu candidates\n", stats.background[0], stats.background[1],
-          stats.cands.size());
-  s += "report_rank\tconsensus\twidth\tsites\tthreshold\thits\tcontrols_hit\tlog10_p\tE\tgroup\trepresentative"
-       "\tknown_match\tknown_name\tknown_E\tcentrality_log10_p\n";
+  appendf(s, "# %s (threshold, log2 odds against A/T %.4f, C/G %.4f); p is the one-sided Fisher p-value, "
+          "E it times the %zu candidates unless calibrated\n", stats.methodText.c_str(), stats.background[0],
+          stats.background[1], stats.cands.size());
+  appendf(s, "# E basis: %s\n", basisNote(stats).c_str());
+  if (stats.maskedBases >= 0)
+    appendf(s, "# masked: %lld of the %lld bases, in low-complexity stretches (DUST and runs of one base; "
+            "--no-dust keeps them)\n", (long long)stats.maskedBases, (long long)stats.bases);
+  if (stats.nullRuns > 0)
+    s += "# hits_heldout: the null candidates at least as extreme; controls_heldout: the null candidates pooled\n";
+  s += "report_rank\tconsensus\twidth\tsites\tthreshold\thits\tcontrols_hit\tlog10_p\tE\tE_basis"
+       "\tthreshold_source\thits_heldout\tcontrols_heldout\tseed_source\tgroup\trepresentative\tknown_match"
+       "\tknown_name\tknown_E\tcentrality_log10_p\n";
   for (int i : stats.byE) {
     const MotifStats &c = stats.cands[(size_t)i];
     appendf(s, "%d\t%s\t%d\t%d\t", c.reportRank, c.motif->con, in->width, c.motif->siteNum);
@@ -28,8 +35,15 @@ void writeSummary(FILE *f, const Input *in, const RunStats &stats, const KnownMa
     else
       appendf(s, "%.3f", c.threshold);
     double log10p = c.log10p > -0.0005 ? 0 : c.log10p;  // never "-0.000"
-    appendf(s, "\t%lld\t%lld\t%.3f\t%s\t%d\t%s\t", (long long)c.hits, (long long)c.controlHits,
-            log10p, scientific(c.log10E).c_str(), c.group, c.representative ? "yes" : "no");
+    appendf(s, "\t%lld\t%lld\t%.3f\t%s\t%s\t%s\t", (long long)c.hits, (long long)c.controlHits, log10p,
+            evalueCell(c).c_str(), basisName(c.basis), stats.thresholdSource.c_str());
+    for (int64_t n : {c.heldHits, c.heldControlHits}) {
+      if (n < 0)
+        s += "NA\t";
+      else
+        appendf(s, "%lld\t", (long long)n);
+    }
+    appendf(s, "%s\t%d\t%s\t", seedSourceName(c.seedSource), c.group, c.representative ? "yes" : "no");
     // The best known match: its id, its name (NA when the file gives none)
     // and its E-value.
     const std::vector<MotifMatch> *found = known ? &matchesOf(*known, c.motif) : nullptr;

@@ -107,6 +107,37 @@ bool hasSiteAtLeast(const WindowScorer &s, const uint16_t *codes, int len, doubl
   }
 }
 
+template <int C>
+static double bestOf(const WindowScorer &s, const uint16_t *codes, int windows) {
+  const double *f = s.fwd.data(), *r = s.rev.data();
+  size_t e = (size_t)s.entries;
+  double best = -INFINITY;
+  for (int j = 0; j < windows; j++) {
+    uint16_t q0 = codes[j];
+    double sf = 0 + f[q0], sr = 0 + r[q0];
+    for (int c = 1; c < C; c++) {
+      uint16_t q = codes[j + s.at[c]];
+      sf += f[(size_t)c * e + q];
+      sr += r[(size_t)c * e + q];
+    }
+    if (sf > best) best = sf;
+    if (sr > best) best = sr;
+  }
+  return best;
+}
+
+double bestWindowScore(const WindowScorer &s, const uint16_t *codes, int len) {
+  if (len < s.width) return -INFINITY;
+  int windows = len - s.width + 1;
+  switch (s.chunks) {
+    case 1: return bestOf<1>(s, codes, windows);
+    case 2: return bestOf<2>(s, codes, windows);
+    case 3: return bestOf<3>(s, codes, windows);
+    case 4: return bestOf<4>(s, codes, windows);
+    default: return bestOf<5>(s, codes, windows);
+  }
+}
+
 std::array<double, 4> symmetricBackground(const std::array<int64_t, 4> &counts) {
   double at = (double)(counts[0] + 1 + counts[3] + 1) / 2;
   double cg = (double)(counts[1] + 1 + counts[2] + 1) / 2;

@@ -3,6 +3,7 @@
 // one table entry that holds the sum of its columns' log odds.
 #pragma once
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -43,6 +44,31 @@ double windowScore(const WindowScorer &s, const uint8_t *forwardCodes, int start
 // `least`: codes are the sequence's chunk codes (chunkCodes), len its
 // letters; least is finite. Stops at the first such window.
 bool hasSiteAtLeast(const WindowScorer &s, const uint16_t *codes, int len, double least);
+
+// The best score of any window of a sequence on either strand (codes and len
+// as for hasSiteAtLeast), minus infinity when it has none: the same sums,
+// added in the same order, as hasSiteAtLeast compares.
+double bestWindowScore(const WindowScorer &s, const uint16_t *codes, int len);
+
+// Calls found(start, forward) for every window of a sequence, in order of
+// start and then forward before reverse, that scores at least `least`
+// (exactly as hasSiteAtLeast counts it) with the motif (forward) or its
+// reverse complement.
+template <class Found>
+void windowsAtLeast(const WindowScorer &s, const uint16_t *codes, int len, double least, Found found) {
+  if (len < s.width) return;
+  size_t e = (size_t)s.entries;
+  for (int j = 0; j + s.width <= len; j++) {
+    double sf = 0 + s.fwd[codes[j]], sr = 0 + s.rev[codes[j]];
+    for (int c = 1; c < s.chunks; c++) {
+      uint16_t q = codes[j + s.at[c]];
+      sf += s.fwd[(size_t)c * e + q];
+      sr += s.rev[(size_t)c * e + q];
+    }
+    if (sf >= least) found(j, true);
+    if (sr >= least) found(j, false);
+  }
+}
 
 // The sum of the two strands' base counts of sequences with one added to
 // each, as probabilities: A and T share one value, C and G the other.

@@ -42,7 +42,8 @@ _PURE = 5 * (math.log(_q(3)) - _bg)
 LLR_C = _PURE + math.log(_q(2)) - _bg  # about 5.187588
 LLR_A = _PURE + math.log(_q(1)) - _bg  # about 4.735603
 
-TINY_SITES = ("# " + tiny_provenance(["--sites", "sites.tsv"]) + "\n"
+# In-sample, the sites are the report's own.
+TINY_SITES = ("# " + tiny_provenance(["--sites", "sites.tsv", "--in-sample"]) + "\n"
               "rank\tconsensus\tsequence\tlength\tstrand\tstart\tsite\tllr\n"
               "1\tAACGTC\ts1\t6\t+\t1\tAACGTC\t%.6f\n"
               "1\tAACGTC\ts2 <&>\t8\t-\t2\tAACGTC\t%.6f\n"
@@ -54,10 +55,13 @@ def _row(counts):
     return " " + "  ".join("%.6f" % (x / sum(p)) for x in p) + "\n"
 
 
-# E: each sequence is too short for its shuffles to be anything but itself,
-# so every control holds a site as good as the sequence's own and p is 1;
-# two candidates were tested.
-TINY_MEME = ("MEME version 4\n\n# " + tiny_provenance(["--meme", "m.meme"]) + "\n\n"
+# E, counted in-sample: each sequence is too short for its shuffles to be
+# anything but itself, so every control holds a site as good as the
+# sequence's own and p is 1; two candidates were tested. The comment line
+# after the run's says so.
+TINY_MEME = ("MEME version 4\n\n# " + tiny_provenance(["--meme", "m.meme", "--in-sample"]) + "\n"
+             "# E in-sample: ranks, not calibrated\n"
+             "# No motif has an E-value below 0.05: the most significant one is shown, not significant.\n\n"
              "ALPHABET= ACGT\n\nstrands: + -\n\n"
              "Background letter frequencies (from Markov order 3, from the background model file m.txt)\n"
              "A 0.250000 C 0.250000 G 0.250000 T 0.250000\n\n"
@@ -78,15 +82,15 @@ def files_are(names, where="."):
 
 
 CASES = [
-    dict(name="tiny_sites_by_hand", args=TINY_ARGS + ["--sites", "sites.tsv"],
+    dict(name="tiny_sites_by_hand", args=TINY_ARGS + ["--sites", "sites.tsv", "--in-sample"],
          files={"in.fa": TINY, "m.txt": EVEN}, status=0, stdout="", stderr="",
          outputs={"sites.tsv": TINY_SITES}),
-    dict(name="tiny_meme_by_hand", args=TINY_ARGS + ["--meme", "m.meme"],
+    dict(name="tiny_meme_by_hand", args=TINY_ARGS + ["--meme", "m.meme", "--in-sample"],
          files={"in.fa": TINY, "m.txt": EVEN}, status=0, stdout="", stderr="",
          outputs={"m.meme": TINY_MEME}),
     # A missing directory is made, and holds one file per motif and strand.
     dict(name="logos_named_by_rank", args=["-i", "in.fa", "-w", "6", "-r", "2", "-g", "1",
-                                           "-o", "out.txt", "--logos", "made"],
+                                           "-o", "out.txt", "--logos", "made", "--all-candidates"],
          files={"in.fa": FA}, status=0, stdout="", stderr="",
          check=files_are(["logo1.svg", "logo1_rc.svg", "logo2.svg", "logo2_rc.svg"], "made")),
 ]

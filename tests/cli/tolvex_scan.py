@@ -4,6 +4,7 @@ number of threads (a long input read in several batches on one thread), the
 BED file, Tolvex's own MEME file scanned, and the refusals."""
 import functools
 import os
+import re
 import subprocess
 import tempfile
 
@@ -129,7 +130,7 @@ def named_by_known(d, res):
     label is the MEME file's alternative name and heads the page's matches;
     the text report is the one of a run without --known."""
     meme = open(os.path.join(d, "m.meme")).read()
-    assert "MOTIF 1-TGAATCCGTA TOL1(TV0001.1)\n" in meme, meme[:300]
+    assert re.search(r"^MOTIF 1-\w+ TOL1\(TV0001\.1\)$", meme, re.M), meme[:300]
     page = open(os.path.join(d, "r.html")).read()
     first = page.index('<div class="known">')
     assert page.index("<td>TV0001.1</td>", first) < page.index("</table>", first), "TV0001.1 not listed"

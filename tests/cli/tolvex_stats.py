@@ -1,6 +1,7 @@
 """Command-line cases of the motif statistics: the summary table, the
-controls, the hold-out, soft-masked bases and the distinct motifs, on
-generated inputs whose answer is known."""
+controls, soft-masked bases and the distinct motifs, on generated inputs
+whose answer is known (counted in-sample where the case is about the
+counts themselves; the calibrated E-values have cases of their own)."""
 import functools
 import os
 import random
@@ -62,8 +63,8 @@ def summary_rows(d, name="s.tsv"):
     body = [l for l in lines[:-1] if not l.startswith("#")]
     head = body[0].split("\t")
     assert head == ["report_rank", "consensus", "width", "sites", "threshold", "hits", "controls_hit",
-                    "log10_p", "E", "group", "representative", "known_match", "known_name", "known_E",
-                    "centrality_log10_p"], head
+                    "log10_p", "E", "E_basis", "threshold_source", "hits_heldout", "controls_heldout", "seed_source",
+                    "group", "representative", "known_match", "known_name", "known_E", "centrality_log10_p"], head
     # Without --centred (or --peaks) no sequence has a centre.
     assert all(l.split("\t")[-1] == "NA" for l in body[1:]), "centrality of input that is not centred"
     return [dict(zip(head, l.split("\t"))) for l in body[1:]], notes
@@ -144,26 +145,6 @@ def summary_notes(want):
     return check
 
 
-NULL_ARGS = ["-i", "n.fa", "-o", "out.txt", "-g", "1", "--summary", "s.tsv", "--holdout"]
-
-
-def null_holdout(d, res):
-    """Random bases hold no motif: counted on the held-out fifth, the best E
-    stays above 0.05 in most of a handful of inputs (the case's own run is
-    the first of them)."""
-    below = 0
-    for seed in range(1, 6):
-        if seed > 1:
-            with open(os.path.join(d, "n.fa"), "w") as f:
-                f.write(random_input(seed))
-            r = subprocess.run([EXES["Tolvex"]] + NULL_ARGS, cwd=d, capture_output=True, timeout=300)
-            assert r.returncode == 0, r.stderr
-        rows, notes = summary_rows(d)
-        assert any("the 100 held-out sequences" in n for n in notes), notes
-        below += min(float(r["E"]) for r in rows) < 0.05
-    assert below <= 1, "%d of 5 null inputs have E < 0.05" % below
-
-
 def run_report(d, args):
     r = subprocess.run([EXES["Tolvex"]] + args + ["-o", "again.txt", "-g", "1"], cwd=d, capture_output=True,
                        timeout=300)
@@ -177,11 +158,6 @@ def report_as(args):
         got = re.sub(r"Total time \d+:\d+:\d+\.\n$", "", read(d, "out.txt"))
         assert got == run_report(d, args), "the report differs from that of %r" % args
     return check
-
-
-def every_fifth_dropped(text):
-    recs = [">" + r for r in text.split(">")[1:]]
-    return "".join(r for k, r in enumerate(recs) if k % 5 != 4)
 
 
 def lower_to_n(text):
@@ -202,9 +178,11 @@ def same_summary_as(args):
 
 def meme_carries_distinct(d, res):
     """--distinct: the MEME file, the site table and the logos hold the
-    groups' representatives, the most significant first, up to -r."""
+    groups' representatives with an E-value below 0.05 (at least the
+    first), the most significant first, up to -r."""
     rows, _ = summary_rows(d)
-    reps = [r for r in rows if r["representative"] == "yes"][:3]
+    reps = [r for k, r in enumerate(r for r in rows if r["representative"] == "yes")
+            if k == 0 or float(r["E"]) < 0.05][:3]
     meme = read(d, "m.meme")
     got = re.findall(r"^MOTIF (\d+)-(\w+) \S+\nletter-probability matrix: .* E= (\S+)$", meme, re.M)
     assert [(n, c, e) for n, c, e in got] == [(str(k + 1), r["consensus"], r["E"]) for k, r in enumerate(reps)], got
@@ -232,13 +210,14 @@ def page_summary(d, res):
     groups = re.findall(r'<tr class="group" data-group="(\d+)"><td>\d+</td><td><svg', page)
     assert groups == [r["group"] for r in rows if r["representative"] == "yes"], groups
     assert page.index('class="distinct"') < page.index('<section class="motif">')
-    assert len(re.findall(r'<p class="significance">E-value <span class="evalue">', page)) == 2
+    shown = [r for k, r in enumerate(r for r in rows if r["representative"] == "yes")
+             if k == 0 or float(r["E"]) < 0.05][:2]
+    assert len(re.findall(r'<p class="significance">E-value <span class="evalue">', page)) == len(shown)
     assert "site on the forward strand" in page and "site on the reverse strand" in page
 
 
 SEARCH = ["-i", "in.fa", "--seed", "3", "-s", "60"]
 PLANTED_ARGS = SEARCH + ["-o", "out.txt", "-g", "1"]
-HOLDOUT_MESSAGE = "--holdout needs at least 100 input sequences; input sequence file in.fa has 99.\n"
 SHUFFLE_MESSAGE = "Wrong shuffle order: --shuffle-order takes a whole number from 1 to 6.\n"
 
 
@@ -259,11 +238,13 @@ def soft_masked():
 
 
 CASES = [
-    dict(name="planted_motif_is_distinct_first", args=PLANTED_ARGS + ["--summary", "s.tsv"],
+    dict(name="planted_motif_is_distinct_first", args=PLANTED_ARGS + ["--summary", "s.tsv", "--in-sample"],
          files={"in.fa": planted}, status=0, stdout="", stderr="", check=planted_first),
-    dict(name="summary_names_run_and_controls", args=PLANTED_ARGS + ["--summary", "s.tsv"],
+    dict(name="summary_names_run_and_controls", args=PLANTED_ARGS + ["--summary", "s.tsv", "--in-sample"],
          files={"in.fa": planted}, status=0, stdout="", stderr="",
-         check=summary_notes([r"^# Tolvex \S+$", r"^# command: Tolvex -i in\.fa --seed 3 -s 60 -o out\.txt -g 1 --summary s\.tsv$",
+         check=summary_notes([r"^# Tolvex \S+$",
+                              r"^# command: Tolvex -i in\.fa --seed 3 -s 60 -o out\.txt -g 1 --summary s\.tsv --in-sample$",
+                              r"^# E basis: E in-sample: ranks, not calibrated$",
                               r"# seed: 3 \(from --seed\)", r"# background: Markov order 3, from the input",
                               r"# counted: the 200 confirmed sequences",
                               r"# controls: 1000 shuffled copies of them \(5 of each sequence, keeping the counts of every "
@@ -273,23 +254,16 @@ CASES = [
          args=PLANTED_ARGS + ["--summary", "s.tsv", "--distinct", "--meme", "m.meme", "--html", "r.html",
                               "--control", "in.fa", "--shuffle-order", "5"],
          files={"in.fa": planted}, status=0, stdout="", stderr="", check=report_as(SEARCH)),
-    # --holdout: the report is that of the input without every fifth record
-    # (N runs draw their bases in the same order).
-    dict(name="holdout_reports_search_on_the_rest", args=PLANTED_ARGS + ["--holdout", "--summary", "s.tsv"],
-         files={"in.fa": soft_masked, "rest.fa": lambda: every_fifth_dropped(soft_masked())},
-         status=0, stdout="", stderr="",
-         check=report_as(["-i", "rest.fa", "--seed", "3", "-s", "60"])),
-    dict(name="holdout_is_calibrated_on_random_bases", args=NULL_ARGS, files={"n.fa": lambda: random_input(1)},
-         status=0, stdout="", stderr="", check=null_holdout),
     # --mask-lowercase reads soft-masked letters as an N would be read.
     dict(name="mask_lowercase_reads_like_n", args=PLANTED_ARGS + ["--mask-lowercase"],
          files={"in.fa": soft_masked, "n.fa": lambda: lower_to_n(soft_masked())},
          status=0, stdout="", stderr="", check=report_as(["-i", "n.fa", "--seed", "3", "-s", "60"])),
     dict(name="mask_lowercase_keeps_repeats_out",
-         args=["-i", "in.fa", "-o", "out.txt", "-g", "1", "--seed", "3", "--summary", "s.tsv", "--mask-lowercase"],
+         args=["-i", "in.fa", "-o", "out.txt", "-g", "1", "--seed", "3", "--summary", "s.tsv", "--mask-lowercase",
+               "--in-sample"],
          files={"in.fa": lambda: planted_input(repeats=(0, 1, 2, 3, 4))}, status=0, stdout="", stderr="",
          setup=lambda d: subprocess.run([EXES["Tolvex"], "-i", "in.fa", "-o", "plain.txt", "-g", "1", "--seed", "3",
-                                         "--summary", "plain.tsv"], cwd=d, check=True, timeout=300),
+                                         "--summary", "plain.tsv", "--in-sample"], cwd=d, check=True, timeout=300),
          check=masked_repeats_kept_out),
     dict(name="summary_names_known_matches",
          args=["-i", "in.fa", "-o", "out.txt", "-g", "1", "--summary", "s.tsv", "--known", "known.jaspar",
@@ -313,15 +287,16 @@ CASES = [
                               "sites.tsv", "--logos", "logos"],
          files={"in.fa": planted}, status=0, stdout="", stderr="", check=meme_carries_distinct),
     dict(name="input_as_controls_gives_nothing",
-         args=PLANTED_ARGS + ["--summary", "s.tsv", "--control", "same.fa"],
+         args=PLANTED_ARGS + ["--summary", "s.tsv", "--control", "same.fa", "--in-sample"],
          files={"in.fa": planted, "same.fa": planted}, status=0, stdout="", stderr="",
          check=controls_are_the_input),
     dict(name="page_opens_with_distinct_motifs", args=PLANTED_ARGS + ["-r", "2", "--summary", "s.tsv", "--html", "r.html"],
          files={"in.fa": planted}, status=0, stdout="", stderr="", check=page_summary),
-    # Nothing of the statistics runs without an output that asks for them:
-    # a control file that would be refused is not even read.
+    # Nothing of the statistics runs without an extra output, which all show
+    # the statistics' motifs: a control file that would be refused is not
+    # even read.
     dict(name="no_statistics_without_their_outputs",
-         args=["-i", "in.fa", "-o", "out.txt", "-g", "1", "--control", "bad.fa", "--sites", "s.tsv"],
+         args=["-i", "in.fa", "-o", "out.txt", "-g", "1", "--control", "bad.fa"],
          files={"in.fa": planted, "bad.fa": ">c\nAC\tGT\n"}, status=0, stdout="", stderr=""),
 ]
 
@@ -331,8 +306,6 @@ CASES = [
 # the report stream before the message.
 LATE = re.escape("*" * 39 + " \n") + r"(?s:.*)\n"
 REFUSALS = [
-    ("holdout_below_100", ["--holdout", "--summary", "s.tsv"], {"in.fa": lambda: random_input(1, n=99)},
-     HOLDOUT_MESSAGE),
     ("control_missing", ["--summary", "s.tsv", "--control", "none.fa"], {}, "Can't open control sequence file.\nnone.fa: No such file or directory\n"),
     ("control_not_fasta", ["--summary", "s.tsv", "--control", "c.fa"], {"c.fa": ">c\nACGT\nAC\tGT\n"},
      "Control sequence file c.fa line 3 holds a tab or a digit: not a FASTA sequence.\n"),
@@ -350,7 +323,7 @@ for name, more, files, message in REFUSALS:
     fs = {"in.fa": lambda: random_input(1, n=20)}
     fs.update(files)
     case = dict(name="refused_" + name, args=["-i", "in.fa", "-g", "1"] + more, files=fs, status=1, stdout="")
-    if name.startswith(("holdout", "control_")) and name != "control_missing":
+    if name.startswith("control_") and name != "control_missing":
         case["stderr_re"] = LATE + re.escape(message)
     else:
         case["stderr"] = message

@@ -59,7 +59,8 @@ def run(tolvex, d, extra):
         f.write(">" + MARKED + text[first:])
     with open(os.path.join(d, "m.txt"), "w") as f:
         f.write(MODEL)
-    args = [tolvex, "-i", "in.fa", "-f", "m.txt", "-g", "1", "-o", "out.txt"] + extra
+    # Every reported candidate, as the report has them.
+    args = [tolvex, "-i", "in.fa", "-f", "m.txt", "-g", "1", "-o", "out.txt", "--all-candidates"] + extra
     res = subprocess.run(args, cwd=d, capture_output=True, timeout=120)
     check(res.returncode == 0, "Tolvex exit %d: %s" % (res.returncode, res.stderr.decode()))
     with open(os.path.join(d, "out.txt")) as f:
@@ -212,7 +213,8 @@ def meme_named_reads_back(tolvex, d):
 # ---- site table -----------------------------------------------------------
 
 def sites_agree_with_report(tolvex, d):
-    report = parse_report(run(tolvex, d, ["-r", "3", "--sites", "s.tsv"]))
+    # In-sample: the site table is then the report's own sites.
+    report = parse_report(run(tolvex, d, ["-r", "3", "--sites", "s.tsv", "--in-sample"]))
     with open(os.path.join(d, "s.tsv")) as f:
         lines = f.read().split("\n")
     check(lines[0].startswith("# Tolvex ") and "; command: Tolvex " in lines[0], "first line %r" % lines[0])
@@ -344,7 +346,8 @@ def html_page(tolvex, d):
     if b is None:
         return "Chromium is not installed (set TOLVEX_CHROMIUM or put chromium on PATH)"
     try:
-        text = run(tolvex, d, ["-r", "3", "--html", "r.html"])
+        # In-sample: the page's sites are then the report's own.
+        text = run(tolvex, d, ["-r", "3", "--html", "r.html", "--in-sample"])
         report = parse_report(text)
         url = "file://" + os.path.join(d, "r.html")
         b.open(url)

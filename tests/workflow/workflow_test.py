@@ -41,7 +41,11 @@ def two_samples(build):
     with tempfile.TemporaryDirectory() as work:
         peaks, genome = os.path.join(EXAMPLES, "peaks.narrowPeak"), os.path.join(EXAMPLES, "genome.fa")
         sheet(os.path.join(work, "samples.tsv"),
-              [["wide", peaks, genome, "", "--size 300"], ["narrow", peaks, genome, "", "--size 60"]])
+              # In-sample E-values: null copies of so few windows of 60
+              # bases, shuffled keeping their 5-mers, are nearly the windows
+              # themselves, and calibrated E-values say nothing here.
+              [["wide", peaks, genome, "", "--size 300 --in-sample"],
+               ["narrow", peaks, genome, "", "--size 60 --in-sample"]])
         must(snakemake(work, build, "--cores", "2"), "snakemake --cores 2")
         res = os.path.join(work, "results")
         for s in ("wide", "narrow"):

@@ -1,0 +1,123 @@
+#include "tunedcounts.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <mutex>
+
+#include "fisher.h"
+#include "hitscan.h"
+#include "threads.h"
+
+std::array<int64_t, 4> baseCountsOf(const CodeSeqs &s, int threads) {
+  const size_t kPiece = 1024;
+  size_t n = s.codes.size();
+  std::array<int64_t, 4> all{};
+  std::mutex adding;
+  parallelFor((int)((n + kPiece - 1) / kPiece), threads, [&](int piece) {
+    std::array<int64_t, 5> mine{};
+    for (size_t q = (size_t)piece * kPiece; q < n && q < (size_t)(piece + 1) * kPiece; q++)
+      for (int i = 0; i < s.lens[q]; i++) mine[s.codes[q][i] < 4 ? s.codes[q][i] : 4]++;
+    std::lock_guard<std::mutex> lock(adding);
+    for (int b = 0; b < 4; b++) all[(size_t)b] += mine[(size_t)b];
+  });
+  return all;
+}
+
+const int64_t kPieceSeqs = 128;
+
+// Every sequence of `seqs` in pieces on the threads, its chunk codes made
+// once and handed to each(q, codes).
+static void eachSequence(const CodeSeqs &seqs, int k, int threads,
+                         const std::function<void(size_t, const uint16_t *)> &each) {
+  int64_t n = (int64_t)seqs.codes.size();
+  parallelFor((int)((n + kPieceSeqs - 1) / kPieceSeqs), threads, [&](int piece) {
+    std::vector<uint16_t> codes;
+    for (int64_t q = piece * kPieceSeqs; q < n && q < (piece + 1) * kPieceSeqs; q++) {
+      int len = seqs.lens[(size_t)q];
+      if ((size_t)len > codes.size()) codes.resize((size_t)len);
+      chunkCodes(seqs.codes[(size_t)q], len, k, codes.data());
+      each((size_t)q, codes.data());
+    }
+  });
+}
+
+// best[c * n + q]: the best window of sequence q with candidate c.
+static std::vector<double> bestScores(const std::vector<WindowScorer> &sc, const CodeSeqs &seqs, int threads) {
+  size_t n = seqs.codes.size(), nc = sc.size();
+  std::vector<double> best(nc * n);
+  if (nc == 0) return best;
+  eachSequence(seqs, sc[0].k, threads, [&](size_t q, const uint16_t *codes) {
+    for (size_t c = 0; c < nc; c++) best[c * n + q] = bestWindowScore(sc[c], codes, seqs.lens[q]);
+  });
+  return best;
+}
+
+// How many sequences of each candidate reach its threshold (integer sums
+// of the pieces: the order they come in does not matter).
+static std::vector<int64_t> hitsAt(const std::vector<WindowScorer> &sc, const std::vector<TunedCount> &t,
+                                   const CodeSeqs &seqs, int threads) {
+  size_t nc = sc.size();
+  std::vector<int64_t> hits(nc, 0);
+  if (nc == 0) return hits;
+  std::vector<std::vector<int64_t>> perPiece((seqs.codes.size() + kPieceSeqs - 1) / kPieceSeqs,
+                                             std::vector<int64_t>(nc, 0));
+  eachSequence(seqs, sc[0].k, threads, [&](size_t q, const uint16_t *codes) {
+    std::vector<int64_t> &mine = perPiece[q / (size_t)kPieceSeqs];
+    for (size_t c = 0; c < nc; c++)
+      if (!std::isnan(t[c].threshold) && hasSiteAtLeast(sc[c], codes, seqs.lens[q], t[c].threshold)) mine[c]++;
+  });
+  for (const std::vector<int64_t> &p : perPiece)
+    for (size_t c = 0; c < nc; c++) hits[c] += p[c];
+  return hits;
+}
+
+// The threshold of one candidate from its training best scores (sorted
+// here, highest first).
+static TunedCount tune(std::vector<double> pos, std::vector<double> ctl) {
+  std::sort(pos.begin(), pos.end(), std::greater<double>());
+  std::sort(ctl.begin(), ctl.end(), std::greater<double>());
+  int64_t n = (int64_t)pos.size(), m = (int64_t)ctl.size();
+  int64_t least = (int64_t)ceil(kLeastHitShare * (double)n);
+  if (least < 1) least = 1;
+  TunedCount best{NAN, 0, 0, 0, -1, -1, 0};
+  size_t c = 0;
+  for (int64_t j = 0; j < n; j++) {
+    double t = pos[(size_t)j];
+    if (t == -INFINITY) break;
+    if (j + 1 < n && pos[(size_t)j + 1] == t) continue;  // the last of equal scores
+    int64_t a = j + 1;
+    while (c < ctl.size() && ctl[c] >= t) c++;
+    if (a < least) continue;
+    double p = log10FisherUpper(a, n, (int64_t)c, m);
+    if (std::isnan(best.threshold) || p < best.trainLog10p)
+      best = {t, a, (int64_t)c, p, -1, -1, p};
+  }
+  return best;
+}
+
+std::vector<TunedCount> tunedCounts(const std::vector<ColumnProbs> &cands, const std::array<double, 4> &bg,
+                                    const CountPart &train, const CountPart *held, int threads) {
+  size_t nc = cands.size();
+  std::vector<WindowScorer> sc(nc);
+  parallelFor((int)nc, threads, [&](int c) { sc[(size_t)c] = makeScorer(cands[(size_t)c], bg); });
+  std::vector<double> pos = bestScores(sc, train.positives, threads);
+  std::vector<double> ctl = bestScores(sc, train.controls, threads);
+  size_t n = train.positives.codes.size(), m = train.controls.codes.size();
+  std::vector<TunedCount> out(nc);
+  parallelFor((int)nc, threads, [&](int c) {
+    size_t k = (size_t)c;
+    out[k] = tune(std::vector<double>(pos.begin() + (ptrdiff_t)(k * n), pos.begin() + (ptrdiff_t)((k + 1) * n)),
+                  std::vector<double>(ctl.begin() + (ptrdiff_t)(k * m), ctl.begin() + (ptrdiff_t)((k + 1) * m)));
+  });
+  if (!held) return out;
+  std::vector<int64_t> a = hitsAt(sc, out, held->positives, threads);
+  std::vector<int64_t> b = hitsAt(sc, out, held->controls, threads);
+  int64_t nh = (int64_t)held->positives.codes.size(), mh = (int64_t)held->controls.codes.size();
+  for (size_t c = 0; c < nc; c++) {
+    out[c].heldHits = a[c];
+    out[c].heldControlHits = b[c];
+    out[c].log10p = log10FisherUpper(a[c], nh, b[c], mh);
+  }
+  return out;
+}
