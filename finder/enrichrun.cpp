@@ -8,7 +8,9 @@
 #include "columns.h"
 #include "hitscan.h"
 #include "knownmatches.h"
+#include "markovcontrols.h"
 #include "motifcompare.h"
+#include "partcontrols.h"
 #include "textbuf.h"
 #include "threads.h"
 
@@ -50,12 +52,64 @@ static uint64_t shuffleSeed(const Input *in) {
   return in->seedGiven ? (uint64_t)in->seed : kDefaultShuffleSeed;
 }
 
+// The default controls: for each part of the positives, `copies` of each
+// drawn from order-4 chains fitted on that part (as the motif statistics
+// draw theirs), so that the controls keep the part's 5-mer composition
+// without copying its sites.
+static void chainControls(const CodeSeqs &positives, const std::vector<uint8_t> &posPart, uint64_t seed,
+                          int threads, ControlSet *out) {
+  *out = ControlSet{};
+  out->chain = true;
+  int64_t n = (int64_t)positives.codes.size();
+  out->copies = controlCopies(n);
+  PartControls made[2];
+  for (uint8_t p = 0; p < 2; p++) {
+    CodeSeqs mine;
+    for (size_t q = 0; q < positives.codes.size(); q++)
+      if (posPart[q] == p) {
+        mine.codes.push_back(positives.codes[q]);
+        mine.lens.push_back(positives.lens[q]);
+      }
+    if (mine.codes.empty()) continue;
+    int64_t most = std::max<int64_t>(1, (int64_t)kMaxShuffledControls * (int64_t)mine.codes.size() / n);
+    makeControls(mine, kChainControls, 0, out->copies, most, seed, p, threads, &made[p]);
+  }
+  for (uint8_t p = 0; p < 2; p++) out->store.insert(out->store.end(), made[p].codes.begin(), made[p].codes.end());
+  size_t at = 0;
+  for (uint8_t p = 0; p < 2; p++) {
+    for (size_t k = 0; k < made[p].lens.size(); k++) {
+      out->seqs.codes.push_back(out->store.data() + at + made[p].starts[k]);
+      out->seqs.lens.push_back(made[p].lens[k]);
+      out->part.push_back(p);
+    }
+    at += made[p].codes.size();
+  }
+}
+
+// The controls of a test: the user's, shuffles with --shuffle-order, else
+// chain draws where the input is large enough to fit the chains on (an
+// order-4 chain fitted on a few thousand bases learns their words, sites
+// included, and its draws carry them into the controls); shuffles below.
+static void testControls(const Input *in, const CodeSeqs &positives, const std::vector<uint8_t> &posPart,
+                         bool split, const CodeSeqs *user, int threads, ControlSet *out) {
+  if (!user && !in->shuffleGiven && (int64_t)positives.codes.size() >= kEnrichSplitLeast)
+    return chainControls(positives, posPart, shuffleSeed(in), threads, out);
+  ControlSettings cs{shuffleSeed(in), in->shuffleOrder, kMaxShuffledControls, threads};
+  enrichmentControls(positives, posPart, split, user, cs, out);
+}
+
 static std::string controlsText(const Input *in, const ControlSet &c, int64_t positives, int64_t held,
                                 bool split) {
   std::string s;
   int64_t all = (int64_t)c.seqs.codes.size();
   if (split) appendf(s, "the %lld held-out of ", (long long)held);
-  if (c.copies == 0)
+  if (c.chain)
+    appendf(s, "%lld sequences drawn from order-%d Markov chains fitted on both strands of the input "
+            "sequences (%s, each as long as its sequence, its N positions kept; seed %llu)", (long long)all,
+            kControlChainOrder, split ? "each part's own, of its sequences alike in GC content"
+                                      : "of sequences alike in GC content",
+            (unsigned long long)shuffleSeed(in));
+  else if (c.copies == 0)
     appendf(s, "the %lld sequences of control sequence file %s%s", (long long)all,
             in->controlFileName ? in->controlFileName : "", split ? " (every fifth held out)" : "");
   else
@@ -83,8 +137,7 @@ void runEnrichment(const Input *in, const std::vector<MotifMatrix> &db, const Co
   for (int64_t i = 0; i < n; i++) out->part[(size_t)i] = split && heldOutIndex(i);
   CodeSeqs mine;
   if (user) mine = userSeqs(*user);
-  ControlSettings cs{shuffleSeed(in), in->shuffleOrder, kMaxShuffledControls, threads};
-  enrichmentControls(positives, out->part, split, user ? &mine : nullptr, cs, &out->controls);
+  testControls(in, positives, out->part, split, user ? &mine : nullptr, threads, &out->controls);
   std::array<double, 4> bg = bothStrands(positives);
   if (in->centred) out->halfWidths = centralHalfWidths(longestOf(positives));
   makeMotifPanel(db, bg, enrichLevels(), threads, &out->panel);
@@ -199,9 +252,8 @@ void scanSummary(const Input *in, FILE *f, FILE *controlFile, const std::vector<
   CodeSeqs positives = userSeqs(read), mine;
   if (controlFile) mine = userSeqs(user);
   std::vector<uint8_t> part(positives.codes.size(), 0);
-  ControlSettings cs{shuffleSeed(in), in->shuffleOrder, kMaxShuffledControls, threads};
   ControlSet controls;
-  enrichmentControls(positives, part, false, controlFile ? &mine : nullptr, cs, &controls);
+  testControls(in, positives, part, false, controlFile ? &mine : nullptr, threads, &controls);
   MotifPanel panel;
   makeMotifPanel(motifs, bg, {in->scanP}, threads, &panel);
   PassCounts counts = countPass(panel, {&positives, part, true}, {&controls.seqs, controls.part, false}, {},

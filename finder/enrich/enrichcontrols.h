@@ -14,6 +14,7 @@ struct ControlSet {
   CodeSeqs seqs;
   std::vector<uint8_t> part;   // per control: 1 held out
   int copies = 0;              // shuffled copies a positive (0: the user's controls)
+  bool chain = false;          // drawn from Markov chains fitted on each part's positives
 };
 
 struct ControlSettings {

@@ -135,6 +135,8 @@ def both_first(d, res):
     assert float(by[CENTRAL]["centrality_log10_p"]) < -10, by[CENTRAL]
     assert float(by[SPREAD]["centrality_log10_p"]) > -2, by[SPREAD]
     assert any(l.startswith("# counted: the 100 held-out sequences") for l in head), head
+    # Above the split's size the controls are chain draws, each part's own.
+    assert any(l.startswith("# controls: the 200 held-out of ") and "Markov chains" in l for l in head), head
     assert any(l.startswith("# command: Tolvex -i in.fa") for l in head), head
     # The page: the two first in the table of enriched motifs, with logos
     # and plots; the distinct motifs name the enriched motif they match.
