@@ -134,11 +134,14 @@ void expectLikeAPlainReading(const std::string &text, size_t carry, size_t batch
       EXPECT_EQ(letters.substr(0, again), seq.substr((size_t)p.offset, again)) << "carried letters differ";
       seq += letters.substr(again);
       // Letters carried from the last batch were placed there.
-      for (size_t j = i == 0 ? carried : 0; j < letters.size(); j++)
-        if ((size_t)p.offset + j < want.lineOf[p.seq].size()) {
-          ASSERT_EQ(batchLine(b, p.begin + j), want.lineOf[p.seq][(size_t)p.offset + j])
-              << "record " << p.seq << " letter " << p.offset + (int64_t)j;
-        }
+      size_t from = i == 0 ? carried : 0;
+      std::vector<uint64_t> lineOf;
+      for (size_t j = from; j < letters.size(); j++) lineOf.push_back(batchLine(b, p.begin + j));
+      const std::vector<uint64_t> &all = want.lineOf[p.seq];
+      size_t a = std::min(all.size(), (size_t)p.offset + from);
+      size_t z = std::min(all.size(), (size_t)p.offset + letters.size());
+      EXPECT_TRUE(lineOf == std::vector<uint64_t>(all.begin() + (long)a, all.begin() + (long)z))
+          << "the lines of record " << p.seq << " from letter " << p.offset + (int64_t)from;
       ended[p.seq] = p.last;
     }
     EXPECT_EQ(at, b.letters.size());
@@ -225,8 +228,9 @@ TEST(FastaStream, ReadBufferEdgesLikeAPlainReading) {
   for (const Case &c : cases) {
     std::string text = acrossTheBuffer(g, c.before, c.after);
     ASSERT_EQ(text.substr(kBufferBytes - c.before.size(), c.before.size()), c.before);
-    for (size_t letters : {size_t(1) << 24, size_t(5000)})
-      for (size_t carry : {0, 5}) expectLikeAPlainReading(text, carry, letters, c.name);
+    // One batch, then batches of 5000 letters with and without carried ones.
+    expectLikeAPlainReading(text, 0, size_t(1) << 24, c.name);
+    for (size_t carry : {0, 5}) expectLikeAPlainReading(text, carry, 5000, c.name);
   }
 }
 
