@@ -82,7 +82,8 @@ std::vector<FastaBatch> readBatches(const std::string &text, size_t carry, size_
 // record whole and once, its name, each batch's pieces laid end to end, the
 // letters carried from one batch to the next, the last piece of each record
 // marked, and the line of each letter read anew.
-void expectLikeAPlainReading(const std::string &text, size_t carry, size_t batchLetters, const std::string &what) {
+void expectLikeAPlainReading(const std::string &text, size_t carry, size_t batchLetters,
+                             const std::string &what) {
   SCOPED_TRACE(what + ", carry " + std::to_string(carry) + ", batches of " + std::to_string(batchLetters));
   Plain want = plainReading(text);
   std::vector<FastaBatch> batches = readBatches(text, carry, batchLetters);
@@ -178,7 +179,8 @@ TEST(FastaStream, BatchEdgesLikeAPlainReading) {
       {"one record, one line", ">a\nACGTNNacgtRYKM"},
       {"a header alone", ">only"},
       {"a header of control characters", ">\x01\x02\nAC\n>\nGT\n"},
-      {"long and short lines", ">a\nA\nCCCCCCCCCCCCCCCCCCCCCCCCCCCCCC\nG\n>b\nTTTTTTTTTTTTTTTTTTTTTTTT\n>c\nA\n"},
+      {"long and short lines",
+       ">a\nA\n" + std::string(30, 'C') + "\nG\n>b\n" + std::string(24, 'T') + "\n>c\nA\n"},
   };
   std::vector<size_t> sizes;
   for (size_t n = 1; n <= 24; n++) sizes.push_back(n);

@@ -46,7 +46,7 @@ TEST(PeakWindow, CentredCutAndWhole) {
     bool clipped;
   } cases[] = {
       {"whole interval", peak("c", 100, 200), false, 0, 1000, 100, 200, false},
-      {"whole interval ignores the summit", withSummit(peak("c", 100, 200), 5), true, 0, 1000, 100, 200, false},
+      {"whole interval, summit or not", withSummit(peak("c", 100, 200), 5), true, 0, 1000, 100, 200, false},
       {"middle of an even interval", peak("c", 100, 200), false, 50, 1000, 125, 175, false},
       {"middle of an odd interval rounds down", peak("c", 100, 201), false, 50, 1000, 125, 175, false},
       {"odd size: the extra base after the centre", peak("c", 100, 200), false, 51, 1000, 125, 176, false},
@@ -162,7 +162,8 @@ TEST(RankPeaks, ALineWithoutTheRankingNumberEndsTheRun) {
        "Peak file peaks.bed line 4: signalValue (column 7) is not a number."},
       {"too few columns for the signal", shortLine, kRankSignal,
        "Peak file peaks.bed line 3: too few columns to rank by signalValue (column 7)."},
-      {"score not a number", missingScore, kRankDefault, "Peak file peaks.bed line 5: score (column 5) is not a number."},
+      {"score not a number", missingScore, kRankDefault,
+       "Peak file peaks.bed line 5: score (column 5) is not a number."},
       {"pvalue of five columns", fivePeaks(5), kRankPvalue,
        "Peak file peaks.bed line 1: too few columns to rank by pValue (column 8)."},
       {"qvalue of eight columns", fivePeaks(8), kRankQvalue,
@@ -179,8 +180,9 @@ TEST(RankPeaks, RankingNames) {
   struct {
     const char *name;
     RankBy r;
-  } cases[] = {{"signal", kRankSignal}, {"pvalue", kRankPvalue}, {"qvalue", kRankQvalue}, {"score", kRankScore},
-               {"order", kRankOrder},   {"Signal", kRankDefault}, {"", kRankDefault},     {"sig", kRankDefault}};
+  } cases[] = {{"signal", kRankSignal}, {"pvalue", kRankPvalue}, {"qvalue", kRankQvalue},
+               {"score", kRankScore},   {"order", kRankOrder},   {"Signal", kRankDefault},
+               {"", kRankDefault},      {"sig", kRankDefault}};
   for (const auto &c : cases) EXPECT_EQ(rankByName(c.name), c.r) << c.name;
 }
 

@@ -103,7 +103,8 @@ TEST(BestResults, SelectionTable) {
     if (c.reportNum) in.reportNum = c.reportNum;
     std::vector<Motif *> cand;
     for (int i = 0; i < c.unseeded; i++) cand.push_back(made.make(4));
-    for (size_t i = 0; i < c.scores.size(); i++) cand.push_back(scored(4, c.scores[i], c.firstSites + (int)i));
+    for (size_t i = 0; i < c.scores.size(); i++)
+      cand.push_back(scored(4, c.scores[i], c.firstSites + (int)i));
     ASSERT_EQ((int)cand.size(), c.mtfCand) << c.name;
     bestResults(out.f, cand.data(), &in, 1);
     std::string r = out.text();
