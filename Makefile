@@ -26,22 +26,24 @@ SANITIZER_ENV = ASAN_OPTIONS=exitcode=86:detect_leaks=1 UBSAN_OPTIONS=exitcode=8
 # `make tsan` builds with ThreadSanitizer in build-tsan/ what the tests of
 # threads need and runs them (TSAN_TESTS): the thread pool's unit tests, the
 # finder's unit tests of its multi-threaded stages (reading, seeds, the motif
-# statistics), the fast stages against the reference on 1 and 8 threads, the
-# command-line runs on 8 threads, a run of several widths on 4, and Vardel's
-# reading in stretches (unit tests and command-line runs). A race report exits 66, a status no test expects, and
-# halt_on_error stops the program at the first one. The one test of the
-# filter that runs on one thread alone (14 s under TSAN) is left out.
+# statistics, the known motifs' enrichment and comparison), the fast stages
+# against the reference on 1 and 8 threads, the command-line runs on 8
+# threads, a run of several widths on 4, and Vardel's reading in stretches
+# (unit tests, the four-letter reading's too, and command-line runs). A race
+# report exits 66, a status no test expects, and halt_on_error stops the
+# program at the first one. The one test of the filter that runs on one
+# thread alone (14 s under TSAN) is left out.
 TSAN_BUILD ?= build-tsan
 TSAN_ENV = TSAN_OPTIONS=halt_on_error=1:exitcode=66
 TSAN_TARGETS = Tolvex Tolvex-ref common_tests finder_tests Vardel builder_tests
-TSAN_TESTS = ^(common\.Threads\.|finder\.(FastRead|SeedStageFast|CandidateStats)\.|finder\.fast_matches_reference$$|cli\.tolvex_threads\.|cli\.tolvex_scan\.threads_|builder\.ParallelRead\.|cli\.vardel_threads\.|cli\.tolvex_widths\.widths_fast)
+TSAN_TESTS = ^(common\.Threads\.|finder\.(FastRead|SeedStageFast|CandidateStats|Enrichment|EnrichControls|MotifCompare)\.|finder\.fast_matches_reference$$|cli\.tolvex_threads\.|cli\.tolvex_scan\.threads_|cli\.tolvex_enrich\.threads_|builder\.(ParallelRead|FourLetterRead)\.|cli\.vardel_threads\.|cli\.tolvex_widths\.widths_fast)
 TSAN_SKIPPED = ^finder\.FastRead\.BackgroundCountedBlockByBlockLikeAPlainReading$$
 
 # `make fuzz` runs each libFuzzer target (built with clang) for FUZZ_SECONDS.
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS = fuzz_vardel_reader fuzz_bgfile fuzz_vardel_args fuzz_tolvex_reader fuzz_tolvex_args \
-               fuzz_motif_reader fuzz_bed
+               fuzz_motif_reader fuzz_bed fuzz_vardel_four_letter
 
 # `make install` puts both programs in PREFIX/bin and their manual pages in
 # PREFIX/share/man/man1 (DESTDIR is honoured for staged installs).

@@ -12,8 +12,12 @@
 
 static const size_t kStaged = (size_t)1 << 14;
 
-void startScan(FastaScan &s, FastaForm form, bool echo) {
+// A scan whose state is known draws its log once it holds this many runs.
+static const size_t kDrawEvery = (size_t)1 << 16;
+
+void startScan(FastaScan &s, FastaForm form, bool echo, bool fourLetter) {
   s.form = form;
+  s.fourLetter = fourLetter;
   s.echo = echo;
   s.state = FastaScan::kLineStart;
   s.pending = s.inRecord = s.failed = false;
@@ -22,6 +26,7 @@ void startScan(FastaScan &s, FastaForm form, bool echo) {
   s.echoHint = nullptr;
   s.afterSequence = false;
   s.k = WordCounter();
+  s.k.fourLetter = fourLetter;
   if (form == FastaForm::kOrdinary) s.staged.resize(kStaged);
   s.stagedBytes = 0;
 }
@@ -133,7 +138,7 @@ static bool classifyLine(FastaScan &s, unsigned char c) {
       startLine(s.k);  // the record's lines are counted as one
       s.state = FastaScan::kIgnore;
     } else if (s.pending) {
-      return formatError(s, "Input not in FASTA format 1.");
+      return formatError(s, s.fourLetter ? "Input not in FASTA format." : "Input not in FASTA format 1.");
     } else {
       s.pending = true;
       s.afterSequence = false;
@@ -141,12 +146,12 @@ static bool classifyLine(FastaScan &s, unsigned char c) {
     }
   } else if (s.form == FastaForm::kOrdinary && s.inRecord) {
     s.state = FastaScan::kSequence;
-  } else if (c != 0 && strchr("ACGNTacgnt", c)) {
+  } else if (c != 0 && strchr(s.fourLetter ? "ACGTacgt" : "ACGNTacgnt", c)) {
     if (s.form == FastaForm::kOrdinary || !s.pending) {
       // A sequence line right after one: ordinary FASTA, which has its
       // own reading.
       if (s.afterSequence) s.echoHint = "A sequence spans several lines: Vardel --fasta reads ordinary FASTA.";
-      return formatError(s, "Input not in FASTA format 2.");
+      return formatError(s, s.fourLetter ? "Input not in FASTA format." : "Input not in FASTA format 2.");
     }
     s.pending = false;
     s.afterSequence = true;
@@ -199,6 +204,14 @@ bool scanText(FastaScan &s, const unsigned char *p, size_t n) {
     s.state = FastaScan::kLineStart;
   }
   countStaged(s);
+  if (s.fourLetter) {
+    if (s.draw) {
+      if (s.k.runs.runs.size() > kDrawEvery) drawRuns(s.k, *s.draw, false);
+    } else if (s.k.runs.runs.size() > s.maxRuns) {
+      s.failed = true;
+      return false;
+    }
+  }
   return true;
 }
 
@@ -214,6 +227,7 @@ void mergeScan(ScanMerge &m, FastaScan &s) {
   m.pending = s.pending;
   if (m.failed) return;
   int64_t c[780];
+  if (s.fourLetter) drawRuns(s.k, m.draw, true);
   finishCounts(s.k, c);
   for (int i = 0; i < 780; i++) m.counts5[i] += c[i];
 }

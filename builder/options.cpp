@@ -35,11 +35,13 @@ struct Named {
 };
 
 // Long options only; their codes lie above every option letter.
-enum { kOptMemeBg = 0x200, kOptHelp, kOptVersion, kOptRegions, kOptFasta, kOptThreads };
+enum { kOptMemeBg = 0x200, kOptHelp, kOptVersion, kOptRegions, kOptFasta, kOptThreads, kOptFourLetter, kOptSeed };
 static const struct option kLongOptions[] = {
     {"meme-bg", required_argument, nullptr, kOptMemeBg},
     {"fasta", no_argument, nullptr, kOptFasta},
     {"threads", required_argument, nullptr, kOptThreads},
+    {"four-letter", no_argument, nullptr, kOptFourLetter},
+    {"seed", required_argument, nullptr, kOptSeed},
     {"help", no_argument, nullptr, kOptHelp},
     {"help-all", no_argument, nullptr, kOptHelp},  // Vardel's --help lists every option already
     {"version", no_argument, nullptr, kOptVersion},
@@ -96,6 +98,11 @@ VardelArgs parseArgs(int argc, char **argv) {
       a.version = true;
     } else if (c == kOptFasta) {
       a.fasta = true;
+    } else if (c == kOptFourLetter) {
+      a.fourLetter = true;
+    } else if (c == kOptSeed) {
+      a.seed = seedValue(optarg);
+      if (a.seed == 0) a.failure = kSeedMessage;
     } else if (c == kOptThreads) {
       a.threads = threadsValue(optarg);
       if (a.threads == 0) a.failure = kThreadsMessage;

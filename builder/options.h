@@ -27,6 +27,8 @@ struct VardelArgs {
   StagedOutput memeBg;
   bool fasta = false;      // --fasta: ordinary FASTA, records of any number of lines
   int threads = 0;         // --threads N; 0: the CPUs this process may use
+  bool fourLetter = false; // --four-letter: the earlier revision's reading and model
+  int32_t seed = 0;        // the last --seed N; 0: from the clock
 };
 
 extern const char *const kOpenInputMessage;
@@ -36,9 +38,10 @@ extern const char *const kOpenRegionsMessage;
 extern const char *const kThreadsMessage;
 
 // Reads the options with getopt_long ("+hi:o:" and --meme-bg FILE, --regions FILE,
-// --fasta, --threads N (1 to 1024, else kThreadsMessage), --help (also -h
-// and --help-all), --version; diagnostics name the program Vardel, so
-// argv[0] is replaced).
+// --fasta, --threads N (1 to 1024, else kThreadsMessage), --four-letter,
+// --seed N (1 to 2147483646, else kSeedMessage), --help (also -h and
+// --help-all), --version; diagnostics name the program Vardel, so argv[0]
+// is replaced).
 // Each -i opens its file for reading at once, each -o and --meme-bg makes
 // its temporary at once (the file itself is not touched before the model is
 // complete); a file that cannot be opened stops the reading with its

@@ -5,6 +5,13 @@
 #include <cstdlib>
 #include <cstring>
 
+const char *const kSeedMessage = "Wrong random seed: --seed takes a whole number from 1 to 2147483646.";
+
+int32_t seedValue(const char *text) {
+  long v;
+  return wholeNumber(text, 1, 2147483646, &v) ? (int32_t)v : 0;
+}
+
 // The option getopt stopped at, as the user wrote it: "-x" for a letter,
 // "--name" (without any "=value") for a long option.
 static std::string offending(const struct option *longs, char **argv) {

@@ -3,6 +3,7 @@
 // options. getopt's own diagnostics are turned off (opterr = 0); these lines
 // take their place.
 #pragma once
+#include <cstdint>
 #include <getopt.h>
 #include <string>
 
@@ -19,6 +20,13 @@ std::string ambiguousOptions(const struct option *longs, char **argv);
 
 // The message for the first argument left after the options.
 std::string leftoverArgument(const char *arg);
+
+// --seed, in both programs: a whole number (wholeNumber's rule) from 1 to
+// 2147483646, a state of the random source.
+extern const char *const kSeedMessage;
+
+// The seed written in text; 0 when it is refused.
+int32_t seedValue(const char *text);
 
 // A word as a POSIX shell reads it back: bare when it holds only safe
 // characters, else in single quotes (a quote inside as '\''); control

@@ -66,6 +66,8 @@ enum OutputSlot {
   kSitesBedSlot,
   kFastaSlot,
   kScanBedSlot,
+  kEnrichTsvSlot,
+  kScanSummarySlot,
   kSlots
 };
 struct NamedOutput {
@@ -86,7 +88,7 @@ struct CommandFiles {
   std::vector<Opened> ins;
   std::vector<struct stat> motifFiles;  // read whole when met (--known, --scan)
   std::vector<NamedOutput> outs;  // in the order met, replaced ones too
-  int live[kSlots] = {-1, -1, -1, -1, -1, -1, -1, -1};  // the entry of outs each slot holds now
+  int live[kSlots] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};  // the entry of outs each slot holds now
   StagedOutput nextReport;  // a later -o while it is checked; the earlier one is out until then
   bool done = false;
   explicit CommandFiles(Streams *s) : st(s) {}
@@ -353,6 +355,10 @@ enum {
   kOptEvalue,
   kOptAllCandidates,
   kOptCompare,
+  kOptEnrich,
+  kOptEnrichTsv,
+  kOptCentred,
+  kOptScanSummary,
 };
 static const struct option kLongOptions[] = {
     {"meme", required_argument, nullptr, kOptMeme},
@@ -384,8 +390,26 @@ static const struct option kLongOptions[] = {
     {"evalue", required_argument, nullptr, kOptEvalue},
     {"all-candidates", no_argument, nullptr, kOptAllCandidates},
     {"compare", required_argument, nullptr, kOptCompare},
+    {"enrich", required_argument, nullptr, kOptEnrich},
+    {"enrich-tsv", required_argument, nullptr, kOptEnrichTsv},
+    {"centred", no_argument, nullptr, kOptCentred},
+    {"centered", no_argument, nullptr, kOptCentred},
+    {"scan-summary", required_argument, nullptr, kOptScanSummary},
     {nullptr, 0, nullptr, 0},
 };
+
+// The known-motif enrichment and the centrality: what each option needs.
+static void checkEnrichOptions(CommandFiles &files, const Input *in, const Streams *st) {
+  if (st->extras.enrichTsv.f && st->enrich.empty()) refuse(files, "Option --enrich-tsv needs --enrich.");
+  if (in->scanMode && !st->enrich.empty())
+    refuse(files, "Option --enrich is not used with --scan: --scan-summary tells the scanned motifs' enrichment.");
+  if (st->extras.scanSummary.f && !in->scanMode) refuse(files, "Option --scan-summary needs --scan.");
+  if (in->centred && st->peaks.file)
+    refuse(files, "Option --centred is for -i input: --peaks windows are centred on their summits already.");
+  if (in->centred && in->scanMode) refuse(files, "Option --centred is not used with --scan.");
+  if (st->extras.scanSummary.f && in->seqFileName && strcmp(in->seqFileName, "-") == 0)
+    refuse(files, "--scan-summary reads the input twice: give -i a file, not standard input.");
+}
 
 // The options that shape a --peaks input, or need its genome coordinates,
 // mean nothing without it.
@@ -394,8 +418,9 @@ static void checkPeakOptions(CommandFiles &files, const Streams *st, const bool 
   if (p.file && st->in.seqFile) refuse(files, "Give --peaks or -i, not both.");
   if (p.file && !p.genome) refuse(files, "--peaks needs --genome, the genome FASTA of its peaks.");
   if (p.file) return;
-  static const char *const kNames[] = {"genome", "rank-by", "size", "write-fasta", "sites-bed"};
-  for (int k = 0; k < 5; k++)
+  // (--sites-bed also takes sequences whose names place them on the genome.)
+  static const char *const kNames[] = {"genome", "rank-by", "size", "write-fasta"};
+  for (int k = 0; k < 4; k++)
     if (given[k]) refuse(files, (std::string("--") + kNames[k] + " is used with --peaks only.").c_str());
 }
 
@@ -509,8 +534,7 @@ Input *parseInput(Input *in, Streams *st, int argc, char **argv) {
         break;
       case kOptSeed:
         // Replaces the clock's seed; nothing has been drawn yet.
-        idum = wholeValue(files, optarg, "seed",
-                          "Wrong random seed: --seed takes a whole number from 1 to 2147483646.");
+        idum = wholeValue(files, optarg, "seed", kSeedMessage);
         in->seedGiven = 1;
         break;
       case 'h':
@@ -601,6 +625,18 @@ Input *parseInput(Input *in, Streams *st, int argc, char **argv) {
         st->compareNames.push_back(optarg);
         in->compareMode = 1;
         break;
+      case kOptEnrich:
+        readMotifs(files, optarg, &st->enrich);
+        break;
+      case kOptEnrichTsv:
+        openExtra(files, &st->extras.enrichTsv, kEnrichTsvSlot, optarg, "Can't open enrichment table file.");
+        break;
+      case kOptCentred:
+        in->centred = 1;
+        break;
+      case kOptScanSummary:
+        openExtra(files, &st->extras.scanSummary, kScanSummarySlot, optarg, "Can't open scan summary file.");
+        break;
       default:  // an unknown option or a missing value
         refuse(files, optionMistake("Tolvex", c, kLongOptions, argv).c_str(),
                c == '?' ? ambiguousOptions(kLongOptions, argv) : "");
@@ -608,6 +644,7 @@ Input *parseInput(Input *in, Streams *st, int argc, char **argv) {
   }
   if (optind < argc) refuse(files, leftoverArgument(argv[optind]).c_str());
   if (st->extras.scanBed.f && !in->scanMode) refuse(files, "Option --scan-bed needs --scan.");
+  checkEnrichOptions(files, in, st);
   // A scan writes none of the search's files: one asked for would be put in
   // place empty.
   if (in->scanMode && (st->extras.meme.f || st->extras.sites.f || st->extras.html.f || st->extras.summary.f ||
@@ -624,16 +661,19 @@ Input *parseInput(Input *in, Streams *st, int argc, char **argv) {
     refuse(files, "Option --compare needs two motif files or more.");
   if (in->compareMode && (in->scanMode || st->in.seqFile || st->peaks.file || st->extras.meme.f ||
                           st->extras.sites.f || st->extras.html.f || st->extras.summary.f ||
-                          st->extras.sitesBed.f || st->extras.logoDir || !st->known.empty()))
-    refuse(files, "Option --compare reads only motif files: -i, --peaks, --scan, --known and the search's "
-                  "outputs are not used with it.");
+                          st->extras.sitesBed.f || st->extras.logoDir || !st->known.empty() ||
+                          !st->enrich.empty() || st->extras.enrichTsv.f || st->extras.scanSummary.f))
+    refuse(files, "Option --compare reads only motif files: -i, --peaks, --scan, --known, --enrich and the "
+                  "search's outputs are not used with it.");
   checkLogoFiles(files, in);
   checkPeakOptions(files, st, peakOption);
   if (!st->in.seqFile && !st->peaks.file && !in->compareMode) errorExit("No input sequence file specified.");
   keepRecordFiles(files);
   in->seed = idum;
   // With several widths the statistics order the report's motifs.
-  in->keepLetters = wantsStats(st->extras, in) || in->widths.size() > 1;
+  in->keepLetters = wantsStats(st->extras, in) || in->widths.size() > 1 || !st->enrich.empty() ||
+                    (in->centred && (st->extras.html.f || st->extras.summary.f));
+  if (st->peaks.file) in->centred = 1;  // each window is centred on its summit
   in->scanCut = log(10.0 * in->width);
   return in;
 }

@@ -106,7 +106,8 @@ const OptionInfo kOptions[] = {
      "the ranked --peaks windows as FASTA, bases as read: -i FILE repeats the run",
      nullptr, kGroupGenome},
     {0, "sites-bed", "FILE", 0, 0, 0, "none",
-     "with --peaks: the reported sites as BED6 on the genome, for a genome browser",
+     "the reported sites as BED6, on the genome with --peaks or -i names chrom:start-end, for a "
+     "genome browser",
      "the reported sites as BED on the genome", kGroupGenome},
     {0, "known", "FILE", 0, 0, 0, "none",
      "known motifs (MEME, JASPAR, .pfm, TRANSFAC or HOMER file; repeatable): each reported "
@@ -115,17 +116,34 @@ const OptionInfo kOptions[] = {
     {0, "scan", "FILE", 0, 0, 0, "none",
      "scan mode: every motif of this motif file is scanned over the -i sequences (or the --peaks "
      "windows), both strands, "
-     "in place of the search; the sites go as a table to -o, else to standard output "
+     "in place of the search; the sites go as a table in FIMO's columns, with Benjamini-Hochberg "
+     "q-values over its rows, to -o, else to standard output "
      "(-f or -b set the background, --threads, -l, -y and -o apply; the other options are not used)",
      "scan the input with these motifs instead of searching", kGroupScanning},
     {0, "scan-p", "X", 0, 0, 0, "1e-4", "scan mode: sites with a p-value below X, above 0 and at most 1",
      "sites with a p-value below X", kGroupScanning},
-    {0, "scan-bed", "FILE", 0, 0, 0, "none", "scan mode: the sites also as a BED6 file",
+    {0, "scan-bed", "FILE", 0, 0, 0, "none", "scan mode: the sites also as a BED6 file, on the genome "
+     "with --peaks or -i names chrom:start-end",
      "the scan's sites also as BED", kGroupScanning},
     {0, "compare", "FILE", 0, 0, 0, "none",
      "compare mode (repeatable, two files or more): each motif of each motif file against each other "
      "file, its best match there as a tab-separated table on the -o file (standard output by default)",
      nullptr, kGroupScanning},
+    {0, "scan-summary", "FILE", 0, 0, 0, "none",
+     "scan mode: per motif the sequences with a site in the input and in the controls (--control, else "
+     "shuffles), Fisher p and E, as a tab-separated table",
+     "per motif: sequences with a site, against controls", kGroupScanning},
+    {0, "enrich", "FILE", 0, 0, 0, "none",
+     "known motifs (any motif file --known takes; repeatable): each is tested for enrichment in the input "
+     "against the controls, shown on the --html page when enriched (E < 0.05)",
+     "known motifs to test for enrichment", kGroupKnown},
+    {0, "enrich-tsv", "FILE", 0, 0, 0, "none",
+     "with --enrich: every database motif's enrichment as a tab-separated table, the most enriched first",
+     "the enrichment of every known motif, as a table", kGroupKnown},
+    {0, "centred", nullptr, 0, 0, 0, "off (on with --peaks)",
+     "the -i sequences are centred on their summits (also --centered): best-site positions and a "
+     "centrality p-value for each motif",
+     nullptr, kGroupAnalysis},
     {0, "help", nullptr, 0, 0, 0, nullptr, "this text",
      nullptr, kGroupOther},
     {0, "version", nullptr, 0, 0, 0, nullptr, "the program name and version",

@@ -16,6 +16,7 @@
 #include "candidatestats.h"
 #include "bgstage.h"
 #include "columns.h"
+#include "enrichrun.h"
 #include "extras.h"
 #include "output.h"
 #include "readinput.h"
@@ -222,7 +223,7 @@ void runSearch(Input *in, Streams *st, bool reference) {
   std::vector<Motif *> reported = selectBest(motifs, in);
   RunStats stats;
   const RunStats *made = nullptr;
-  if (in->keepLetters) {
+  if (wantsStats(st->extras, in)) {
     stats = makeRunStats(in, motifs, reported, seqs, held, userControls ? &controls : nullptr, threads);
     made = &stats;
   }
@@ -239,9 +240,29 @@ void runSearch(Input *in, Streams *st, bool reference) {
     for (Motif *m : compared) queries.push_back(columnProbs(m, in, true));
     known.known = &st->known;
     known.motifs.assign(compared.begin(), compared.end());
-    known.byMotif = matchMotifs(queries, st->known);
+    known.byMotif = matchMotifs(queries, st->known, kMostMatches, threads);
   }
-  writeExtraOutputs(st->extras, in, shown, made, seqs, bglog, known.known ? &known : nullptr);
+  RunNotes notes;
+  if (in->keepLetters) {
+    CodeSeqs all = inputSequences(seqs, held);
+    EnrichRun enrich;
+    if (!st->enrich.empty()) {
+      progress(in, false, "Test the known motifs for enrichment.\n");
+      runEnrichment(in, st->enrich, all, userControls ? &controls : nullptr, threads, &enrich);
+      if (st->extras.enrichTsv.f) {
+        writeEnrichTsv(st->extras.enrichTsv.f, in, st->enrich, enrich.result, enrich.text);
+        if (!finishStaged(&st->extras.enrichTsv))
+          errorExit("Write error: the enrichment table could not be written completely.");
+      }
+    }
+    std::vector<Motif *> noted = shown;
+    if (made) {
+      noted.clear();
+      for (const MotifStats &c : made->cands) noted.push_back(c.motif);
+    }
+    notes = motifNotes(in, noted, made, all, st->enrich, st->enrich.empty() ? nullptr : &enrich, threads);
+  }
+  writeExtraOutputs(st->extras, in, shown, made, seqs, bglog, known.known ? &known : nullptr, &notes);
 }
 
 int finishUp(const struct timeval &start, Streams *st) {

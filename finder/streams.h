@@ -22,6 +22,7 @@ struct Streams {
   std::vector<MotifMatrix> scanMotifs;  // --scan's motifs
   std::vector<std::vector<MotifMatrix>> compareSets;  // every --compare file's motifs
   std::vector<std::string> compareNames;              // and its name, as given
+  std::vector<MotifMatrix> enrich;      // every --enrich file's motifs, in order
 };
 
 // The one set of streams of the program.

@@ -21,6 +21,8 @@ add_executable(finder_tests
   unit/discovery_dust_test.cpp
   unit/discovery_words_test.cpp
   unit/discovery_groups_test.cpp
+  unit/scan_table_test.cpp
+  unit/enrich_test.cpp
   support/finder_fatal_throw.cpp
 )
 target_include_directories(finder_tests PRIVATE unit)
@@ -59,6 +61,9 @@ add_cli_table(tolvex_compare.py ${CLI_EXES})
 
 # The motif statistics: summary, controls, hold-out, distinct motifs.
 add_cli_table(tolvex_stats.py ${CLI_EXES})
+
+# Known motifs tested for enrichment, centrality, the scan's summary.
+add_cli_table(tolvex_enrich.py ${CLI_EXES})
 
 # Both programs under caps on the address space (prlimit --as): the same
 # outputs or "Out of memory.", exit 1; skipped in the sanitizers' builds.

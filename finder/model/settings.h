@@ -56,6 +56,7 @@ struct Input {
   int noDust;         // 1: low-complexity stretches are not masked (--no-dust)
   double evalue;      // motifs below this E-value are significant (--evalue)
   int allCandidates;  // 1: the extra outputs list every reported candidate (--all-candidates)
+  int centred;        // 1: the sequences are centred on their summits (--centred, or --peaks)
   int shuffleOrder;   // controls keep the counts of words of this many letters (--shuffle-order)
   int seedGiven;      // 1: --seed was given
   int reportOnStdout; // 1: -o - puts the report on standard output, the progress lines on standard error

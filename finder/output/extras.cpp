@@ -56,7 +56,7 @@ bool wantsStats(const ExtraOutputs &x, const Input *in) {
 
 void writeExtraOutputs(ExtraOutputs &x, const Input *in, const std::vector<Motif *> &shown,
                        const RunStats *stats, const Seq *seqs, const double *bglog,
-                       const KnownMatches *known) {
+                       const KnownMatches *known, const RunNotes *notes) {
   if (x.meme.f) {
     writeMeme(x.meme.f, in, shown, stats, bglog, known);
     finish(x.meme, "MEME motif file");
@@ -70,11 +70,11 @@ void writeExtraOutputs(ExtraOutputs &x, const Input *in, const std::vector<Motif
     finish(x.sitesBed, "site BED file");
   }
   if (x.html.f) {
-    writeHtml(x.html.f, in, shown, stats, seqs, bglog, known);
+    writeHtml(x.html.f, in, shown, stats, seqs, bglog, known, notes);
     finish(x.html, "HTML report");
   }
   if (x.summary.f && stats) {
-    writeSummary(x.summary.f, in, *stats, known);
+    writeSummary(x.summary.f, in, *stats, known, notes);
     finish(x.summary, "summary table");
   }
   if (x.logoDir) {
@@ -103,5 +103,7 @@ void commitExtraOutputs(ExtraOutputs &x) {
   commit(x.sitesBed, "site BED file");
   commit(x.fasta, "FASTA file");
   commit(x.scanBed, "BED file");
+  commit(x.enrichTsv, "enrichment table");
+  commit(x.scanSummary, "scan summary");
   for (StagedOutput &s : x.logos) commit(s, "logo file " + s.target);
 }

@@ -7,6 +7,7 @@
 #include "columns.h"
 #include "knownmatches.h"
 #include "logo.h"
+#include "motifnotes.h"
 #include "provenance.h"
 #include "report.h"
 #include "textbuf.h"
@@ -31,6 +32,8 @@ static const char kStyle[] =
     ".con{font-family:monospace}"
     "table.distinct td{vertical-align:middle}"
     "table.distinct svg.logo{height:60px;width:auto}"
+    "table.enriched td{vertical-align:middle}"
+    "table.enriched svg.logo{height:60px;width:auto}"
     ".legend svg{vertical-align:middle;margin:0 .3em 0 1em}";
 
 static void settings(std::string &s, const Input *in, size_t reported, const double *bglog) {
@@ -120,7 +123,8 @@ static void legend(std::string &s) {
 
 // One row per distinct motif, the most significant first: its
 // representative's logo and numbers, and the report ranks of its members.
-static void distinctTable(std::string &s, const Input *in, const RunStats &st, const KnownMatches *known) {
+static void distinctTable(std::string &s, const Input *in, const RunStats &st, const KnownMatches *known,
+                          const RunNotes *notes) {
   s += "<h2>Distinct motifs</h2>\n";
   // One sentence for the reader of the page; how the counts are made is
   // told in the manual page and the method's notes.
@@ -132,7 +136,10 @@ static void distinctTable(std::string &s, const Input *in, const RunStats &st, c
       st.cands.size());
   s += "<table class=\"distinct\">\n<tr><th>#</th><th>Logo</th><th>Consensus</th><th>E-value</th>"
        "<th>Sequences with a site</th><th>Controls with a site</th><th>Members (report ranks)</th>";
-  s += known ? "<th>Best known match</th></tr>\n" : "</tr>\n";
+  if (known) s += "<th>Best known match</th>";
+  if (notes && notes->enrich) s += "<th>Enriched known motif</th>";
+  if (notes && notes->centred) s += "<th>Best sites around the centre</th><th>Centrality</th>";
+  s += "</tr>\n";
   for (int i : st.byE) {
     const MotifStats &r = st.cands[(size_t)i];
     if (!r.representative) continue;
@@ -157,13 +164,20 @@ static void distinctTable(std::string &s, const Input *in, const RunStats &st, c
       if (!found.empty()) appendf(s, ", <span class=\"evalue\">E %.3g</span>", found[0].evalue);
       s += "</td>";
     }
+    const MotifNote *note = noteOf(notes, r.motif);
+    if (notes && notes->enrich)
+      s += "<td class=\"enriched-match\">" +
+           htmlEscape(note && !note->enrichedMatch.empty() ? note->enrichedMatch.c_str() : "none") + "</td>";
+    if (notes && notes->centred)
+      s += "<td>" + (note ? note->plot : std::string()) + "</td><td class=\"centrality\">" +
+           (note && note->centred ? "p " + scientific(note->centralityLog10p) : std::string("NA")) + "</td>";
     s += "</tr>\n";
   }
   s += "</table>\n";
 }
 
 void writeHtml(FILE *f, const Input *in, const std::vector<Motif *> &shown, const RunStats *stats,
-               const Seq *seqs, const double *bglog, const KnownMatches *known) {
+               const Seq *seqs, const double *bglog, const KnownMatches *known, const RunNotes *notes) {
   int longest = 0;
   for (const Seq *q = seqs; q; q = q->next)
     if (q->len > longest) longest = q->len;
@@ -172,7 +186,8 @@ void writeHtml(FILE *f, const Input *in, const std::vector<Motif *> &shown, cons
        "<title>Tolvex motifs</title>\n<style>";
   s += kStyle;
   s += "</style>\n</head>\n<body>\n<h1>Tolvex motifs</h1>\n";
-  if (stats) distinctTable(s, in, *stats, known);
+  if (stats) distinctTable(s, in, *stats, known, notes);
+  if (notes) s += notes->enrichSection;
   settings(s, in, shown.size(), bglog);
   if (in->distinct && stats)
     s += "<p>The motifs below are the distinct motifs, the most significant first.</p>\n";
@@ -194,6 +209,10 @@ void writeHtml(FILE *f, const Input *in, const std::vector<Motif *> &shown, cons
     s += "<figure>\n<figcaption>Forward strand</figcaption>\n" + logoSvg(p, m->siteNum, false) + "</figure>\n";
     s += "<figure>\n<figcaption>Reverse complement</figcaption>\n" + logoSvg(reverseComplement(p), m->siteNum, false) +
          "</figure>\n";
+    if (const MotifNote *note = noteOf(notes, m))
+      if (note->centred)
+        s += "<figure>\n<figcaption>Best sites around the centre: centrality p " +
+             scientific(note->centralityLog10p) + "</figcaption>\n" + note->plot + "</figure>\n";
     if (known) s += knownMatchesHtml(*known, m, p, m->siteNum);
     probTable(s, m, in);
     s += "<h3>Sites</h3>\n";

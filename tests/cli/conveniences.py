@@ -79,10 +79,12 @@ TOLVEX_OPTIONS = ["-" + c for c in "iwtfbsrnogcely"] + ["--meme", "--sites", "--
                                                  "--all-candidates", "--evalue", "--no-dust",
                                                  "--peaks", "--genome", "--rank-by", "--size", "--write-fasta",
                                                  "--sites-bed", "--known", "--scan", "--scan-p", "--scan-bed", "--compare",
+                                                 "--scan-summary", "--enrich", "--enrich-tsv", "--centred",
                                                  "-h", "--help-all", "--version"]
 TOLVEX_DEFAULTS = {"-w": 10, "-t": 5, "-s": 30, "-r": 5, "-n": 10, "-g": 0, "-l": 1, "--shuffle-order": 3,
                    "--size": 100}
-VARDEL_OPTIONS = ["-i", "-o", "--meme-bg", "--regions", "--fasta", "--threads", "-h", "--version"]
+VARDEL_OPTIONS = ["-i", "-o", "--meme-bg", "--regions", "--fasta", "--threads", "--four-letter", "--seed",
+                  "-h", "--version"]
 
 # The groups of Tolvex --help, in order, and the options each shows.
 TOLVEX_GROUPS = [
@@ -91,8 +93,8 @@ TOLVEX_GROUPS = [
     ("Analysis", ["--summary", "--control", "--distinct", "--holdout"]),
     ("Outputs", ["-o", "-g", "--meme", "--sites", "--html"]),
     ("Genome", ["--peaks", "--genome", "--size", "--sites-bed"]),
-    ("Known motifs", ["--known"]),
-    ("Scanning", ["--scan", "--scan-p", "--scan-bed"]),
+    ("Known motifs", ["--known", "--enrich", "--enrich-tsv"]),
+    ("Scanning", ["--scan", "--scan-p", "--scan-bed", "--scan-summary"]),
 ]
 
 

@@ -56,6 +56,9 @@ def reverse_found(d, res):
     assert float(rows[("a.jaspar", "other")]["E"]) > 0.05, rows[("a.jaspar", "other")]
 
 
+COMPARE_ALONE = ("Option --compare reads only motif files: -i, --peaks, --scan, --known, --enrich and the "
+                 "search's outputs are not used with it.\n")
+
 CASES = [
     dict(name="same_motifs_two_formats",
          files={"k.meme": motif_file("known.meme"), "k.jaspar": motif_file("known.jaspar")},
@@ -90,8 +93,10 @@ CASES = [
     dict(name="input_refused_with_compare",
          files={"a.jaspar": counts("fwd", "TTGACGCATG"), "in.fa": ">s\nACGTACGTACGT\n"},
          args=["--compare", "a.jaspar", "--compare", "a.jaspar", "-i", "in.fa"], status=1, stdout="",
-         stderr="Option --compare reads only motif files: -i, --peaks, --scan, --known and the search's "
-                "outputs are not used with it.\n"),
+         stderr=COMPARE_ALONE),
+    dict(name="enrich_refused_with_compare", files={"a.jaspar": counts("fwd", "TTGACGCATG")},
+         args=["--compare", "a.jaspar", "--compare", "a.jaspar", "--enrich", "a.jaspar"], status=1, stdout="",
+         stderr=COMPARE_ALONE),
     dict(name="unreadable_motif_file", files={"a.jaspar": counts("fwd", "TTGACGCATG")},
          args=["--compare", "a.jaspar", "--compare", "none.meme"], status=1, stdout="",
          stderr="Can't open motif file none.meme.\n"),

@@ -215,7 +215,7 @@ TEST_F(Options, UnknownOptionsAndMissingValuesAreRefused) {
       {{"-i", file, "-\xa9"}, "Unknown option -\xa9: Tolvex --help lists the options."},
       {{"-i", file, "-\xe9w8"}, "Unknown option -\xe9: Tolvex --help lists the options."},
       {{"-i", file, "--sc=x"}, "Unknown option --sc: Tolvex --help lists the options.\n"
-                               "--sc is the start of more than one option: --scan, --scan-p, --scan-bed."},
+                               "--sc is the start of more than one option: --scan, --scan-p, --scan-bed, --scan-summary."},
       {{"-i", file, "--he"}, "Unknown option --he: Tolvex --help lists the options.\n"
                              "--he is the start of more than one option: --help, --help-all."},
       {{"-i", file, "--nosuch=3"}, "Unknown option --nosuch: Tolvex --help lists the options."},

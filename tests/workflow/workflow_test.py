@@ -58,7 +58,7 @@ def two_samples(build):
         assert set(first) == {"wide", "narrow"}, rows
         for s, other in (("wide", "narrow"), ("narrow", "wide")):
             r = first[s]
-            assert "TV0001.1" in r["known_match"], r
+            assert (r["known_match"], r["known_name"]) == ("TV0001.1", "TOL1"), r
             assert float(r["E"]) < 1e-3, r
             assert 0 < float(r["share"]) <= 1, r
             assert r["similar_in"].startswith(other + ":"), r

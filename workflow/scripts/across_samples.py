@@ -69,13 +69,13 @@ def main():
             continue
         key = (sample_of[r["file"]], r["motif_id"])
         similar.setdefault(key, []).append(f"{sample_of[r['other_file']]}:{r['match_id']} ({r['E']})")
-    out = ["sample\tmotif\tconsensus\twidth\tE\tshare\tknown_match\tknown_E\tsimilar_in\n"]
+    out = ["sample\tmotif\tconsensus\twidth\tE\tshare\tknown_match\tknown_name\tknown_E\tsimilar_in\n"]
     for sample, summary, meme in zip(a.samples, a.summaries, a.memes):
         for motif, r, total in distinct_rows(summary, meme_ids(meme)):
             share = f"{int(r['hits']) / total:.3f}" if total and r.get("hits", "NA") != "NA" else "NA"
             found = similar.get((sample, motif))
             out.append("\t".join([sample, motif, r["consensus"], r["width"], r["E"], share,
-                                  r.get("known_match", "NA"), r.get("known_E", "NA"),
+                                  r.get("known_match", "NA"), r.get("known_name", "NA"), r.get("known_E", "NA"),
                                   ", ".join(found) if found else "NA"]) + "\n")
     with open(a.out, "w") as f:
         f.writelines(out)
