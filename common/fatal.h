@@ -12,3 +12,9 @@
 // else by throwing std::bad_alloc (the tests, fuzzing). For what libc
 // allocates (a FILE) and reports only by failing.
 [[noreturn]] void outOfMemory();
+
+// Ends the run with "Out of memory." through errorExit, at once: where no
+// allocation by new failed (a mapping refused, a size past what can be
+// asked for) or on the thread that runs the program. The message's one
+// spelling.
+[[noreturn]] void exitOutOfMemory();

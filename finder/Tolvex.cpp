@@ -28,7 +28,7 @@
 // it allocates nothing that can fail badly.
 static void outOfMemoryHandler() {
   if (inParallelTask()) throw std::bad_alloc();
-  errorExit("Out of memory.");
+  exitOutOfMemory();
 }
 
 int main(int argc, char **argv) {
@@ -52,6 +52,6 @@ int main(int argc, char **argv) {
 #endif
     return finishUp(start, &streams);
   } catch (const std::bad_alloc &) {
-    errorExit("Out of memory.");
+    exitOutOfMemory();
   }
 }

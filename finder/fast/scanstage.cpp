@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "dispatch.h"
+#include "encoding.h"
 #include "logcache.h"
 #include "packedwords.h"
 #include "progress.h"
@@ -12,6 +13,8 @@
 #include "scan.h"
 #include "scanfilter.h"
 #include "threads.h"
+
+namespace {
 
 // Sums of the motif's logp over groups of four columns, one entry per
 // word of four bases, so a window's log-likelihood is estimated with
@@ -192,7 +195,7 @@ static SkipFn skipFor(int groups) {
 // The largest absolute background log-likelihood a window can have: width
 // times the largest cell of the blocks in use (not a number stays so).
 static double backgroundBound(const double *bglog, const Input *in) {
-  static const int blockEnd[4] = {4, 20, 84, 340};
+  static const int blockEnd[4] = {kBlockStart[1], kBlockStart[2], kBlockStart[3], kMarkovCells};
   if (in->bgOrder < 0 || in->bgOrder > 3) return 0;
   double big = 0;
   for (int c = 0; c < blockEnd[in->bgOrder]; c++) {
@@ -307,6 +310,8 @@ static void scanGroup(const std::vector<Motif *> &group, const std::vector<Seq *
       }
   }
 }
+
+}  // namespace
 
 void scanAndRefineFast(Seq *seqs, const Input *in, const double *bglog, Motif **motifs,
                        int passes, int threads) {

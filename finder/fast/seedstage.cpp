@@ -11,6 +11,8 @@
 #include "testing.h"
 #include "threads.h"
 
+namespace {
+
 // Every window of the top sequences in site order: sequence by sequence, by
 // increasing start, the forward window before the reverse-complement one.
 // Index 2p is the forward window of pair p, 2p + 1 its reverse partner.
@@ -308,6 +310,8 @@ static void scoreEverySeed(const Input *in, Seq *seqs, int threads, SeedStage &s
       &progress);
   endProgress(progress);
 }
+
+}  // namespace
 
 std::vector<SeedScore> seedScoresFast(const Input *in, Seq *seqs, int threads) {
   SeedStage st;

@@ -74,7 +74,10 @@ bool nextFastaBatch(FastaStream &s, FastaBatch *b) {
     b->pieces.back().end = letters.size();
     b->pieces.back().offset -= (int64_t)letters.size();
   }
-  while (letters.size() < s.batchLetters) {
+  // At least one letter past the carried ones, so that a carry as long as
+  // the batch still moves on through the file.
+  const size_t least = std::max(s.batchLetters, letters.size() + 1);
+  while (letters.size() < least) {
     if (s.used == s.have && !fill(s)) {
       eof = true;
       break;
@@ -96,8 +99,11 @@ bool nextFastaBatch(FastaStream &s, FastaBatch *b) {
       fresh = true;
     }
     unsigned char *nl = static_cast<unsigned char *>(memchr(p, '\n', n));
-    if (!nl && s.have < s.buf.size()) {
-      // Part of a line: read on, unless the file ends here.
+    if (!nl && (s.used > 0 || s.have < s.buf.size())) {
+      // Part of a line: read on, unless the file ends here. A buffer that
+      // is full but not of this line alone is refilled first, so that
+      // control characters the edge cut from their line end are not taken
+      // for letters.
       if (fill(s)) continue;
       p = s.buf.data() + s.used;
       n = s.have - s.used;

@@ -31,13 +31,13 @@ std::vector<Mapping> recordMappings;
 char *mapRecords(size_t bytes) {
   const size_t kHuge = (size_t)2 << 20;
   if (bytes == 0) return nullptr;
-  if (bytes > SIZE_MAX - 2 * kHuge) errorExit("Out of memory.");
+  if (bytes > SIZE_MAX - 2 * kHuge) exitOutOfMemory();
   size_t whole = (bytes + kHuge - 1) / kHuge * kHuge;
   // Mapped a huge page longer, the start moved up to a huge-page boundary
   // and the ends given back.
   char *raw = static_cast<char *>(mmap(nullptr, whole + kHuge, PROT_READ | PROT_WRITE,
                                        MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
-  if (raw == MAP_FAILED) errorExit("Out of memory.");
+  if (raw == MAP_FAILED) exitOutOfMemory();
   char *base = reinterpret_cast<char *>(((uintptr_t)raw + kHuge - 1) & ~(uintptr_t)(kHuge - 1));
   if (base > raw) munmap(raw, (size_t)(base - raw));
   munmap(base + whole, (size_t)(raw + kHuge - base));

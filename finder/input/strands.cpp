@@ -61,7 +61,7 @@ void addBothStrands(const ForwardWords &w, int64_t *counts) {
 void addWords(ForwardWords *a, const ForwardWords &b) {
   for (int t = 0; t < 2; t++)
     for (int c = 0; c < 256; c++) a->four[t][c] += b.four[t][c];
-  for (int c = 0; c < 84; c++) a->start[c] += b.start[c];
+  for (int c = 0; c < kBlockStart[3]; c++) a->start[c] += b.start[c];
 }
 
 // The loop built twice, so that the reading without --mask-lowercase keeps

@@ -6,6 +6,8 @@
 #pragma once
 #include <cstdint>
 
+#include "encoding.h"
+
 // Forward-strand words of 1..4 bases, kept as the four-base words plus the
 // shorter words at the start of each record: any other word of k < 4 bases
 // is the end of the word of k + 1 bases that ends at the same base.
@@ -14,7 +16,7 @@ struct ForwardWords {
   // in turn along a piece (a run of one word, poly-A, then does not wait on
   // the increment just made); the count is their sum.
   int64_t four[2][256];
-  int64_t start[84];  // first base, first two, first three of each record (Markov cells 0..83)
+  int64_t start[kBlockStart[3]];  // first base, first two, first three of each record (cells below 84)
 };
 
 // Counts the words ending in codes[0..n) (each 0..3) of one record. `before`

@@ -34,6 +34,8 @@ static_assert(sizeof(void *) != 8 || sizeof(Align) == 32, "a site node takes 32 
 static Align *freeNodes = nullptr;
 static std::mutex freeNodesLock;
 
+namespace {
+
 // Trivially destructible: a thread_local with a destructor is registered at
 // its first use on each thread by an allocation whose failure glibc cannot
 // report (it aborts the process, "failed to register TLS destructor"). A
@@ -46,6 +48,9 @@ struct LocalNodes {
   int count = 0;
   bool watched = false;  // the thread's end gives the nodes back
 };
+
+}  // namespace
+
 static thread_local LocalNodes localNodes;
 
 static void giveBackAll(void *nodes) {
@@ -85,7 +90,7 @@ static Align *newNode() {
     }
     if (!l.head) {
       Align *block = static_cast<Align *>(malloc(sizeof(Align) * kNodeBlock));
-      if (!block) errorExit("Out of memory.");
+      if (!block) exitOutOfMemory();
       for (int i = 0; i < kNodeBlock; i++) pushLocal(block + i);
     }
   }
@@ -112,7 +117,7 @@ void releaseAlign(Align *a) {
 
 static char *newString(int width) {
   char *s = static_cast<char *>(calloc((size_t)width + 1, 1));
-  if (!s) errorExit("Out of memory.");
+  if (!s) exitOutOfMemory();
   return s;
 }
 
@@ -122,7 +127,7 @@ static char *newString(int width) {
 static void *lineAlloc(size_t size) {
   size_t whole = (size + 63) / 64 * 64;
   void *p = aligned_alloc(64, whole);
-  if (!p) errorExit("Out of memory.");
+  if (!p) exitOutOfMemory();
   memset(p, 0, whole);
   return p;
 }

@@ -36,6 +36,8 @@ static std::array<int64_t, 4> baseCounts(const CodeSeqs &s, int threads) {
   return all;
 }
 
+namespace {
+
 // The sequences of one piece of work scanned with every candidate: counts
 // hits per candidate. Buffers are the piece's own.
 struct Scan {
@@ -50,6 +52,8 @@ struct Scan {
       if (hasSiteAtLeast((*scorers)[c], codes.data(), len, (*least)[c])) hits[c]++;
   }
 };
+
+}  // namespace
 
 StatsResult candidateStats(const std::vector<CandidateInput> &cands, const CodeSeqs &positives,
                            const CodeSeqs *userControls, const StatsSettings &settings) {

@@ -4,12 +4,13 @@
 #include <vector>
 
 #include "bgscore.h"
+#include "encoding.h"
 #include "finder_testutil.h"
 
 // A table whose cells are all different, so a wrong cell shows.
 static std::vector<double> distinctTable() {
-  std::vector<double> t(340);
-  for (int c = 0; c < 340; c++) t[c] = -std::sqrt(c + 2.0);
+  std::vector<double> t(kMarkovCells);
+  for (int c = 0; c < kMarkovCells; c++) t[c] = -std::sqrt(c + 2.0);
   return t;
 }
 
@@ -59,7 +60,7 @@ TEST(SeqBgScore, OrderFallbacksNearTheStart) {
 }
 
 TEST(SeqBgScore, TermsAddedFirstToLast) {
-  std::vector<double> t(340, 0.0);
+  std::vector<double> t(kMarkovCells, 0.0);
   t[0] = 1e16;   // A
   t[1] = 1.0;    // C
   t[2] = -1e16;  // G
@@ -71,7 +72,7 @@ TEST(SeqBgScore, TermsAddedFirstToLast) {
 
 TEST(SeqBgScore, HigherBlocksAreNotReadBelowTheOrder) {
   std::vector<double> a = distinctTable(), b = distinctTable();
-  for (int c = 84; c < 340; c++) b[c] = 1e300;
+  for (int c = kBlockStart[3]; c < kMarkovCells; c++) b[c] = 1e300;
   for (int start = 0; start < 6; start++)
     EXPECT_EQ(seqBgScore(kStrand + start, start, 4, 2, a.data()),
               seqBgScore(kStrand + start, start, 4, 2, b.data()));
@@ -84,7 +85,7 @@ TEST(WholeBgScore, EveryWindowOfBothStrands) {
   in.bgOrder = 3;
   SeqOwner seqs;
   Seq *&head = seqs.head;
-  int64_t counts[340];
+  int64_t counts[kMarkovCells];
   in.topSeq = 0;
   readSeqFile(textStream(">a\nGTACCAGTTG\n>b\nACGT\n>c\nACG\n"), 1, &head, counts, &in, 1);
   wholeBgScore(head, t.data(), &in);

@@ -4,11 +4,14 @@
 #include <string>
 
 #include "columns.h"
+#include "encoding.h"
 #include "finder_testutil.h"
 #include "html.h"
 #include "logo.h"
 #include "readinput.h"
 #include "report.h"
+
+namespace {
 
 // Letter heights and order of a logo column, worked by hand.
 TEST(LogoColumn, HeightsByHand) {
@@ -70,7 +73,7 @@ TEST(ReverseComplement, ReversesColumnsAndSwapsBases) {
 }
 
 TEST(BackgroundFreqs, ScaledToOne) {
-  double bg[340] = {};
+  double bg[kMarkovCells] = {};
   const double p[4] = {0.3, 0.2, 0.2, 0.31};  // a hand-made row summing to 1.01
   for (int b = 0; b < 4; b++) bg[b] = std::log(p[b]);
   std::array<double, 4> f = backgroundFreqs(bg);
@@ -83,7 +86,7 @@ struct PageRun {
   InputFiles files{};
   Capture report;
   SeqOwner seqs;
-  double bg[340] = {};
+  double bg[kMarkovCells] = {};
   Motifs made;
 
   // Reads text (and a model file or background sequences, when given) and
@@ -125,3 +128,5 @@ TEST(HtmlPage, LongNamesAreNotCut) {
   EXPECT_NE(page.find("<tr><td>" + name + "</td><td>12</td>"), std::string::npos);
   EXPECT_NE(page.find("<title>" + name + ": forward strand, from base 1</title>"), std::string::npos);
 }
+
+}  // namespace

@@ -109,7 +109,7 @@ std::string generateInput(const StageCase &c) {
 // the pseudocounts and match threshold the reader derives from its order-0
 // row.
 struct Background {
-  double bglog[340];
+  double bglog[kMarkovCells];
   double pseudo[4];
   int minMatch;
 };

@@ -24,6 +24,8 @@
 #include <sanitizer/asan_interface.h>
 #endif
 
+namespace {
+
 // Text of n characters drawn from an alphabet (engine output mapped by hand).
 static std::string randomText(std::mt19937_64 &g, size_t n, const std::string &alphabet) {
   std::string s(n, ' ');
@@ -501,3 +503,5 @@ TEST(FastRead, BackgroundLineCountedInConstantMemory) {
   }
   EXPECT_EQ(idum, want);
 }
+
+}  // namespace

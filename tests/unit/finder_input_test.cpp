@@ -10,6 +10,8 @@
 #include "finder_testutil.h"
 #include "readinput.h"
 
+namespace {
+
 // Reads text as the input file: the records and the counts.
 struct Read {
   Input in = defaultInput();
@@ -409,3 +411,5 @@ TEST(ReadInputFiles, ModelsOfProbabilitiesAreUsed) {
     EXPECT_EQ(r.out.text(), c.line);
   }
 }
+
+}  // namespace

@@ -14,6 +14,8 @@
 #include "options.h"
 #include "widths.h"
 
+namespace {
+
 // A real file for -i, -f and -b to open.
 class Options : public ::testing::Test {
  protected:
@@ -335,3 +337,5 @@ TEST_F(Options, AnalysisSwitches) {
     EXPECT_EQ(refusal({"-i", file, "--evalue", v}),
               "Wrong E-value: --evalue takes a number above 0, such as 0.05 or 1e-10.") << v;
 }
+
+}  // namespace

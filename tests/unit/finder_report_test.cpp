@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <regex>
+#include <cstring>
 #include <string>
 
 #include "finder_search.h"
@@ -34,69 +34,88 @@ static Motif *scored(int width, double score, int n, int base = 0) {
   return m;
 }
 
-// The "Motif n: ... Sites s" pairs of a report, in order.
+// The "Motif n: Wid w; Score x; Sites s;" lines of a report, as (n, s)
+// pairs in order. Read by hand: a line of another shape is passed over.
 static std::vector<std::pair<int, int>> ranksAndSites(const std::string &report) {
   std::vector<std::pair<int, int>> v;
-  std::regex re("\nMotif (\\d+): Wid \\d+; Score [^;]+; Sites (\\d+);");
-  for (auto it = std::sregex_iterator(report.begin(), report.end(), re); it != std::sregex_iterator();
-       ++it)
-    v.push_back({std::stoi((*it)[1]), std::stoi((*it)[2])});
+  auto literal = [&](size_t &at, const char *text) {
+    size_t n = strlen(text);
+    if (report.compare(at, n, text) != 0) return false;
+    at += n;
+    return true;
+  };
+  auto number = [&](size_t &at, int *value) {
+    size_t from = at;
+    while (at < report.size() && report[at] >= '0' && report[at] <= '9') at++;
+    if (at == from) return false;
+    *value = std::stoi(report.substr(from, at - from));
+    return true;
+  };
+  for (size_t line = report.find("\nMotif "); line != std::string::npos;
+       line = report.find("\nMotif ", line + 1)) {
+    size_t at = line;
+    int rank, width, sites;
+    if (!literal(at, "\nMotif ") || !number(at, &rank) || !literal(at, ": Wid ") || !number(at, &width) ||
+        !literal(at, "; Score "))
+      continue;
+    size_t semi = report.find(';', at);
+    if (semi == std::string::npos || semi == at || report.find('\n', at) < semi) continue;
+    at = semi;
+    if (literal(at, "; Sites ") && number(at, &sites) && literal(at, ";")) v.push_back({rank, sites});
+  }
   return v;
 }
 
-TEST(BestResults, Selection25515) {
-  Capture out;
-  Input in = plainInput(4);
-  in.mtfCand = 5;
-  in.reportNum = 2;
-  double s[5] = {2, 5, 5, 1, 5};
-  std::vector<Motif *> cand;
-  for (int i = 0; i < 5; i++) cand.push_back(scored(4, s[i], 10 + i));  // sites tell them apart
-  bestResults(out.f, cand.data(), &in, 1);
-  std::string r = out.text();
-  EXPECT_EQ(r.substr(0, 34), "The highest scoring 2 motifs are:\n");
-  EXPECT_EQ(ranksAndSites(r), (std::vector<std::pair<int, int>>{{1, 11}, {2, 12}}));
+TEST(ReportLines, RanksAndSitesReadOnlyWholeMotifLines) {
+  const std::string report =
+      "The highest scoring 3 motifs are:\n"
+      "\nMotif 1: Wid 4; Score 1.235; Sites 3; Con GGGG; RCon CCCC\n"
+      "\nMotif 2: Wid 4; Score ; Sites 9;\n"        // no score
+      "\nMotif 3: Wid 4; Score 2\n; Sites 9;\n"     // cut by a line end
+      "\nMotif x: Wid 4; Score 2; Sites 9;\n"       // no rank
+      "\nMotif 12: Wid 10; Score -0.5; Sites 41;\n";
+  EXPECT_EQ(ranksAndSites(report), (std::vector<std::pair<int, int>>{{1, 3}, {12, 41}}));
 }
 
-TEST(BestResults, AllCandidatesBestFirstEqualScoresInArrayOrder) {
-  Capture out;
-  Input in = plainInput(4);
-  in.mtfCand = 6;
-  in.reportNum = 6;
-  double s[6] = {0.5, 3, -2, 3, 7, 0.5};
-  std::vector<Motif *> cand;
-  for (int i = 0; i < 6; i++) cand.push_back(scored(4, s[i], 10 + i));
-  bestResults(out.f, cand.data(), &in, 1);
-  EXPECT_EQ(ranksAndSites(out.text()),
-            (std::vector<std::pair<int, int>>{{1, 14}, {2, 11}, {3, 13}, {4, 10}, {5, 15}, {6, 12}}));
-}
-
-TEST(BestResults, OnlySeededCandidatesAndTheHeadingSaysHowMany) {
-  Capture out;
-  Input in = plainInput(4);
-  in.mtfCand = 5;
-  in.reportNum = 5;
-  std::vector<Motif *> cand;
-  for (int i = 0; i < 2; i++) {
-    Motif *m = made.make(4);  // fresh, never seeded
-    cand.push_back(m);
+// Which candidates the report shows and in what order: the seeded ones, best
+// score first, equal scores in array order, at most -r of them; the heading
+// counts what is shown. Each candidate's site count tells it apart.
+TEST(BestResults, SelectionTable) {
+  struct Case {
+    const char *name;
+    int mtfCand, reportNum;     // reportNum 0: the default
+    int unseeded;               // fresh candidates at the front of the array
+    std::vector<double> scores; // seeded candidates after them
+    int firstSites;             // sites of the first seeded one, one more each
+    int shown;
+    std::vector<std::pair<int, int>> ranks;
+  } cases[] = {
+      {"two of five, ties in array order", 5, 2, 0, {2, 5, 5, 1, 5}, 10, 2, {{1, 11}, {2, 12}}},
+      {"all, best first, ties in array order", 6, 6, 0, {0.5, 3, -2, 3, 7, 0.5}, 10, 6,
+       {{1, 14}, {2, 11}, {3, 13}, {4, 10}, {5, 15}, {6, 12}}},
+      {"only the seeded ones", 5, 5, 2, {0, 1, 2}, 20, 3, {{1, 22}, {2, 21}, {3, 20}}},
+      {"nothing seeded", 2, 0, 2, {}, 0, 0, {}},
+  };
+  for (const Case &c : cases) {
+    Capture out;
+    Input in = plainInput(4);
+    in.mtfCand = c.mtfCand;
+    if (c.reportNum) in.reportNum = c.reportNum;
+    std::vector<Motif *> cand;
+    for (int i = 0; i < c.unseeded; i++) cand.push_back(made.make(4));
+    for (size_t i = 0; i < c.scores.size(); i++)
+      cand.push_back(scored(4, c.scores[i], c.firstSites + (int)i));
+    ASSERT_EQ((int)cand.size(), c.mtfCand) << c.name;
+    bestResults(out.f, cand.data(), &in, 1);
+    std::string r = out.text();
+    std::string heading = "The highest scoring " + std::to_string(c.shown) + " motifs are:\n";
+    EXPECT_EQ(r.substr(0, heading.size()), heading) << c.name;
+    EXPECT_EQ(ranksAndSites(r), c.ranks) << c.name;
+    EXPECT_EQ(r.find("Score -1000"), std::string::npos) << c.name;  // no unseeded candidate shown
+    if (c.ranks.empty()) {
+      EXPECT_EQ(r, heading) << c.name;
+    }
   }
-  for (int i = 0; i < 3; i++) cand.push_back(scored(4, i, 20 + i));
-  bestResults(out.f, cand.data(), &in, 1);
-  std::string r = out.text();
-  EXPECT_EQ(r.substr(0, 34), "The highest scoring 3 motifs are:\n");
-  EXPECT_EQ(ranksAndSites(r), (std::vector<std::pair<int, int>>{{1, 22}, {2, 21}, {3, 20}}));
-  EXPECT_EQ(r.find("Score -1000"), std::string::npos);
-}
-
-TEST(BestResults, NothingSeeded) {
-  Capture out;
-  Input in = plainInput(4);
-  in.mtfCand = 2;
-  std::vector<Motif *> cand(2);
-  for (Motif *&m : cand) m = made.make(4);
-  bestResults(out.f, cand.data(), &in, 1);
-  EXPECT_EQ(out.text(), "The highest scoring 0 motifs are:\n");
 }
 
 TEST(BestResults, BlockLayoutWithoutSites) {

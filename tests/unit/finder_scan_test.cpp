@@ -8,6 +8,8 @@
 #include "refinestage.h"
 #include "scan.h"
 
+namespace {
+
 // A candidate built by hand in slot `slot` from windows of the world's
 // sequences: (sequence index, pos) pairs, counted and listed in that order.
 static Motif *build(World &w, int slot, std::vector<std::pair<int, int>> at) {
@@ -308,3 +310,5 @@ TEST(RefinePair, SameAsEachRefinedOnItsOwn) {
     }
   }
 }
+
+}  // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "bgscore.h"
+#include "encoding.h"
 #include "finder_testutil.h"
 #include "motif.h"
 
@@ -13,7 +14,7 @@ struct World {
   Input in = defaultInput();
   SeqOwner seqs;
   Seq *&head = seqs.head;
-  double bg[340] = {};
+  double bg[kMarkovCells] = {};
   std::vector<Motif *> slots;
   Motif *scratch = nullptr;
   Motifs extra;  // motifs a test makes besides the candidates
@@ -25,7 +26,7 @@ struct World {
     in.topSeq = top;
     in.mtfCand = cand;
     in.scanCut = std::log(10.0 * w);
-    int64_t counts[340];
+    int64_t counts[kMarkovCells];
     readSeqFile(textStream(text), 1, &head, counts, &in, 1);
     if (in.topSeq > in.seqNum) in.topSeq = in.seqNum;
     in.confirmSeq = in.seqNum;
