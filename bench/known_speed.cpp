@@ -14,7 +14,8 @@
 #include "motifcompare.h"
 #include "motiffile.h"
 
-// The library's fatal path: the message on standard error, exit 1.
+// The fatal path the library leaves to each program: the message on
+// standard error, exit 1 (a failed allocation comes through it too).
 void errorExit(const char *fmt, ...) {
   va_list ap;
   va_start(ap, fmt);
@@ -23,7 +24,6 @@ void errorExit(const char *fmt, ...) {
   fputc('\n', stderr);
   exit(1);
 }
-void outOfMemory() { errorExit("Out of memory."); }
 
 static double unit(std::mt19937_64 &g) { return (double)(g() >> 11) * 0x1p-53; }
 

@@ -25,6 +25,7 @@ static int64_t markov[kMarkovCells];  // --four-letter: the words of the drawn t
 static double bg[kMarkovCells];
 
 [[noreturn]] static void printUsage() {
+  // Fixed wording, kept as it stands: do not reword.
   fprintf(stderr, "Vardel usage:\n");
   fprintf(stderr, "\t-i <input sequence file in restricted FASTA format>\n");
   fprintf(stderr, "\t-o <output background distribution file (default stdout)>\n");

@@ -141,7 +141,7 @@ static ssize_t cookieRead(void *cookie, char *buf, size_t size) {
     return readBlock(static_cast<StreamSource *>(cookie)->src,
                      reinterpret_cast<unsigned char *>(buf), size);
   } catch (const std::bad_alloc &) {
-    errorExit("Out of memory.");
+    exitOutOfMemory();
   }
 }
 

@@ -44,12 +44,12 @@ void calcBgPbLog(const int64_t *c, double *bg) {
   for (int b2 = 0; b2 < 4; b2++)
     for (int b1 = 0; b1 < 4; b1++) {
       for (int b0 = 0; b0 < 4; b0++) row[b0] = c[30 + 25 * b2 + 5 * b1 + b0];
-      estimateRow(bg + 20 + 16 * b2 + 4 * b1, row);
+      estimateRow(bg + kBlockStart[2] + 16 * b2 + 4 * b1, row);
     }
   for (int b3 = 0; b3 < 4; b3++)
     for (int b2 = 0; b2 < 4; b2++)
       for (int b1 = 0; b1 < 4; b1++) {
         for (int b0 = 0; b0 < 4; b0++) row[b0] = c[155 + 125 * b3 + 25 * b2 + 5 * b1 + b0];
-        estimateRow(bg + 84 + 64 * b3 + 16 * b2 + 4 * b1, row);
+        estimateRow(bg + kBlockStart[3] + 64 * b3 + 16 * b2 + 4 * b1, row);
       }
 }

@@ -28,6 +28,7 @@
 
 
 void printUsage() {
+  // Fixed wording, kept as it stands (typos such as "expectd" included): do not reword.
   fprintf(stderr, "Tolvexmodule usage:\n");
   fprintf(stderr, "\t-i <input sequences>\n");
   fprintf(stderr, "\t-w <motif width (default %d)>\n", optionDefault('w'));

@@ -4,6 +4,7 @@
 #pragma once
 #include <functional>
 
+#include "encoding.h"
 #include "motif.h"
 #include "settings.h"
 
@@ -13,7 +14,7 @@
 // seed stage.
 struct SearchRun {
   Seq *seqs = nullptr;
-  double bglog[340] = {};
+  double bglog[kMarkovCells] = {};
   Motif **motifs = nullptr;
   Motif *mtf = nullptr;
 };

@@ -18,10 +18,8 @@ add_test(NAME workflow.example
                  $<TARGET_FILE_DIR:Tolvex>)
 
 # The distinct-motif summary `make run` ends with (scripts/distinct.awk).
-if(TARGET Tolvex)
-  foreach(name IN ITEMS bundled_example_named bundled_example_plain hand_table)
-    add_test(NAME scripts.distinct.${name}
-             COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/scripts/distinct_test.py ${name}
-                     --tolvex $<TARGET_FILE:Tolvex>)
-  endforeach()
-endif()
+foreach(name IN ITEMS bundled_example_named bundled_example_plain hand_table)
+  add_test(NAME scripts.distinct.${name}
+           COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/scripts/distinct_test.py ${name}
+                   --tolvex $<TARGET_FILE:Tolvex>)
+endforeach()

@@ -18,6 +18,8 @@ add_executable(finder_tests
   unit/motifs_file_test.cpp
   unit/motifs_compare_test.cpp
   unit/motifs_scan_test.cpp
+  unit/finder_peaks_test.cpp
+  unit/finder_fastastream_test.cpp
   unit/discovery_widths_test.cpp
   unit/discovery_dust_test.cpp
   unit/discovery_words_test.cpp

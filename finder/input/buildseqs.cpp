@@ -119,7 +119,7 @@ void buildSeqs(const RecordText *recs, size_t n, Input *in, int threads, int64_t
   for (size_t k = 0; k < n; k++) {
     if (recs[k].len > (uint64_t)limits.maxLen) errorExit("Input sequence too long.");
     size_t bytes = blockBytes(recs[k], extras(k), width);
-    if (bytes > limits.maxBlock) errorExit("Out of memory.");
+    if (bytes > limits.maxBlock) exitOutOfMemory();
     b[k] = {total, kDone};
     total += bytes;
   }
