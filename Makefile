@@ -37,7 +37,8 @@ TSAN_TARGETS = Tolvex Tolvex-ref common_tests finder_tests Vardel builder_tests
 TSAN_TESTS = ^(common\.Threads\.|finder\.(FastRead|SeedStageFast|CandidateStats)\.|finder\.fast_matches_reference$$|cli\.tolvex_threads\.|cli\.tolvex_scan\.threads_|builder\.ParallelRead\.|cli\.vardel_threads\.)
 TSAN_SKIPPED = ^finder\.FastRead\.BackgroundCountedBlockByBlockLikeAPlainReading$$
 
-# `make fuzz` runs each libFuzzer target (built with clang) for FUZZ_SECONDS.
+# `make fuzz` runs each libFuzzer target (built with clang) for FUZZ_SECONDS,
+# JOBS of them at once.
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS = fuzz_vardel_reader fuzz_bgfile fuzz_vardel_args fuzz_tolvex_reader fuzz_tolvex_args \
@@ -104,6 +105,7 @@ run: build
 test: check-test build asan clang fuzz-build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	cd $(ASAN_BUILD) && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS)
+	cd $(FUZZ_BUILD) && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS)
 
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
@@ -113,9 +115,10 @@ install: build
 fuzz: $(AFTER_DEPS)
 	@bash scripts/deps.sh fuzz
 	@$(MAKE) --no-print-directory fuzz-build
-	@bash scripts/fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
+	@JOBS=$(JOBS) bash scripts/fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 
-# The fuzz targets built (not run): `make test` keeps them compiling.
+# The fuzz targets built; `make test` replays each one's committed corpus
+# (no fuzzing), so they keep compiling and passing.
 fuzz-build: check-fuzz
 	@cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DTOLVEX_FUZZ=ON -DTOLVEX_TESTS=OFF >/dev/null

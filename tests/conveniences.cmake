@@ -10,3 +10,8 @@ add_cli_table(conveniences.py ${CLI_EXES})
 add_test(NAME install.prefix
          COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/install_test.py ${CMAKE_BINARY_DIR}
                  ${PROJECT_SOURCE_DIR}/CMakeLists.txt)
+
+# scripts/fuzz.sh (make fuzz) on stand-in targets: at most JOBS at once.
+add_test(NAME scripts.fuzz_runs_at_most_jobs_targets
+         COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/scripts/fuzz_script_test.py
+                 ${PROJECT_SOURCE_DIR}/scripts/fuzz.sh)
