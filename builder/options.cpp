@@ -123,6 +123,10 @@ VardelArgs parseArgs(int argc, char **argv) {
           a.failure = clashMessage(named[k].name);
         }
     } else if (c == 'o') {
+      if (isPlantedLink(optarg)) {
+        a.failure = plantedLinkMessage(optarg);
+        break;
+      }
       FILE *f = createOutput(optarg);
       if (!f) {
         a.failure = kOpenOutputMessage;
@@ -135,7 +139,7 @@ VardelArgs parseArgs(int argc, char **argv) {
       check(named.back(), a.memeBg.f ? &a.memeBg.place : nullptr);
     } else if (c == kOptMemeBg) {
       if (!openStaged(&a.memeBg, optarg)) {
-        a.failure = kOpenMemeBgMessage;
+        a.failure = isPlantedLink(optarg) ? plantedLinkMessage(optarg) : kOpenMemeBgMessage;
         break;
       }
       named.push_back({optarg, a.memeBg.place});
@@ -144,6 +148,17 @@ VardelArgs parseArgs(int argc, char **argv) {
   }
   if (a.failure.empty() && !a.help && !a.version && optind < argc)
     a.failure = leftoverArgument(argv[optind]);
+  // With --regions the -i genome's index files are read (or made) too: no
+  // output may be one of them.
+  if (a.failure.empty() && !clash && a.regions && a.inName)
+    for (const char *ext : {".fai", ".gzi"}) {
+      OutputPlace index = outputPlace((std::string(a.inName) + ext).c_str());
+      for (size_t k = 0; k < named.size() && !clash; k++)
+        if (samePlace(named[k].place, index)) {
+          clash = true;
+          a.failure = clashMessage(named[k].name);
+        }
+    }
   if (clash || a.help || a.version) return a;  // every file stays as it was
   for (FILE *f : a.outs)
     if (!emptyOutput(f) && a.failure.empty()) a.failure = kOpenOutputMessage;

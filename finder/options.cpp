@@ -84,6 +84,7 @@ struct CommandFiles {
   Streams *st;
   std::vector<Opened> ins;
   std::vector<struct stat> motifFiles;  // read whole when met (--known, --scan)
+  std::vector<OutputPlace> indexes;     // the --genome file's .fai and .gzi, made or not yet
   std::vector<NamedOutput> outs;  // in the order met, replaced ones too
   int live[kSlots] = {-1, -1, -1, -1, -1, -1, -1, -1};  // the entry of outs each slot holds now
   bool done = false;
@@ -116,6 +117,8 @@ static bool isAnInput(const CommandFiles &files, const OutputPlace &p) {
     if (placeIsFile(p, i.st)) return true;
   for (const struct stat &m : files.motifFiles)
     if (placeIsFile(p, m)) return true;
+  for (const OutputPlace &x : files.indexes)
+    if (samePlace(p, x)) return true;
   return false;
 }
 
@@ -237,6 +240,10 @@ static FILE *openInput(CommandFiles &files, const char *name, bool sequences, co
 
 // -o: created at once (the report is written to it as the run goes).
 static FILE *openReport(CommandFiles &files, const char *name) {
+  if (isPlantedLink(name)) {
+    settleOutputs(files);
+    errorExitOnStderr(plantedLinkMessage(name).c_str());
+  }
   FILE *f = createOutput(name);
   if (!f) outputFailure(files);
   addOutput(files, {name, outputPlace(name), f, kReportSlot});
@@ -247,7 +254,7 @@ static FILE *openReport(CommandFiles &files, const char *name) {
 // be written is refused before any work; the file itself is not touched.
 static void openExtra(CommandFiles &files, StagedOutput *x, OutputSlot slot, const char *name,
                       const char *message) {
-  if (!openStaged(x, name)) refuse(files, message);
+  if (!openStaged(x, name)) refuse(files, isPlantedLink(name) ? plantedLinkMessage(name).c_str() : message);
   addOutput(files, {name, x->place, nullptr, slot});
 }
 
@@ -509,6 +516,12 @@ Input *parseInput(Input *in, Streams *st, int argc, char **argv) {
         break;
       case kOptGenome:
         openInput(files, optarg, false, "Can't open genome file.");
+        // Its index files are read (or made) by the run: no output may be one.
+        for (const char *ext : {".fai", ".gzi"}) {
+          files.indexes.push_back(outputPlace((std::string(optarg) + ext).c_str()));
+          for (const NamedOutput &o : files.outs)
+            if (samePlace(o.place, files.indexes.back())) outputClash(files, o.name);
+        }
         st->peaks.genome = optarg;
         peakOption[0] = true;
         break;

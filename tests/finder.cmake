@@ -59,3 +59,7 @@ add_cli_table(tolvex_stats.py ${CLI_EXES})
 # outputs or "Out of memory.", exit 1; skipped in the sanitizers' builds.
 add_cli_table(memory_caps.py ${CLI_EXES} --exe Tolvex-ref=$<TARGET_FILE:Tolvex-ref>
               --exe Tolvex-portable=$<TARGET_FILE:Tolvex-portable>)
+
+# Outputs through links (planted ones refused), and the genome's index
+# files: made again when stale, refused by name when they cannot be.
+add_cli_table(links_and_indexes.py ${CLI_EXES})
