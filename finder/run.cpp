@@ -24,6 +24,7 @@
 #include "seedstage.h"
 #include "stagedoutput.h"
 #include "threads.h"
+#include "usablewindows.h"
 
 Seq *seqs = nullptr;
 double bglog[340];
@@ -64,6 +65,20 @@ void readPeakInput(Input *in, Streams *st) {
   }
 }
 
+// Controls whose windows are nearly all N (or masked) would give every
+// motif a significance it does not have: refused, naming the file.
+static void checkControlsUsable(const ControlSeqs &controls, const Seq *positives, int most, const Input *in) {
+  int64_t pos = 0, ctl = 0;
+  for (int n = 0; positives && n < most; positives = positives->next, n++)
+    pos += usableWindows(positives->letters, positives->len, in->width);
+  for (size_t k = 0; k < controls.lens.size(); k++)
+    ctl += usableWindows(controls.codes.data() + controls.starts[k], controls.lens[k], in->width);
+  if (ctl * kControlShare < pos)
+    errorExit("Control sequence file %s has too few usable bases: %lld windows of %d bases without N or "
+              "masked letters, under a tenth of the positive sequences' %lld.",
+              in->controlFileName ? in->controlFileName : "", (long long)ctl, in->width, (long long)pos);
+}
+
 void runSearch(Input *in, Streams *st, bool reference) {
   int threads = in->threads > 0 ? in->threads : cpuCount();
 #ifdef __GLIBC__
@@ -102,6 +117,7 @@ void runSearch(Input *in, Streams *st, bool reference) {
   if (userControls) {
     readControlFile(st->in.controlFile, in, &controls);
     st->in.controlFile = nullptr;
+    checkControlsUsable(controls, held ? held : seqs, held ? INT32_MAX : in->confirmSeq, in);
   }
   if (reference)
     wholeBgScore(seqs, bglog, in);

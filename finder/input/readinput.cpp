@@ -1,6 +1,8 @@
 #include "readinput.h"
 
+#include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cmath>
 #include <cstring>
 
@@ -10,14 +12,18 @@
 #include "encoding.h"
 #include "fatal.h"
 #include "markov.h"
+#include "memorylimit.h"
 #include "records.h"
 #include "strands.h"
 
 // A sequence file read whole into *all (a byte-order mark ends the run
-// through errorExit). Returns whether the reading failed before the end.
+// through errorExit, and so does a file that reaches half the memory the run
+// may take, before it outgrows it: an endless one such as /dev/zero, or one
+// far too large). Returns whether the reading failed before the end.
 static bool readWhole(FILE *f, int kind, const Input *in, MappedArray<char> *all) {
-  while (!fillBlock(f, all)) {
-  }
+  const size_t most = (size_t)std::min<uint64_t>(memoryLimit() / 2, SIZE_MAX);
+  while (!fillBlock(f, all, most))
+    if (all->size >= most) tooLarge(kind, most, in);
   checkByteOrderMark(all->data, all->size, kind, in);
   return ferror(f) != 0;
 }
