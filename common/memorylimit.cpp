@@ -7,6 +7,8 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include "fatal.h"
+
 // A cgroup v2 memory.max: a number of bytes, or "max".
 static uint64_t cgroupMax(const std::string &path) {
   FILE *f = fopen(path.c_str(), "r");
@@ -41,11 +43,34 @@ static uint64_t cgroupLimit() {
   return least;
 }
 
-uint64_t memoryLimit() {
+uint64_t machineMemory() {
   uint64_t least = UINT64_MAX;
   long pages = sysconf(_SC_PHYS_PAGES), page = sysconf(_SC_PAGESIZE);
   if (pages > 0 && page > 0) least = (uint64_t)pages * (uint64_t)page;
-  least = std::min(least, cgroupLimit());
+  return std::min(least, cgroupLimit());
+}
+
+uint64_t residentBytes() {
+  FILE *f = fopen("/proc/self/statm", "r");
+  if (!f) return 0;
+  unsigned long long size = 0, resident = 0;
+  int got = fscanf(f, "%llu %llu", &size, &resident);
+  fclose(f);
+  long page = sysconf(_SC_PAGESIZE);
+  return got == 2 && page > 0 ? (uint64_t)resident * (uint64_t)page : 0;
+}
+
+void checkMemoryNeed(uint64_t need, const char *what, const char *advice) {
+  uint64_t all = machineMemory(), held = residentBytes();
+  if (all == UINT64_MAX) return;
+  uint64_t left = all > held ? all - held : 0;
+  if (need > left)
+    errorExit("%s need about %s of memory, more than the %s this machine has left for the run (%s in all): %s.",
+              what, memoryText(need).c_str(), memoryText(left).c_str(), memoryText(all).c_str(), advice);
+}
+
+uint64_t memoryLimit() {
+  uint64_t least = machineMemory();
   for (int which : {RLIMIT_AS, RLIMIT_DATA}) {
     struct rlimit r;
     if (getrlimit(which, &r) == 0 && r.rlim_cur != RLIM_INFINITY) least = std::min(least, (uint64_t)r.rlim_cur);

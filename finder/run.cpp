@@ -54,6 +54,10 @@ static void progress(const Input *in, bool jobToo, const char *message) {
 void readPeakInput(Input *in, Streams *st) {
   PeakInput &p = st->peaks;
   if (!p.file) return;
+  if (st->scanMotifs.empty()) {
+    p.recordWidth = in->width;
+    p.recordLetters = in->keepLetters != 0;
+  }
   st->in.seqFile = loadPeaks(&p, &st->extras.spans);
   in->seqFileName = p.name;
   in->seqText = p.fasta.data();  // scan mode reads it twice
@@ -105,6 +109,11 @@ void runSearch(Input *in, Streams *st, bool reference) {
   }
   Seq *held = nullptr;  // the held-out sequences of --holdout
   readInputFiles(in, &st->in, st->out, bglog, &seqs, threads, in->holdout ? &held : nullptr);
+  if (in->seqText) {  // the --peaks windows' text, split into the records
+    std::string().swap(st->peaks.fasta);
+    in->seqText = nullptr;
+    in->seqTextLen = 0;
+  }
   if (in->holdout && !st->extras.spans.empty()) {  // the sites lie in the searched windows only
     std::vector<GenomeSpan> searched;
     for (size_t k = 0; k < st->extras.spans.size(); k++)

@@ -47,10 +47,17 @@ static void readInputRecords(FILE *f, Seq **head, Seq **tail, int64_t *counts, I
   MappedArray<char> all;
   // After a failed read or a line that is no sequence the records completed
   // before it are still made, as a line-by-line reading makes them, so their
-  // failures come first.
-  bool failed = readWhole(f, kInputFile, in, &all);
+  // failures come first. A text made in memory (the --peaks windows) is
+  // split where it lies, not copied: it is not read again.
+  bool failed = false;
   MappedArray<RecordText> recs;
-  uint64_t badLine = splitRecords(all.data, all.size, !failed, &recs);
+  uint64_t badLine;
+  if (in->seqText) {
+    badLine = splitRecords(const_cast<char *>(in->seqText), in->seqTextLen, true, &recs);
+  } else {
+    failed = readWhole(f, kInputFile, in, &all);
+    badLine = splitRecords(all.data, all.size, !failed, &recs);
+  }
   if (!in->holdout) {
     buildSeqs(recs.data, recs.size, in, threads, counts, head, tail);
   } else {

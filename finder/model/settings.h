@@ -56,7 +56,8 @@ struct Input {
   const char *bgSeqFileName;
   const char *bgFreqFileName;   // -f
   const char *controlFileName;  // --control
-  const char *seqText;          // the input's text when made in memory (--peaks), else null
+  const char *seqText;          // the input's text when made in memory (--peaks), else null;
+                                // the search splits it in place and then frees it
   size_t seqTextLen;
 };
 

@@ -170,3 +170,62 @@ CASES += [
          files={"m.meme": SCAN_MOTIFS, "s.fa": ">s\nACGTACGT\n"}, status=0, stdout="", stderr="",
          check=never_a_signal),
 ]
+
+# --- many peaks ------------------------------------------------------------------
+
+SEQ_RECORD = 80  # the search's record of a sequence (struct Seq on a 64-bit system)
+
+
+def record_bytes(length, name_len, width=10):
+    """The search's block for a window: its record, both strands' window
+    backgrounds (16 bytes a window), both strands' codes, its name."""
+    windows = max(0, length - width + 1)
+    return (SEQ_RECORD + 16 * windows + 2 * length + name_len + 1 + 15) // 16 * 16
+
+
+PEAK_COUNT = 200000
+
+
+def peak_genome():
+    g = random.Random(4).randbytes(2000000).translate(bytes(b"ACGT"[b & 3] for b in range(256))).decode()
+    return "".join(">chr%d\n" % c + "".join(g[i:i + 60] + "\n" for i in range((c - 1) * 1000000, c * 1000000, 60))
+                   for c in (1, 2))
+
+
+def peak_lines():
+    r = random.Random(5)
+    out = []
+    for k in range(PEAK_COUNT):
+        a = r.randrange(0, 999000)
+        out.append("chr%d\t%d\t%d\n" % (1 + k % 2, a, a + 200))
+    return "".join(out)
+
+
+def memory_per_peak(d, res):
+    """Peak memory at most the search's blocks of the windows (their bases'
+    codes and window backgrounds) and 300 bytes a peak beyond them: the
+    peak lines, the windows' text and coordinates are not held over."""
+    import resource
+    peak = resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss * 1024
+    blocks = 0
+    for line in peak_lines().splitlines():
+        chrom, a, _ = line.split("\t")
+        start = int(a) + 100 - 50
+        blocks += record_bytes(100, len(">%s:%d-%d" % (chrom, start, start + 100)))
+    beyond = (peak - blocks) / PEAK_COUNT
+    assert beyond <= 300, "%.0f bytes a peak beyond the blocks (%d MB in all)" % (beyond, peak >> 20)
+
+
+CASES += [
+    dict(name="many_peaks_memory", args=["--peaks", "p.bed", "--genome", "g.fa", "-o", "/dev/null", "-g", "1",
+                                         "--threads", "2", "-t", "100", "-s", "10", "-r", "2"],
+         files={"g.fa": peak_genome, "p.bed": peak_lines}, skip=sanitized, status=0, stdout="", stderr="",
+         check=memory_per_peak),
+    # Windows whose records could never fit (20 000 windows of a million
+    # bases, 18 bytes a base) are refused with their need before any is cut.
+    dict(name="peaks_needing_more_than_the_machine", args=["--peaks", "p.bed", "--genome", "g.fa", "--size", "0",
+                                                           "-o", "out.txt", "-g", "1"],
+         files={"g.fa": lambda: peak_genome()[:1017000], "p.bed": "chr1\t0\t1000000\n" * 20000}, status=1, stdout="",
+         stderr_re=r"20000 peak windows need about 354\.2 GB of memory, more than the [0-9.]+ [MG]B this machine has "
+                   r"left for the run \([0-9.]+ [MG]B in all\): give fewer peaks or a smaller --size\.\n"),
+]
