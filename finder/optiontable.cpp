@@ -38,7 +38,8 @@ const OptionInfo kOptions[] = {
     {0, "summary", "FILE", 0, 0, 0, "none",
      "every candidate motif with its significance and group, as a tab-separated table"},
     {0, "control", "FILE", 0, 0, 0, "shuffled copies of the input sequences",
-     "control sequences (FASTA; plain or gzip) that the significance counts against"},
+     "control sequences (FASTA; plain or gzip) that the significance counts against; at least a "
+     "tenth of the input's usable windows"},
     {0, "distinct", nullptr, 0, 0, 0, "off",
      "--meme, --sites, --html and --logos show the distinct motifs, most significant first"},
     {0, "holdout", nullptr, 0, 0, 0, "off",
@@ -50,8 +51,8 @@ const OptionInfo kOptions[] = {
     {0, "peaks", "FILE", 0, 0, 0, "none",
      "in place of -i: peak calls, BED or narrowPeak, plain or gzip; needs --genome"},
     {0, "genome", "FASTA", 0, 0, 0, "none",
-     "the genome of --peaks, plain or bgzip FASTA with its .fai (and .gzi) index; a missing index "
-     "is built beside it"},
+     "the genome of --peaks, plain or bgzip FASTA with its .fai (and .gzi) index; a missing or "
+     "stale index is built beside it"},
     {0, "rank-by", "signal|pvalue|qvalue|score|order", 0, 0, 0,
      "signal for narrowPeak, score for 5 or more columns, else order",
      "how --peaks are ranked, highest first, ties in file order"},
