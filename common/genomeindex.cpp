@@ -159,22 +159,26 @@ uint64_t basePosition(const FaiEntry &e, uint64_t k) {
   return e.offset + k / e.lineBases * e.lineWidth + k % e.lineBases;
 }
 
-// The entry's header line ends just before its sequence and names it.
+// The entry's header line ends just before its sequence and names it. The
+// bytes before the sequence are read a little first (most headers are
+// short), then up to 64 KiB; a longer header is left unchecked.
 bool headerFits(Bytes &b, const FaiEntry &e) {
-  const uint64_t kWindow = 65536;
   if (e.offset < e.name.size() + 2) return false;
-  uint64_t from = e.offset > kWindow ? e.offset - kWindow : 0;
-  std::vector<char> buf((size_t)(e.offset - from));
-  if (b.read(from, buf.data(), buf.size()) != (ssize_t)buf.size() || buf.back() != '\n') return false;
-  size_t end = buf.size() - 1;  // the header's line end
-  if (end > 0 && buf[end - 1] == '\r') end--;
-  size_t start = end;
-  while (start > 0 && buf[start - 1] != '\n') start--;
-  if (start == 0 && from > 0) return true;  // a header longer than the window: left unchecked
-  if (buf[start] != '>' || end - start - 1 < e.name.size()) return false;
-  if (memcmp(&buf[start + 1], e.name.data(), e.name.size()) != 0) return false;
-  size_t after = start + 1 + e.name.size();
-  return after == end || buf[after] == ' ' || buf[after] == '\t';
+  for (uint64_t window : {(uint64_t)e.name.size() + 512, (uint64_t)65536}) {
+    uint64_t from = e.offset > window ? e.offset - window : 0;
+    std::vector<char> buf((size_t)(e.offset - from));
+    if (b.read(from, buf.data(), buf.size()) != (ssize_t)buf.size() || buf.back() != '\n') return false;
+    size_t end = buf.size() - 1;  // the header's line end
+    if (end > 0 && buf[end - 1] == '\r') end--;
+    size_t start = end;
+    while (start > 0 && buf[start - 1] != '\n') start--;
+    if (start == 0 && from > 0) continue;  // the header starts further back
+    if (buf[start] != '>' || end - start - 1 < e.name.size()) return false;
+    if (memcmp(&buf[start + 1], e.name.data(), e.name.size()) != 0) return false;
+    size_t after = start + 1 + e.name.size();
+    return after == end || buf[after] == ' ' || buf[after] == '\t';
+  }
+  return true;
 }
 
 // The entry's lines are where it says: its first line ends after lineBases
@@ -219,7 +223,10 @@ bool indexFitsGenome(const char *genome, const char *fai, const char *gzi) {
   uint64_t lastEnd = 0;
   for (size_t k = 0; k < v.size(); k++)
     if (lastEntry == v.size() || v[k].offset > v[lastEntry].offset) lastEntry = k;
-  size_t step = gzi && v.size() > 1000 ? v.size() / 1000 : 1;
+  // Entries spread over the index, the last always: an edit that moves a
+  // sequence moves every later one, the last included.
+  size_t most = gzi ? 1000 : 10000;
+  size_t step = v.size() > most ? v.size() / most : 1;
   for (size_t k = 0; k < v.size(); k++) {
     if (k % step != 0 && k != lastEntry) continue;
     uint64_t next;

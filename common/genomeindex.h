@@ -12,7 +12,7 @@ bool indexIsOlder(const char *genome, const char *index);
 // starts after a header line of its name, its lines end where the entry says
 // and its last base is followed by a line end or the end of the file; and
 // nothing but blank lines follows the last sequence. gzi (null for a plain
-// file) is the bgzip index used to read a compressed genome by offset; there
-// up to a thousand entries spread over the index are checked, the last one
-// always. False also when an index cannot be read or parsed.
+// file) is the bgzip index used to read a compressed genome by offset. Up to
+// 10 000 entries spread over the index are checked (a thousand for bgzip),
+// the last one always. False also when an index cannot be read or parsed.
 bool indexFitsGenome(const char *genome, const char *fai, const char *gzi);

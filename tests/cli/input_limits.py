@@ -229,3 +229,27 @@ CASES += [
          stderr_re=r"20000 peak windows need about 354\.2 GB of memory, more than the [0-9.]+ [MG]B this machine has "
                    r"left for the run \([0-9.]+ [MG]B in all\): give fewer peaks or a smaller --size\.\n"),
 ]
+
+
+def endless_motif_file(d):
+    """A FIFO fed motif-file lines without end, until the reader stops."""
+    path = os.path.join(d, "m.meme")
+    os.mkfifo(path)
+
+    def feed():
+        chunk = b"0.25 0.25 0.25 0.25\n" * 50000
+        try:
+            with open(path, "wb") as f:
+                while True:
+                    f.write(chunk)
+        except (BrokenPipeError, OSError):
+            pass
+    threading.Thread(target=feed, daemon=True).start()
+
+
+CASES += [
+    dict(name="endless_motif_file", args=["--scan", "m.meme", "-i", "in.fa", "-o", "out.txt", "-g", "1"],
+         files={"in.fa": ">s\nACGT\n"}, setup=endless_motif_file, wrap=["prlimit", "--as=%d" % CAP], skip=sanitized,
+         status=1, stdout="", stderr="Motif file m.meme is too large to be held in memory: 476.8 MB of it were read, "
+                                     "half of the memory this run may take, before its end.\n"),
+]
