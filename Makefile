@@ -26,15 +26,15 @@ SANITIZER_ENV = ASAN_OPTIONS=exitcode=86:detect_leaks=1 UBSAN_OPTIONS=exitcode=8
 # `make tsan` builds with ThreadSanitizer in build-tsan/ what the tests of
 # threads need and runs them (TSAN_TESTS): the thread pool's unit tests, the
 # finder's unit tests of its multi-threaded stages (reading, seeds, the motif
-# statistics), the fast stages against the reference on 1 and 8 threads, the
-# command-line runs on 8 threads, and Vardel's reading in stretches (unit
-# tests and command-line runs). A race report exits 66, a status no test expects, and
-# halt_on_error stops the program at the first one. The one test of the
+# statistics, scan mode's first pass), the fast stages against the reference on
+# 1 and 8 threads, the command-line runs on 8 threads, and Vardel's reading in
+# stretches (unit tests and command-line runs). A race report exits 66, a
+# status no test expects, and halt_on_error stops the program at the first one. The one test of the
 # filter that runs on one thread alone (14 s under TSAN) is left out.
 TSAN_BUILD ?= build-tsan
 TSAN_ENV = TSAN_OPTIONS=halt_on_error=1:exitcode=66
 TSAN_TARGETS = Tolvex Tolvex-ref common_tests finder_tests Vardel builder_tests
-TSAN_TESTS = ^(common\.Threads\.|finder\.(FastRead|SeedStageFast|CandidateStats)\.|finder\.fast_matches_reference$$|cli\.tolvex_threads\.|cli\.tolvex_scan\.threads_|builder\.ParallelRead\.|cli\.vardel_threads\.)
+TSAN_TESTS = ^(common\.Threads\.|finder\.(FastRead|SeedStageFast|CandidateStats|BaseCounts)\.|finder\.fast_matches_reference$$|cli\.tolvex_threads\.|cli\.tolvex_scan\.threads_|builder\.ParallelRead\.|cli\.vardel_threads\.)
 TSAN_SKIPPED = ^finder\.FastRead\.BackgroundCountedBlockByBlockLikeAPlainReading$$
 
 # `make fuzz` runs each libFuzzer target (built with clang) for FUZZ_SECONDS,
