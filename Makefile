@@ -26,15 +26,18 @@ SANITIZER_ENV = ASAN_OPTIONS=exitcode=86:detect_leaks=1 UBSAN_OPTIONS=exitcode=8
 # `make tsan` builds with ThreadSanitizer in build-tsan/ what the tests of
 # threads need and runs them (TSAN_TESTS): the thread pool's unit tests, the
 # finder's unit tests of its multi-threaded stages (reading, seeds, the motif
-# statistics, scan mode's first pass), the fast stages against the reference on
-# 1 and 8 threads, the command-line runs on 8 threads, and Vardel's reading in
-# stretches (unit tests and command-line runs). A race report exits 66, a
-# status no test expects, and halt_on_error stops the program at the first one. The one test of the
-# filter that runs on one thread alone (14 s under TSAN) is left out.
+# statistics, the known motifs' enrichment and comparison, scan mode's first
+# pass), the fast stages
+# against the reference on 1 and 8 threads, the command-line runs on 8
+# threads, a run of several widths on 4, and Vardel's reading in stretches
+# (unit tests, the four-letter reading's too, and command-line runs). A race
+# report exits 66, a status no test expects, and halt_on_error stops the
+# program at the first one. The one test of the filter that runs on one
+# thread alone (14 s under TSAN) is left out.
 TSAN_BUILD ?= build-tsan
 TSAN_ENV = TSAN_OPTIONS=halt_on_error=1:exitcode=66
 TSAN_TARGETS = Tolvex Tolvex-ref common_tests finder_tests Vardel builder_tests
-TSAN_TESTS = ^(common\.Threads\.|finder\.(FastRead|SeedStageFast|CandidateStats|BaseCounts)\.|finder\.fast_matches_reference$$|cli\.tolvex_threads\.|cli\.tolvex_scan\.threads_|builder\.ParallelRead\.|cli\.vardel_threads\.)
+TSAN_TESTS = ^(common\.Threads\.|finder\.(FastRead|SeedStageFast|CandidateStats|Enrichment|EnrichControls|MotifCompare|BaseCounts)\.|finder\.fast_matches_reference$$|cli\.tolvex_threads\.|cli\.tolvex_scan\.threads_|cli\.tolvex_enrich\.threads_|builder\.(ParallelRead|FourLetterRead)\.|cli\.vardel_threads\.|cli\.tolvex_widths\.widths_fast)
 TSAN_SKIPPED = ^finder\.FastRead\.BackgroundCountedBlockByBlockLikeAPlainReading$$
 
 # `make fuzz` runs each libFuzzer target (built with clang) for FUZZ_SECONDS,
@@ -42,11 +45,15 @@ TSAN_SKIPPED = ^finder\.FastRead\.BackgroundCountedBlockByBlockLikeAPlainReading
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS = fuzz_vardel_reader fuzz_bgfile fuzz_vardel_args fuzz_tolvex_reader fuzz_tolvex_args \
-               fuzz_motif_reader fuzz_bed
+               fuzz_motif_reader fuzz_bed fuzz_vardel_four_letter
 
 # `make install` puts both programs in PREFIX/bin and their manual pages in
 # PREFIX/share/man/man1 (DESTDIR is honoured for staged installs).
 PREFIX ?= /usr/local
+
+# CMake's generated makefiles run make again: without this each of those
+# prints "Entering directory" and "Leaving directory".
+MAKEFLAGS += --no-print-directory
 
 .PHONY: fuzz-build check-fuzz all deps check-build check-clang check-test build asan tsan clang run test install fuzz clean
 
@@ -88,18 +95,30 @@ clang: check-clang
 	  -DCMAKE_BUILD_TYPE=Release >/dev/null
 	@cmake --build $(CLANG_BUILD) -j $(JOBS)
 
-run: build
-	@mkdir -p $(BUILD)/run
-	./$(BUILD)/Vardel -i examples/background.fa -o $(BUILD)/run/background.bg
-	@echo "model written to $(BUILD)/run/background.bg"
-	./$(BUILD)/Tolvex -i examples/peaks.fa -f $(BUILD)/run/background.bg -o $(BUILD)/run/report.txt \
-	  --summary $(BUILD)/run/summary.tsv --html $(BUILD)/run/report.html
-	@cat $(BUILD)/run/report.txt
-	@echo "every candidate with its significance, the most significant first ($(BUILD)/run/summary.tsv):"
-	@grep -v '^#' $(BUILD)/run/summary.tsv | head -6
-	./$(BUILD)/Tolvex --peaks examples/peaks.narrowPeak --genome examples/genome.fa -t 10 \
-	  -f $(BUILD)/run/background.bg -o $(BUILD)/run/peaks_report.txt --sites-bed $(BUILD)/run/peaks_sites.bed
-	@cat $(BUILD)/run/peaks_report.txt
+# `make run` is the first thing a new user sees: the build's own output goes
+# to $(BUILD)/build.log (shown only when the build fails), then the commands
+# run and the distinct motifs of each example, the most significant first.
+RUN = $(BUILD)/run
+run: check-build
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release >$(BUILD).log 2>&1 || { cat $(BUILD).log; exit 1; }
+	@cmake --build $(BUILD) -j $(JOBS) >$(BUILD)/build.log 2>&1 || { cat $(BUILD)/build.log; exit 1; }
+	@rm -f $(BUILD).log
+	@echo "Built Tolvex and Vardel in $(BUILD)/ (compiler output: $(BUILD)/build.log)."
+	@mkdir -p $(RUN)
+	$(BUILD)/Vardel -i examples/background.fa -o $(RUN)/background.bg
+	$(BUILD)/Tolvex -i examples/peaks.fa -f $(RUN)/background.bg -g 1 --seed 1 -o $(RUN)/report.txt \
+	  --known examples/motifs/known.jaspar --summary $(RUN)/summary.tsv --html $(RUN)/report.html
+	$(BUILD)/Tolvex --peaks examples/peaks.narrowPeak --genome examples/genome.fa -t 10 -g 1 --seed 1 \
+	  -f $(RUN)/background.bg --known examples/motifs/known.jaspar -o $(RUN)/peaks_report.txt \
+	  --summary $(RUN)/peaks_summary.tsv --html $(RUN)/peaks_report.html --sites-bed $(RUN)/peaks_sites.bed
+	@echo "Reports: $(RUN)/report.txt, $(RUN)/peaks_report.txt; pages: $(RUN)/report.html,"
+	@echo "$(RUN)/peaks_report.html; the peaks' sites on the genome: $(RUN)/peaks_sites.bed."
+	@echo
+	@echo "Distinct motifs of examples/peaks.fa ($(RUN)/summary.tsv):"
+	@awk -f scripts/distinct.awk $(RUN)/summary.tsv
+	@echo
+	@echo "Distinct motifs of examples/peaks.narrowPeak ($(RUN)/peaks_summary.tsv):"
+	@awk -f scripts/distinct.awk $(RUN)/peaks_summary.tsv
 
 # The clang build is only built, not tested: it is there for its warnings.
 test: check-test build asan clang fuzz-build

@@ -21,6 +21,7 @@
 #include "threads.h"
 
 static int64_t counts[kFiveCells];
+static int64_t markov[kMarkovCells];  // --four-letter: the words of the drawn text
 static double bg[kMarkovCells];
 
 [[noreturn]] static void printUsage() {
@@ -36,7 +37,7 @@ static double bg[kMarkovCells];
 static void countRegionsOf(const VardelArgs &args, int64_t *c) {
   if (std::string(args.inName) == "-")
     errorExit("--regions needs -i to name a genome file, not standard input.");
-  countRegions(args.inName, args.regions, c);
+  countRegions(args.inName, args.regions, c, args.fourLetter);
 }
 
 static int run(int argc, char **argv) {
@@ -49,28 +50,43 @@ static int run(int argc, char **argv) {
     exit(1);
   }
   if (args.in < 0) errorExit("No input sequence file specified.");
+  // Only the four-letter reading draws.
+  if (args.fourLetter) {
+    if (args.seed)
+      idum = args.seed;
+    else
+      initRand();
+  }
   if (args.regions) {
     countRegionsOf(args, counts);
   } else {
     ReadOptions read;
     read.form = args.fasta ? FastaForm::kOrdinary : FastaForm::kRestricted;
     read.threads = args.threads > 0 ? args.threads : cpuCount();
+    read.fourLetter = args.fourLetter;
     readSeqFile(args.in, args.inName, counts, read);
   }
   // Without a base every cell would be inf: a model Tolvex refuses.
   if (counts[0] + counts[1] + counts[2] + counts[3] == 0) errorExit("No bases in input sequence file.");
-  printBaseCounts(counts);
-  calcBgPbLog(counts, bg);
-  calcMkvXsq(counts, bg);
-  FILE *out = args.out;
+  if (args.fourLetter) {
+    // The earlier revision prints neither the base counts nor the chi-square.
+    markovCounts(counts, markov);
+    calcMarkovLog(bg, markov);
+  } else {
+    printBaseCounts(counts);
+    calcBgPbLog(counts, bg);
+    calcMkvXsq(counts, bg);
+  }
+  FILE *out = args.model.f ? args.model.f : stdout;
   printBg(out, bg);
   if (args.memeBg.f) printMemeBg(args.memeBg.f, counts);
   close(args.in);
-  bool ok = closeChecked(out);
+  bool ok = args.model.f ? finishStaged(&args.model) : flushChecked(stdout);
   if (args.memeBg.f) ok = finishStaged(&args.memeBg) && ok;
-  if (out != stdout) ok = closeChecked(stdout) && ok;
-  // The MEME file takes its place only after a run that went through.
-  if (ok) ok = commitStaged(&args.memeBg);
+  ok = closeChecked(stdout) && ok;
+  // The files take their place only after a run that went through: a
+  // refused or failed run leaves an old model as it was and makes none.
+  if (ok) ok = commitStaged(&args.model) && commitStaged(&args.memeBg);
   if (!ok) {
     fprintf(stderr, "%s\n", kWriteErrorMessage);
     return 1;

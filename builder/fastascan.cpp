@@ -12,14 +12,21 @@
 
 static const size_t kStaged = (size_t)1 << 14;
 
-void startScan(FastaScan &s, FastaForm form, bool echo) {
+// A scan whose state is known draws its log once it holds this many runs.
+static const size_t kDrawEvery = (size_t)1 << 16;
+
+void startScan(FastaScan &s, FastaForm form, bool echo, bool fourLetter) {
   s.form = form;
+  s.fourLetter = fourLetter;
   s.echo = echo;
   s.state = FastaScan::kLineStart;
   s.pending = s.inRecord = s.failed = false;
   s.bytes = 0;
   s.echoMessage = nullptr;
+  s.echoHint = nullptr;
+  s.afterSequence = false;
   s.k = WordCounter();
+  s.k.fourLetter = fourLetter;
   if (form == FastaForm::kOrdinary) s.staged.resize(kStaged);
   s.stagedBytes = 0;
 }
@@ -114,6 +121,14 @@ static bool formatError(FastaScan &s, const char *message) {
   return true;
 }
 
+// The end of an echoed format error: the hint on a line of its own on
+// standard error (after the echo, which ended its line or not), then the
+// message through errorExit.
+[[noreturn]] static void failEcho(const FastaScan &s, bool lineEnded) {
+  if (s.echoHint) fprintf(stderr, "%s%s\n", lineEnded ? "" : "\n", s.echoHint);
+  errorExit("%s", s.echoMessage);
+}
+
 // The state of a line by its first byte c.
 static bool classifyLine(FastaScan &s, unsigned char c) {
   if (c == '>') {
@@ -123,16 +138,23 @@ static bool classifyLine(FastaScan &s, unsigned char c) {
       startLine(s.k);  // the record's lines are counted as one
       s.state = FastaScan::kIgnore;
     } else if (s.pending) {
-      return formatError(s, "Input not in FASTA format 1.");
+      return formatError(s, s.fourLetter ? "Input not in FASTA format." : "Input not in FASTA format 1.");
     } else {
       s.pending = true;
+      s.afterSequence = false;
       s.state = FastaScan::kIgnore;
     }
   } else if (s.form == FastaForm::kOrdinary && s.inRecord) {
     s.state = FastaScan::kSequence;
-  } else if (c != 0 && strchr("ACGNTacgnt", c)) {
-    if (s.form == FastaForm::kOrdinary || !s.pending) return formatError(s, "Input not in FASTA format 2.");
+  } else if (c != 0 && strchr(s.fourLetter ? "ACGTacgt" : "ACGNTacgnt", c)) {
+    if (s.form == FastaForm::kOrdinary || !s.pending) {
+      // A sequence line right after one: ordinary FASTA, which has its
+      // own reading.
+      if (s.afterSequence) s.echoHint = "A sequence spans several lines: Vardel --fasta reads ordinary FASTA.";
+      return formatError(s, s.fourLetter ? "Input not in FASTA format." : "Input not in FASTA format 2.");
+    }
     s.pending = false;
+    s.afterSequence = true;
     s.state = FastaScan::kSequence;
     startLine(s.k);
   } else {
@@ -176,17 +198,25 @@ bool scanText(FastaScan &s, const unsigned char *p, size_t n) {
       if (nul) s.state = FastaScan::kEchoDone;
       else if (nl) { fputc('\n', stderr); s.state = FastaScan::kEchoDone; }
     }
-    if (s.state == FastaScan::kEchoDone) errorExit("%s", s.echoMessage);
+    if (s.state == FastaScan::kEchoDone) failEcho(s, !nul);
     if (!nl) break;
     p = nl + 1;
     s.state = FastaScan::kLineStart;
   }
   countStaged(s);
+  if (s.fourLetter) {
+    if (s.draw) {
+      if (s.k.runs.runs.size() > kDrawEvery) drawRuns(s.k, *s.draw, false);
+    } else if (s.k.runs.runs.size() > s.maxRuns) {
+      s.failed = true;
+      return false;
+    }
+  }
   return true;
 }
 
 void endScan(FastaScan &s) {
-  if (s.state == FastaScan::kEcho) errorExit("%s", s.echoMessage);
+  if (s.state == FastaScan::kEcho) failEcho(s, false);
 }
 
 void mergeScan(ScanMerge &m, FastaScan &s) {
@@ -197,6 +227,7 @@ void mergeScan(ScanMerge &m, FastaScan &s) {
   m.pending = s.pending;
   if (m.failed) return;
   int64_t c[780];
+  if (s.fourLetter) drawRuns(s.k, m.draw, true);
   finishCounts(s.k, c);
   for (int i = 0; i < 780; i++) m.counts5[i] += c[i];
 }

@@ -15,6 +15,15 @@ enum class FastaForm { kRestricted, kOrdinary };
 
 struct FastaScan {
   FastaForm form = FastaForm::kRestricted;
+  // The earlier revision's reading: a sequence line starts with A, C, G or T
+  // (a line of N is ignored), other letters are drawn bases, and both format
+  // errors have one message.
+  bool fourLetter = false;
+  // Four-letter, a scan whose random state is known (the input read in
+  // order): runs are drawn as the log grows. Otherwise a log grown past its
+  // bound fails the scan, for the reading in order to take over.
+  DrawState *draw = nullptr;
+  size_t maxRuns = (size_t)1 << 20;  // about 16 MB of runs
   // Echo mode (the whole input read in order): a format error echoes its line
   // on stderr and ends through errorExit. Otherwise the scan stops at the
   // error and sets failed, for a reading in stretches to settle.
@@ -22,10 +31,12 @@ struct FastaScan {
   Progress *progress = nullptr;  // ended before an echo, in echo mode
   enum State { kLineStart, kIgnore, kSequence, kEcho, kEchoDone } state = kLineStart;
   bool pending = false;   // restricted: a header waits for its sequence line
+  bool afterSequence = false;  // restricted: the last header or sequence line was a sequence line
   bool inRecord = false;  // ordinary: a header has been met
   bool failed = false;
   uint64_t bytes = 0;     // text fed so far
   const char *echoMessage = nullptr;
+  const char *echoHint = nullptr;  // a line for standard error after the echo, or null
   WordCounter k;
   // Ordinary FASTA: whole lines of the current record, trimmed, waiting to
   // be counted as one run (short lines cost little that way).
@@ -35,7 +46,7 @@ struct FastaScan {
 
 // Starts a scan of text that begins at a line start (the input's start, or a
 // header line of a stretch).
-void startScan(FastaScan &s, FastaForm form, bool echo);
+void startScan(FastaScan &s, FastaForm form, bool echo, bool fourLetter = false);
 
 // Feeds the next n bytes of the text; returns false once the scan has failed.
 bool scanText(FastaScan &s, const unsigned char *p, size_t n);
@@ -51,9 +62,11 @@ struct ScanMerge {
   bool pending = false;
   bool failed = false;
   int64_t counts5[780] = {};
+  DrawState draw;  // four-letter: the random state after the stretches merged
 };
 
-// Adds one stretch's scan (ended) to the merge, in file order.
+// Adds one stretch's scan (ended) to the merge, in file order; four-letter,
+// draws its runs first.
 void mergeScan(ScanMerge &m, FastaScan &s);
 
 // Whether a stretch may start at offset p of the text, given the byte

@@ -14,6 +14,7 @@ void printHelp() {
   writeAndExit(
       "Vardel " TOLVEX_VERSION ": builds the Markov background model that Tolvex -f reads.\n"
       "Usage: Vardel -i FILE [-o FILE] [--meme-bg FILE] [--regions FILE] [--fasta] [--threads N]\n"
+      "              [--four-letter] [--seed N]\n"
       "\n"
       "  -i FILE          input sequences, restricted FASTA (one header line, then one\n"
       "                   line holding the whole sequence); plain, gzip or bgzip\n"
@@ -32,8 +33,17 @@ void printHelp() {
       "                   restricted FASTA)\n"
       "  --threads N      threads that read and count, 1 to 1024; the output is the\n"
       "                   same for every N (default the CPUs it may use)\n"
-      "  --help           this text\n"
-      "  --version        the program name and version\n");
+      "  --four-letter    the earlier builder, to reproduce models made by it: a\n"
+      "                   sequence line starts with A, C, G or T (a line of N is\n"
+      "                   ignored), other letters become random bases, both format\n"
+      "                   errors say \"Input not in FASTA format.\", and no base-count\n"
+      "                   or chi-square line is printed (default off)\n"
+      "  --seed N         seed of the random bases of --four-letter, 1 to 2147483646;\n"
+      "                   the model is then the same on every run, thread count and\n"
+      "                   compression (default from the clock)\n"
+      "  -h, --help       this text (also --help-all)\n"
+      "  --version        the program name and version\n"
+      "man Vardel has the details.\n");
 }
 
 void printVersion() { writeAndExit("Vardel " TOLVEX_VERSION "\n"); }

@@ -9,6 +9,7 @@
 
 #include "blocksource.h"
 #include "cmdline.h"
+#include "fatal.h"
 #include "output.h"
 #include "outputplace.h"
 #include "stagedoutput.h"
@@ -18,13 +19,6 @@ const char *const kOpenOutputMessage = "Could not open output file!";
 const char *const kOpenMemeBgMessage = "Could not open MEME background file!";
 const char *const kOpenRegionsMessage = "Could not open region file!";
 const char *const kThreadsMessage = "Wrong number of threads: --threads takes a whole number from 1 to 1024.";
-
-static bool emptyOutput(FILE *f) {
-  struct stat st;
-  int fd = fileno(f);
-  if (fstat(fd, &st) != 0) return false;
-  return !S_ISREG(st.st_mode) || ftruncate(fd, 0) == 0;
-}
 
 static std::string clashMessage(const char *outName) {
   return std::string("Output file ") + outName + " is the input file!";
@@ -41,24 +35,29 @@ struct Named {
 };
 
 // Long options only; their codes lie above every option letter.
-enum { kOptMemeBg = 0x200, kOptHelp, kOptVersion, kOptRegions, kOptFasta, kOptThreads };
+enum { kOptMemeBg = 0x200, kOptHelp, kOptVersion, kOptRegions, kOptFasta, kOptThreads, kOptFourLetter, kOptSeed };
 static const struct option kLongOptions[] = {
     {"meme-bg", required_argument, nullptr, kOptMemeBg},
     {"fasta", no_argument, nullptr, kOptFasta},
     {"threads", required_argument, nullptr, kOptThreads},
+    {"four-letter", no_argument, nullptr, kOptFourLetter},
+    {"seed", required_argument, nullptr, kOptSeed},
     {"help", no_argument, nullptr, kOptHelp},
+    {"help-all", no_argument, nullptr, kOptHelp},  // Vardel's --help lists every option already
     {"version", no_argument, nullptr, kOptVersion},
     {"regions", required_argument, nullptr, kOptRegions},
     {nullptr, 0, nullptr, 0},
 };
 
-// A whole number from 1 to 1024, nothing else around it; 0 when it is not.
+// A whole number from 1 to 1024 (wholeNumber's rule); 0 when it is not.
 static int threadsValue(const char *text) {
-  char *end;
-  errno = 0;
-  long v = strtol(text, &end, 10);
-  if (end == text || *end != '\0' || errno != 0 || v < 1 || v > 1024) return 0;
-  return (int)v;
+  long v;
+  return wholeNumber(text, 1, 1024, &v) ? (int)v : 0;
+}
+
+// A file that cannot be opened: the message, then its name and the reason.
+static std::string openMessage(const char *message, const char *name, int err) {
+  return std::string(message) + "\n" + openFailure(name, err);
 }
 
 VardelArgs parseArgs(int argc, char **argv) {
@@ -88,15 +87,22 @@ VardelArgs parseArgs(int argc, char **argv) {
   };
   int c;
   while (a.failure.empty() && !a.help && !a.version &&
-         (c = getopt_long(argc, argv, "+:i:o:", kLongOptions, nullptr)) != -1) {
+         (c = getopt_long(argc, argv, "+:hi:o:", kLongOptions, nullptr)) != -1) {
     if (c == '?' || c == ':') {
       a.failure = optionMistake("Vardel", c, kLongOptions, argv);
-    } else if (c == kOptHelp) {
+      std::string more = c == '?' ? ambiguousOptions(kLongOptions, argv) : "";
+      if (!more.empty()) a.failure += "\n" + more;
+    } else if (c == kOptHelp || c == 'h') {
       a.help = true;
     } else if (c == kOptVersion) {
       a.version = true;
     } else if (c == kOptFasta) {
       a.fasta = true;
+    } else if (c == kOptFourLetter) {
+      a.fourLetter = true;
+    } else if (c == kOptSeed) {
+      a.seed = seedValue(optarg);
+      if (a.seed == 0) a.failure = kSeedMessage;
     } else if (c == kOptThreads) {
       a.threads = threadsValue(optarg);
       if (a.threads == 0) a.failure = kThreadsMessage;
@@ -105,7 +111,7 @@ VardelArgs parseArgs(int argc, char **argv) {
       // refused before it is emptied.
       int fd = openInputFile(optarg);
       if (fd < 0) {
-        a.failure = c == 'i' ? kOpenInputMessage : kOpenRegionsMessage;
+        a.failure = openMessage(c == 'i' ? kOpenInputMessage : kOpenRegionsMessage, optarg, errno);
         break;
       }
       a.ins.push_back(fd);
@@ -123,27 +129,21 @@ VardelArgs parseArgs(int argc, char **argv) {
           a.failure = clashMessage(named[k].name);
         }
     } else if (c == 'o') {
-      if (isPlantedLink(optarg)) {
-        a.failure = plantedLinkMessage(optarg);
+      if (!openStaged(&a.model, optarg)) {
+        if (errno == ENOMEM) outOfMemory();
+        a.failure = isPlantedLink(optarg) ? plantedLinkMessage(optarg) : openMessage(kOpenOutputMessage, optarg, errno);
         break;
       }
-      FILE *f = createOutput(optarg);
-      if (!f) {
-        a.failure = kOpenOutputMessage;
-        break;
-      }
-      a.outs.push_back(f);
-      a.out = f;
-      a.outPlace = outputPlace(optarg);
-      named.push_back({optarg, a.outPlace});
+      named.push_back({optarg, a.model.place});
       check(named.back(), a.memeBg.f ? &a.memeBg.place : nullptr);
     } else if (c == kOptMemeBg) {
       if (!openStaged(&a.memeBg, optarg)) {
-        a.failure = isPlantedLink(optarg) ? plantedLinkMessage(optarg) : kOpenMemeBgMessage;
+        if (errno == ENOMEM) outOfMemory();
+        a.failure = isPlantedLink(optarg) ? plantedLinkMessage(optarg) : openMessage(kOpenMemeBgMessage, optarg, errno);
         break;
       }
       named.push_back({optarg, a.memeBg.place});
-      check(named.back(), a.out != stdout ? &a.outPlace : nullptr);
+      check(named.back(), a.model.f ? &a.model.place : nullptr);
     }
   }
   if (a.failure.empty() && !a.help && !a.version && optind < argc)
@@ -159,8 +159,5 @@ VardelArgs parseArgs(int argc, char **argv) {
           a.failure = clashMessage(named[k].name);
         }
     }
-  if (clash || a.help || a.version) return a;  // every file stays as it was
-  for (FILE *f : a.outs)
-    if (!emptyOutput(f) && a.failure.empty()) a.failure = kOpenOutputMessage;
-  return a;
+  return a;  // every file stays as it was until the run is complete
 }

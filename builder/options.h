@@ -17,15 +17,18 @@ struct VardelArgs {
   int in = -1;             // the last -i file, -1 without -i
   const char *inName = nullptr;
   const char *regions = nullptr;  // --regions BED: count only its intervals of the -i genome
-  FILE *out = stdout;      // the last -o file, else standard output
-  OutputPlace outPlace;    // where the last -o file lies
+  // The last -o file (f null without -o: the model goes to standard output),
+  // written beside its file and put in place once complete, like --meme-bg;
+  // an earlier one is dropped when replaced.
+  StagedOutput model;
   std::vector<int> ins;    // every -i and --regions descriptor opened; all but the last -i stay unused
-  std::vector<FILE *> outs;  // every -o stream opened; all but the last stay unused
   // The last --meme-bg file (f null without it), written beside its file and
   // put in place once complete; an earlier one is dropped when replaced.
   StagedOutput memeBg;
   bool fasta = false;      // --fasta: ordinary FASTA, records of any number of lines
   int threads = 0;         // --threads N; 0: the CPUs this process may use
+  bool fourLetter = false; // --four-letter: the earlier revision's reading and model
+  int32_t seed = 0;        // the last --seed N; 0: from the clock
 };
 
 extern const char *const kOpenInputMessage;
@@ -34,15 +37,17 @@ extern const char *const kOpenMemeBgMessage;
 extern const char *const kOpenRegionsMessage;
 extern const char *const kThreadsMessage;
 
-// Reads the options with getopt_long ("+i:o:" and --meme-bg FILE, --regions FILE,
-// --fasta, --threads N (1 to 1024, else kThreadsMessage), --help, --version;
-// diagnostics name the program Vardel, so argv[0] is replaced).
-// Each -i opens its file for reading at once, each -o creates its file at
-// once, each --meme-bg makes its temporary at once; a file that cannot be
-// opened stops the reading with its message. The -o files are emptied only
-// when the reading has ended, and not at all when an output is the same
-// regular file as one opened by -i, or when the -o and the --meme-bg file
-// are one file: that stops the reading with a message naming it, so the
-// input is never destroyed and no output overwrites the other. --help and
-// --version stop the reading and empty nothing. Can be called more than once.
+// Reads the options with getopt_long ("+hi:o:" and --meme-bg FILE, --regions FILE,
+// --fasta, --threads N (1 to 1024, else kThreadsMessage), --four-letter,
+// --seed N (1 to 2147483646, else kSeedMessage), --help (also -h and
+// --help-all), --version; diagnostics name the program Vardel, so argv[0]
+// is replaced).
+// Each -i opens its file for reading at once, each -o and --meme-bg makes
+// its temporary at once (the file itself is not touched before the model is
+// complete); a file that cannot be opened stops the reading with its
+// message, then the file's name and the reason on a line of their own. An
+// output that is the same regular file as one opened by -i, or an -o and a
+// --meme-bg that are one file, stop the reading with a message naming it, so
+// the input is never destroyed and no output overwrites the other. --help
+// and --version stop the reading. Can be called more than once.
 VardelArgs parseArgs(int argc, char **argv);

@@ -12,6 +12,7 @@
 #include <htslib/hts.h>
 #include <htslib/hts_log.h>
 
+#include "encoding.h"
 #include "progress.h"
 #include "threads.h"
 
@@ -51,6 +52,25 @@ static bool findRecordStart(int fd, uint64_t base, uint64_t size, uint64_t from,
   return true;
 }
 
+// Four-letter: the runs of ended scans, consecutive in file order, drawn on
+// the threads, each scan from the random state its stretch starts at (its
+// runs never reach back into an earlier stretch); the merge's state then
+// moves past them all.
+static void drawInParallel(const std::vector<FastaScan *> &scans, DrawState &d, int threads) {
+  std::vector<int32_t> start(scans.size());
+  uint64_t total = 0;
+  for (size_t i = 0; i < scans.size(); i++) {
+    start[i] = randAfter(d.state, total);
+    for (const OtherRun &r : scans[i]->k.runs.runs) total += r.len;
+  }
+  parallelFor((int)scans.size(), threads, [&](int i) {
+    DrawState own;
+    own.state = start[(size_t)i];
+    drawRuns(scans[(size_t)i]->k, own, true);
+  });
+  d.state = randAfter(d.state, total);
+}
+
 // Cuts are where the stretches start: cuts[0] = 0, cuts.back() = the end.
 static bool readStretches(int fd, uint64_t base, const std::vector<uint64_t> &cuts,
                           const ParallelPlan &plan, ScanMerge &merge) {
@@ -62,7 +82,8 @@ static bool readStretches(int fd, uint64_t base, const std::vector<uint64_t> &cu
   parallelFor((int)n, plan.threads, [&](int i) {
     scans[i].reset(new FastaScan);
     FastaScan &s = *scans[i];
-    startScan(s, plan.form, false);
+    startScan(s, plan.form, false, plan.fourLetter);
+    s.maxRuns = plan.maxRuns;
     std::vector<unsigned char> buf(kReadBlock);
     for (uint64_t at = cuts[i]; at < cuts[i + 1];) {
       size_t want = (size_t)std::min<uint64_t>(kReadBlock, cuts[i + 1] - at);
@@ -76,10 +97,14 @@ static bool readStretches(int fd, uint64_t base, const std::vector<uint64_t> &cu
     }
   }, &progress);
   endProgress(progress);
-  for (size_t i = 0; i < n; i++) {
-    if (readFailed[i]) return false;
-    mergeScan(merge, *scans[i]);
+  for (size_t i = 0; i < n; i++)
+    if (readFailed[i] || !scans[i] || scans[i]->failed) return false;
+  if (plan.fourLetter) {
+    std::vector<FastaScan *> ended;
+    for (auto &s : scans) ended.push_back(s.get());
+    drawInParallel(ended, merge.draw, plan.threads);
   }
+  for (size_t i = 0; i < n; i++) mergeScan(merge, *scans[i]);
   return !merge.failed;
 }
 
@@ -95,8 +120,10 @@ ParallelResult readPlainParallel(int fd, uint64_t base, uint64_t size, const Par
   for (char c : ok)
     if (!c) return ParallelResult::kFailed;
   ScanMerge merge;
+  if (plan.fourLetter) merge.draw.state = *plan.drawState;
   if (!readStretches(fd, base, cuts, plan, merge)) return ParallelResult::kFailed;
   memcpy(counts5, merge.counts5, sizeof merge.counts5);
+  if (plan.fourLetter) *plan.drawState = merge.draw.state;
   return ParallelResult::kCounted;
 }
 
@@ -185,8 +212,10 @@ ParallelResult readBgzfParallel(int fd, const ParallelPlan &plan, int64_t *count
   std::vector<unsigned char> bufs[2] = {std::vector<unsigned char>(batch), std::vector<unsigned char>(batch)};
   ssize_t got[2] = {readFull(f.get(), bufs[0].data(), batch), 0};
   ScanMerge merge;
+  if (plan.fourLetter) merge.draw.state = *plan.drawState;
   std::unique_ptr<FastaScan> carry(new FastaScan);
-  startScan(*carry, plan.form, false);
+  startScan(*carry, plan.form, false, plan.fourLetter);
+  carry->maxRuns = plan.maxRuns;
   unsigned char before = '\n';
   // Percent of the compressed bytes read, as the reading in order shows it.
   struct stat st;
@@ -229,12 +258,19 @@ ParallelResult readBgzfParallel(int fd, const ParallelPlan &plan, int64_t *count
       size_t i = (size_t)t - 1;
       if (!scans[i]) {
         scans[i].reset(new FastaScan);
-        startScan(*scans[i], plan.form, false);
+        startScan(*scans[i], plan.form, false, plan.fourLetter);
+        scans[i]->maxRuns = plan.maxRuns;
       }
       scanText(*scans[i], buf + cuts[i], cuts[i + 1] - cuts[i]);
     });
     updateProgress(progress, (uint64_t)(bgzf_tell(f.get()) >> 16));
     // Every stretch but the last has ended; the last is the next carry.
+    if (plan.fourLetter) {
+      std::vector<FastaScan *> ended;
+      for (size_t i = 0; i + 1 < tasks; i++)
+        if (!scans[i]->failed) ended.push_back(scans[i].get());
+      drawInParallel(ended, merge.draw, plan.threads);
+    }
     for (size_t i = 0; i + 1 < tasks; i++) mergeScan(merge, *scans[i]);
     carry = std::move(scans[tasks - 1]);
     if (merge.failed || carry->failed) return ParallelResult::kFailed;
@@ -243,5 +279,6 @@ ParallelResult readBgzfParallel(int fd, const ParallelPlan &plan, int64_t *count
   mergeScan(merge, *carry);
   if (merge.failed) return ParallelResult::kFailed;
   memcpy(counts5, merge.counts5, sizeof merge.counts5);
+  if (plan.fourLetter) *plan.drawState = merge.draw.state;
   return ParallelResult::kCounted;
 }

@@ -13,6 +13,10 @@ struct ParallelPlan {
   FastaForm form = FastaForm::kRestricted;
   int threads = 1;
   size_t pieceBytes = (size_t)8 << 20;  // the stretch one task is given
+  bool fourLetter = false;
+  // Four-letter: the random state before the input, and after it once counted.
+  int32_t *drawState = nullptr;
+  size_t maxRuns = (size_t)1 << 20;  // a stretch logging more fails (see FastaScan)
 };
 
 enum class ParallelResult { kCounted, kFailed, kNotApplicable };

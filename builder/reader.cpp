@@ -24,11 +24,31 @@ void countLine5(const char *text, int64_t n, int64_t *counts5) {
   countSeq5(codes.data(), n, counts5);
 }
 
+void countLine4(char *text, int64_t n, int64_t *counts) {
+  std::vector<uint8_t> codes((size_t)n);
+  seqatoi(text, codes.data(), n, 1);
+  countSeq(codes.data(), n, counts);
+  seqatoi(text, codes.data(), n, 2);
+  countSeq(codes.data(), n, counts);
+}
+
+void markovCounts(const int64_t *counts5, int64_t *counts) {
+  for (int m = 0; m < 4; m++)
+    for (int w = 0; w < (4 << (2 * m)); w++) {
+      int cell = 0;
+      for (int j = m; j >= 0; j--) cell = cell * 5 + ((w >> (2 * j)) & 3);
+      counts[kBlockStart[m] + w] = counts5[kFiveBlockStart[m] + cell];
+    }
+}
+
 // The whole stream in order on this thread, echoing a format error.
-static void readInOrder(int fd, const char *name, FastaForm form, int64_t *counts5) {
+static void readInOrder(int fd, const char *name, const ReadOptions &opt, int64_t *counts5) {
   // Owned so that a fatal error that returns (the fuzz build) does not leak it.
   std::unique_ptr<FastaScan> scan(new FastaScan);
-  startScan(*scan, form, true);
+  startScan(*scan, opt.form, true, opt.fourLetter);
+  DrawState draw;
+  draw.state = idum;
+  if (opt.fourLetter) scan->draw = &draw;
   const size_t kBlock = 1 << 17;
   // On a page boundary: the kernel's copy into a buffer 16 bytes past one
   // (where malloc puts a block this large) took a third of the time of the
@@ -56,7 +76,9 @@ static void readInOrder(int fd, const char *name, FastaForm form, int64_t *count
   }
   endProgress(progress);
   endScan(*scan);
+  if (opt.fourLetter) drawRuns(scan->k, draw, true);
   finishCounts(scan->k, counts5);
+  if (opt.fourLetter) idum = draw.state;
 }
 
 // Several threads for a regular file big enough to share out; false when the
@@ -70,6 +92,10 @@ static bool readInParallel(int fd, const ReadOptions &opt, int64_t *counts5) {
   ParallelPlan plan;
   plan.form = opt.form;
   plan.threads = opt.threads;
+  plan.fourLetter = opt.fourLetter;
+  plan.maxRuns = opt.maxRuns;
+  int32_t state = idum;
+  plan.drawState = &state;
   unsigned char head[2];
   ParallelResult r;
   if (pread(fd, head, 2, base) == 2 && head[0] == 0x1f && head[1] == 0x8b) {
@@ -83,13 +109,17 @@ static bool readInParallel(int fd, const ReadOptions &opt, int64_t *counts5) {
     plan.pieceBytes = opt.plainPiece;
     r = readPlainParallel(fd, (uint64_t)base, size, plan, counts5);
   }
-  if (r == ParallelResult::kCounted) return true;
+  if (r == ParallelResult::kCounted) {
+    idum = state;
+    return true;
+  }
   lseek(fd, base, SEEK_SET);
   return false;
 }
 
 void readSeqFile(int fd, const char *name, int64_t *counts5, const ReadOptions &opt) {
-  if (!readInParallel(fd, opt, counts5)) readInOrder(fd, name, opt.form, counts5);
+  if (!readInParallel(fd, opt, counts5)) readInOrder(fd, name, opt, counts5);
+  if (opt.fourLetter) dropOtherWords(counts5);
 }
 
 void readSeqFile(int fd, const char *name, int64_t *counts5) {

@@ -11,6 +11,14 @@
 struct ReadOptions {
   FastaForm form = FastaForm::kRestricted;
   int threads = 1;
+  // The earlier revision's reading (see FastaScan): the bases drawn for other
+  // letters come from idum, which is left after the last draw; the table
+  // then holds the words of the drawn text only.
+  bool fourLetter = false;
+  // A stretch that logs more runs of other letters than this (each waits for
+  // the stretches before it to be counted) gives way to the reading in order,
+  // so that memory stays bounded. Tests make it small.
+  size_t maxRuns = (size_t)1 << 20;
   // The stretch of text one task counts (of a bgzip file: of its plain
   // text); a file shorter than two stretches (bgzip: one, stored) is read in
   // order. Tests make them small to put stretch edges everywhere.
@@ -37,3 +45,11 @@ void printBaseCounts(const int64_t *counts5);
 // Adds the words of both strands of one line of text (n characters, already
 // trimmed) to the table: the per-position reference of what readSeqFile counts.
 void countLine5(const char *text, int64_t n, int64_t *counts5);
+
+// The same for the four-letter reading, into a Markov table of counts: the
+// line's other letters replaced in text by bases drawn from idum.
+void countLine4(char *text, int64_t n, int64_t *counts);
+
+// The Markov table of counts (340 cells) of the A, C, G, T words of a
+// five-letter table.
+void markovCounts(const int64_t *counts5, int64_t *counts);

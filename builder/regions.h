@@ -9,4 +9,6 @@
 // bgzip FASTA, its missing index built beside it when it can be). A bad
 // line, a chromosome the genome lacks, an interval past its chromosome's end
 // or a genome that cannot be read ends the run through errorExit.
-void countRegions(const char *genomeName, const char *bedName, int64_t *counts5);
+// fourLetter: the earlier revision's reading (an interval whose first base is
+// not A, C, G or T is left out, other letters are bases drawn from idum).
+void countRegions(const char *genomeName, const char *bedName, int64_t *counts5, bool fourLetter = false);

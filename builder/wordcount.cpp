@@ -150,16 +150,28 @@ void countQuints64(WordCounter &k, uint64_t lo, uint64_t hi) {
 }
 #endif
 
-// Counts from the fourth position of the line on.
-void feedRun(WordCounter &k, const unsigned char *p, size_t n) {
-  size_t i = 0;
+// Counts from the fourth position of the line on. With a run log (the
+// four-letter reading) the bytes are logged too, in order; a block of 64
+// bases after three bases holds no run and only moves the log's context on.
+void feedRun(WordCounter &k, const unsigned char *p, size_t n, RunLog *g) {
+  size_t i = 0, noted = 0;
   while (i < n && k.pos < 3) feedOne(k, kCode.code[p[i++]]);
-  if (i == n) return;
+  if (i == n) {
+    if (g) noteLetters(*g, p, n);
+    return;
+  }
   for (; i + 64 <= n; i += 64) {
 #if defined(__SSE2__)
     uint64_t lo, hi;
     if ((k.h & 0x124) == 0 && planes64(p + i, &lo, &hi)) {
       countQuints64(k, lo, hi);
+      if (g) {
+        if (noted < i) noteLetters(*g, p + noted, i - noted);
+        // The counter's last three codes (3 bits each) are the log's.
+        g->last = k.h & 0x1FF;
+        g->pos = 3;
+        noted = i + 64;
+      }
       continue;
     }
 #endif
@@ -169,6 +181,7 @@ void feedRun(WordCounter &k, const unsigned char *p, size_t n) {
   countQuads4(k, p + i, rest);
   for (i += rest; i < n; i++) feedOne(k, kCode.code[p[i]]);
   k.pos = 3;  // only "three or more" matters from here on
+  if (g) noteLetters(*g, p + noted, n - noted);
 }
 
 // The reverse complement of a word of len five-letter codes, packed radix 5
@@ -188,6 +201,8 @@ void startLine(WordCounter &k) {
   k.pos = 0;
   k.h = 0;
   k.held = 0;
+  k.decided = k.skip = false;
+  if (k.fourLetter) startRunLine(k.runs);
 }
 
 void countPiece(WordCounter &k, const unsigned char *p, size_t n, bool lineEnds) {
@@ -197,9 +212,20 @@ void countPiece(WordCounter &k, const unsigned char *p, size_t n, bool lineEnds)
     k.held = lineEnds ? 0 : k.held + (int64_t)n;
     return;
   }
+  if (k.fourLetter) {
+    if (!k.decided) {  // held bytes, if any, are the line's first
+      k.decided = true;
+      k.skip = k.held > 0 || kCode.code[p[0]] == 4;
+    }
+    if (k.skip) {
+      k.held = 0;
+      return;
+    }
+    noteOthers(k.runs, (uint64_t)k.held);
+  }
   // Held bytes were not the end of the line after all; all of them code 4.
   for (; k.held > 0; k.held--) feedOne(k, 4);
-  feedRun(k, p, keep);
+  feedRun(k, p, keep, k.fourLetter ? &k.runs : nullptr);
   k.held = lineEnds ? 0 : (int64_t)(n - keep);
 }
 
@@ -215,5 +241,26 @@ void finishCounts(WordCounter &k, int64_t *counts5) {
     for (int i = 0; i < len; i++) cells *= 5;
     for (int w = 0; w < cells; w++)
       counts5[start + w] = k.fwd[start + w] + k.fwd[start + reverseWord(w, len)];
+  }
+}
+
+void drawRuns(WordCounter &k, DrawState &d, bool textEnded) {
+  std::vector<OtherRun> &v = k.runs.runs;
+  size_t done = v.size();
+  if (!textEnded && k.runs.open) done--;
+  countDrawn(v.data(), done, d, k.fwd);
+  v.erase(v.begin(), v.begin() + (ptrdiff_t)done);
+  if (textEnded) k.runs.open = false;
+}
+
+void dropOtherWords(int64_t *counts5) {
+  for (int len = 1; len <= 4; len++) {
+    int start = kFiveBlockStart[len - 1], cells = 1;
+    for (int i = 0; i < len; i++) cells *= 5;
+    for (int w = 0; w < cells; w++) {
+      bool other = false;
+      for (int i = 0, x = w; i < len; i++, x /= 5) other = other || x % 5 == 4;
+      if (other) counts5[start + w] = 0;
+    }
   }
 }

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "drawnruns.h"
+
 // Counts the forward strand only; the reverse strand's words are the reverse
 // complements of the forward ones, so finish() derives them. Words ending at
 // the first three positions of a line go straight into the table; every later
@@ -23,6 +25,13 @@ struct WordCounter {
   int64_t pos = 0;
   unsigned h = 0;
   int64_t held = 0;
+  // Four-letter counting: a line (a record, a region) counts only when its
+  // first character is A, C, G or T, and its other letters are logged to be
+  // drawn.
+  bool fourLetter = false;
+  bool decided = false;  // the current line's first character has been seen
+  bool skip = false;     // ... and it was not a base
+  RunLog runs;
 };
 
 // Starts a new sequence line.
@@ -38,4 +47,13 @@ void countPiece(WordCounter &k, const unsigned char *p, size_t n, bool lineEnds)
 void countRecord(WordCounter &k, const unsigned char *p, size_t n);
 
 // Adds both strands' counts to the 780-cell five-letter table (zeroed first).
+// Four-letter: the logged runs must have been drawn (drawRuns) first.
 void finishCounts(WordCounter &k, int64_t *counts5);
+
+// Four-letter: draws the logged runs that are complete (all, when the text
+// has ended) and adds their words; drawn runs leave the log.
+void drawRuns(WordCounter &k, DrawState &d, bool textEnded);
+
+// Four-letter: zeroes every cell of the five-letter table whose word holds a
+// code 4, leaving the words of the drawn text.
+void dropOtherWords(int64_t *counts5);

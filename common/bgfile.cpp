@@ -13,14 +13,20 @@ void printBg(FILE *out, const double *bg) {
   }
 }
 
-void readBgFreqLine(FILE *in, double *cells) {
+std::string bgFormatText(const char *name) {
+  std::string s = kBgFormatMessage;
+  if (name) s += std::string("\n-f takes the model file that Vardel -o writes; ") + name + " is not one.";
+  return s;
+}
+
+void readBgFreqLine(FILE *in, double *cells, const char *name) {
   // Blanks and the newline of the format match any run of white space, so
   // the reader sees four numbers, not lines. All four are required.
   int n = fscanf(in, "%lf %lf %lf %lf\n", &cells[0], &cells[1], &cells[2], &cells[3]);
-  if (n != 4) errorExit("%s", kBgFormatMessage);
+  if (n != 4) errorExit("%s", bgFormatText(name).c_str());
 }
 
-void readBgFreq(FILE *in, double *bglog) {
-  for (int row = 0; row < 85; row++) readBgFreqLine(in, bglog + 4 * row);
+void readBgFreq(FILE *in, double *bglog, const char *name) {
+  for (int row = 0; row < 85; row++) readBgFreqLine(in, bglog + 4 * row, name);
   fclose(in);
 }

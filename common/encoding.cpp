@@ -14,13 +14,16 @@ int mystrlen(char *line) {
   return (int)(i + 1);
 }
 
-// Draw order A, T, G, C, each threshold strict.
-uint8_t drawBase() {
-  double x = drand();
-  if (x < 0.25) return 0;
-  if (x < 0.5) return 3;
-  if (x < 0.75) return 2;
-  return 1;
+uint8_t drawBase() { return drawBaseFrom(&idum); }
+
+struct DrawThresholds;
+static const DrawThresholds &drawThresholds();
+static inline uint8_t baseOf(const DrawThresholds &t, int32_t s);
+
+// The value drand returns, then the base of its quarter.
+uint8_t drawBaseFrom(int32_t *state) {
+  drandFrom(state);
+  return baseOf(drawThresholds(), *state);
 }
 
 void seqatoi(char *text, uint8_t *codes, int64_t n, int strand) {
@@ -76,11 +79,91 @@ void countSeq5(const uint8_t *codes, int64_t n, int64_t *table) {
   countWords(codes, n, table, 5, kFiveBlockStart);
 }
 
-double drand() {
-  int32_t k = idum / 127773;
-  idum = 16807 * (idum - 127773 * k) - 2836 * k;
-  if (idum < 0) idum += 2147483647;
-  return idum * 4.656612875245797e-10;
+double drand() { return drandFrom(&idum); }
+
+double drandFrom(int32_t *state) {
+  int32_t s = *state;
+  int32_t k = s / 127773;
+  s = 16807 * (s - 127773 * k) - 2836 * k;
+  if (s < 0) s += 2147483647;
+  *state = s;
+  return s * 4.656612875245797e-10;
+}
+
+// Draw order A, T, G, C: A below 0.25, T below 0.5, G below 0.75, else C,
+// each threshold strict. The states whose drand value (the state times the
+// constant of drandFrom) reaches 0.25, 0.5 and 0.75 start at these: the
+// product only grows with the state, so the least such state decides each
+// comparison, without a branch that the random draws would mispredict.
+struct DrawThresholds {
+  int32_t at[3];
+  DrawThresholds() {
+    const double bound[3] = {0.25, 0.5, 0.75};
+    for (int j = 0; j < 3; j++) {
+      int32_t lo = 1, hi = 2147483646;  // the least state whose value is >= bound
+      while (lo < hi) {
+        int32_t mid = lo + (hi - lo) / 2;
+        if (mid * 4.656612875245797e-10 < bound[j])
+          lo = mid + 1;
+        else
+          hi = mid;
+      }
+      at[j] = lo;
+    }
+  }
+};
+// Worked out on first use, also when that is during another file's start-up.
+static const DrawThresholds &drawThresholds() {
+  static const DrawThresholds t;
+  return t;
+}
+
+// The base of the drand value of state s.
+static inline uint8_t baseOf(const DrawThresholds &t, int32_t s) {
+  static const uint8_t kByQuarter[4] = {0, 3, 2, 1};
+  int q = (s >= t.at[0]) + (s >= t.at[1]) + (s >= t.at[2]);
+  return kByQuarter[q];
+}
+
+// 16807^k times s modulo 2^31 - 1 for s below 2^31 and a multiplier below
+// 2^31: the 62-bit product folded twice.
+static inline uint64_t mulMod(uint64_t s, uint64_t a) {
+  uint64_t x = s * a;
+  x = (x & 0x7FFFFFFF) + (x >> 31);
+  x = (x & 0x7FFFFFFF) + (x >> 31);
+  return x >= 2147483647 ? x - 2147483647 : x;
+}
+
+void drawBasesFrom(int32_t *state, uint8_t *codes, size_t n) {
+  size_t i = 0;
+  if (n >= 8) {
+    // Four streams a step of 16807^4: each state one multiplication from
+    // the one four draws before, so the four do not wait on each other.
+    const DrawThresholds &t = drawThresholds();
+    const uint64_t a4 = (uint64_t)randAfter(1, 4);
+    uint64_t s[4];
+    s[0] = (uint64_t)randAfter(*state, 1);
+    for (int j = 1; j < 4; j++) s[j] = mulMod(s[j - 1], 16807);
+    for (; i + 4 <= n; i += 4)
+      for (int j = 0; j < 4; j++) {
+        codes[i + j] = baseOf(t, (int32_t)s[j]);
+        s[j] = mulMod(s[j], a4);
+      }
+    *state = randAfter(*state, i);
+  }
+  for (; i < n; i++) codes[i] = drawBaseFrom(state);
+}
+
+// Schrage's steps compute 16807 * state mod 2^31 - 1 exactly, so powers of
+// the multiplier, taken in 64 bits, jump ahead to the same state.
+int32_t randAfter(int32_t state, uint64_t steps) {
+  const uint64_t m = 2147483647;
+  uint64_t result = (uint64_t)state, base = 16807;
+  for (; steps; steps >>= 1) {
+    if (steps & 1) result = result * base % m;
+    base = base * base % m;
+  }
+  return (int32_t)result;
 }
 
 void initRand() {

@@ -1,5 +1,6 @@
 // Base encoding of both strands, word counting and the random source.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 // Markov table of counts: 340 cells, blocks of word length 1..4 at 0, 4, 20, 84.
@@ -50,6 +51,10 @@ void seqatoi(char *text, uint8_t *codes, int64_t n, int strand);
 // 0.25, then T, G and C by quarters.
 uint8_t drawBase();
 
+// The same from a random state of the caller's own (one advanced copy of
+// idum), so that a stretch of text can draw before the ones ahead of it.
+uint8_t drawBaseFrom(int32_t *state);
+
 // Five-letter encoding: other characters get code 4. strand 0 asks for the
 // reverse complement, any other value for the forward strand. Text unchanged.
 void seqatoi5(const char *text, uint8_t *codes, int64_t n, int strand);
@@ -66,6 +71,17 @@ extern int32_t idum;
 
 // Advances idum and returns a double strictly between 0 and 1.
 double drand();
+
+// drand on a state of the caller's own.
+double drandFrom(int32_t *state);
+
+// n successive drawBaseFrom(state) codes into codes[0..n): the same draws,
+// taken four streams at a time.
+void drawBasesFrom(int32_t *state, uint8_t *codes, size_t n);
+
+// The state that `steps` calls of drandFrom leave after starting at state
+// (1..2147483646): state times 16807^steps modulo 2147483647.
+int32_t randAfter(int32_t state, uint64_t steps);
 
 // Seeds idum from the microseconds of the wall clock (never 0).
 void initRand();

@@ -15,16 +15,23 @@ static void estimateRow(double *out, const int64_t *src) {
   for (int b = 0; b < 4; b++) out[b] = cellLog(src[b], total);
 }
 
-void calcSeqLog(double *bglog, const int64_t *counts, int *order) {
-  int64_t t = counts[0] + counts[1] + counts[2] + counts[3];
-  int k = t > 49152 ? 3 : t > 12288 ? 2 : t > 3072 ? 1 : 0;
-  *order = k;
-  // Every cell depends on counts alone, so block by block gives the same table.
+// Blocks 0 to k, each row from its own total. Every cell depends on counts
+// alone, so block by block gives the same table as rows nested by context.
+static void estimateBlocks(double *bglog, const int64_t *counts, int k) {
   int rows[4] = {1, 4, 16, 64};
   for (int m = 0; m <= k; m++)
     for (int r = 0; r < rows[m]; r++)
       estimateRow(bglog + kBlockStart[m] + 4 * r, counts + kBlockStart[m] + 4 * r);
 }
+
+void calcSeqLog(double *bglog, const int64_t *counts, int *order) {
+  int64_t t = counts[0] + counts[1] + counts[2] + counts[3];
+  int k = t > 49152 ? 3 : t > 12288 ? 2 : t > 3072 ? 1 : 0;
+  *order = k;
+  estimateBlocks(bglog, counts, k);
+}
+
+void calcMarkovLog(double *bglog, const int64_t *counts) { estimateBlocks(bglog, counts, 3); }
 
 void calcBgPbLog(const int64_t *c, double *bg) {
   int64_t row[4];

@@ -13,6 +13,10 @@ double cellLog(int64_t n, int64_t total);
 // as they are.
 void calcSeqLog(double *bglog, const int64_t *counts, int *order);
 
+// Estimates all four blocks of bglog from a Markov table of counts, each cell
+// from its own row total (the builder chooses no order).
+void calcMarkovLog(double *bglog, const int64_t *counts);
+
 // Estimates all four blocks of bg from the five-letter count table, ignoring
 // every word that holds code 4.
 void calcBgPbLog(const int64_t *counts5, double *bg);

@@ -7,6 +7,7 @@
 #include <new>
 #include <sys/time.h>
 
+#include "comparerun.h"
 #include "dispatch.h"
 #include "encoding.h"
 #include "fatal.h"
@@ -37,6 +38,7 @@ int main(int argc, char **argv) {
     gettimeofday(&start, nullptr);
     initRand();
     parseInput(&input, &streams, argc, argv);
+    if (input.compareMode) return runCompare(&input, &streams);
     readPeakInput(&input, &streams);
     if (input.scanMode) return runScan(&input, &streams);
     printBanner(streams.out);
@@ -48,7 +50,7 @@ int main(int argc, char **argv) {
 #endif
     runSearch(&input, &streams, false);
 #endif
-    return finishUp(start, streams.out, &streams.extras);
+    return finishUp(start, &streams);
   } catch (const std::bad_alloc &) {
     errorExit("Out of memory.");
   }

@@ -24,6 +24,16 @@ static std::string formatted(const char *fmt, va_list ap) {
   return s;
 }
 
+// A job's end after an error: the report, message included, is put in place
+// for the script to mail.
+[[noreturn]] static void endReportedJob() {
+  if (!closeReport(&streams)) {
+    fprintf(stderr, "%s\n", kWriteErrorMessage);
+    exit(1);
+  }
+  startScript(input.jobID);
+}
+
 void errorExit(const char *fmt, ...) {
   va_list ap;
   va_start(ap, fmt);
@@ -39,13 +49,13 @@ void errorExit(const char *fmt, ...) {
   va_end(ap);
   fputc('\n', dest);
   if (input.local) exit(1);
-  endJob(streams.out, input.jobID);
+  endReportedJob();
 }
 
 void errorExitOnStderr(const char *message) {
   fprintf(stderr, "%s\n", message);
   if (input.local) exit(1);
-  endJob(streams.out, input.jobID);
+  endReportedJob();
 }
 
 void endWithText(const char *text) { writeAndExit(text); }

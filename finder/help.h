@@ -1,9 +1,13 @@
-// Tolvex's --help and --version: every option with its default (from the
-// option table), and the program name with its version.
+// Tolvex's --help, --help-all and --version: the options from the option
+// table, and the program name with its version.
 #pragma once
 
-// --help: every option with its default on standard output, exit 0.
+// -h, --help: the options a user needs, by group, on one screen (standard
+// output, exit 0).
 [[noreturn]] void printHelp();
+
+// --help-all: every option with its default, by group.
+[[noreturn]] void printHelpAll();
 
 // --version: "Tolvex VERSION" on standard output, exit 0.
 [[noreturn]] void printVersion();

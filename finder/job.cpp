@@ -15,11 +15,3 @@ void startScript(const char *jobID) {
   fprintf(stderr, "Can't start the notification script ./Tolvexmail.pl.\n");
   exit(1);
 }
-
-void endJob(FILE *out, const char *jobID) {
-  if (!closeChecked(out)) {
-    fprintf(stderr, "%s\n", kWriteErrorMessage);
-    exit(1);
-  }
-  startScript(jobID);
-}

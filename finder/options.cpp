@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cerrno>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -23,6 +24,7 @@
 #include "help.h"
 #include "motiffile.h"
 #include "stagedoutput.h"
+#include "widths.h"
 
 
 void printUsage() {
@@ -53,8 +55,8 @@ struct Opened {
   struct stat st;
 };
 
-// An output named on the command line: -o (f is its stream) or an extra
-// output (f null: its file is not touched before the run is complete).
+// An output named on the command line: -o or an extra output. Its file is
+// not touched before the run is complete (each is written to a temporary).
 enum OutputSlot {
   kReportSlot,
   kMemeSlot,
@@ -64,29 +66,31 @@ enum OutputSlot {
   kSitesBedSlot,
   kFastaSlot,
   kScanBedSlot,
+  kEnrichTsvSlot,
+  kScanSummarySlot,
   kSlots
 };
 struct NamedOutput {
   const char *name;
   OutputPlace place;
-  FILE *f;
   OutputSlot slot;
 };
 
-// Every stream the command line opens. An -o file is created when met but
-// emptied only once the options are all read (or one is refused), so that an
-// -o found to be one of the input files, or named by another output too, is
-// left as it was. A stream that a later option replaces is never read or
-// written: it is closed after the options. Whatever is still held here when a
-// fatal error returns by throwing (tests, fuzzing) is closed on the way out,
-// and the extra outputs' temporaries removed; the real program has ended.
+// Every stream the command line opens. The -o file and the extra outputs are
+// written to temporaries, put in place only once the run is complete: a
+// refused run, or one that fails later, leaves every file as it was and
+// creates none. An input stream that a later option replaces is never read:
+// it is closed after the options. Whatever is still held here when a fatal
+// error returns by throwing (tests, fuzzing) is closed on the way out, and
+// the temporaries removed; the real program has ended.
 struct CommandFiles {
   Streams *st;
   std::vector<Opened> ins;
   std::vector<struct stat> motifFiles;  // read whole when met (--known, --scan)
   std::vector<OutputPlace> indexes;     // the --genome file's .fai and .gzi, made or not yet
   std::vector<NamedOutput> outs;  // in the order met, replaced ones too
-  int live[kSlots] = {-1, -1, -1, -1, -1, -1, -1, -1};  // the entry of outs each slot holds now
+  int live[kSlots] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};  // the entry of outs each slot holds now
+  StagedOutput nextReport;  // a later -o while it is checked; the earlier one is out until then
   bool done = false;
   explicit CommandFiles(Streams *s) : st(s) {}
   CommandFiles(const CommandFiles &) = delete;
@@ -101,13 +105,11 @@ struct CommandFiles {
         if (*kept == i.f) *kept = nullptr;
       fclose(i.f);
     }
-    for (const NamedOutput &o : outs) {
-      if (!o.f) continue;
-      if (st->out == o.f) st->out = stderr;
-      fclose(o.f);
-    }
-    if (!done)
-      for (StagedOutput *x : extraFiles(st->extras)) discardStaged(x);
+    discardStaged(&nextReport);
+    if (done) return;
+    if (st->report.f && st->out == st->report.f) st->out = stderr;
+    discardStaged(&st->report);
+    for (StagedOutput *x : extraFiles(st->extras)) discardStaged(x);
   }
 };
 
@@ -122,47 +124,30 @@ static bool isAnInput(const CommandFiles &files, const OutputPlace &p) {
   return false;
 }
 
-// Empties every -o file met so far, as opening it for writing would have.
-// False when one of them could not be emptied.
-static bool settleOutputs(CommandFiles &files) {
-  bool ok = true;
-  for (const NamedOutput &o : files.outs) {
-    if (!o.f) continue;
-    struct stat st;
-    int fd = fileno(o.f);
-    if (fstat(fd, &st) != 0 || (S_ISREG(st.st_mode) && ftruncate(fd, 0) != 0)) ok = false;
-  }
-  return ok;
+// A refused option. The message, then the line that says what to do (when
+// there is one), where errorExit writes: a job's report takes both.
+[[noreturn]] static void refuse(CommandFiles &, const char *message, const std::string &detail = "") {
+  if (detail.empty()) errorExit("%s", message);
+  errorExit("%s\n%s", message, detail.c_str());
 }
 
-// A refused option: the outputs are what the options before it made them.
-[[noreturn]] static void refuse(CommandFiles &files, const char *message) {
-  settleOutputs(files);
-  errorExit("%s", message);
-}
-
-// No output stream to be had: the message goes to standard error, also in
-// job mode (the job then ends as after every error).
-[[noreturn]] static void outputFailure(CommandFiles &files) {
-  settleOutputs(files);
-  errorExitOnStderr("Can't open output file.");
+// No output stream to be had: the message and the reason go to standard
+// error, also in job mode (the job then ends as after every error).
+[[noreturn]] static void outputFailure(const char *name, int err) {
+  errorExitOnStderr(("Can't open output file.\n" + openFailure(name, err)).c_str());
 }
 
 // An output names a file it must not (an input, or a file another output
-// names): every -o file that is such a file (isIt) is closed as it was, and
-// none of them carries the message (the mode rules hold, with standard error
-// as out when out was one of them); the other -o files are emptied as for
-// every refusal.
+// names): the -o file, when it is such a file (isIt), does not carry the
+// message (the mode rules hold, with standard error as out); nothing is
+// written to any file it names.
 template <class Pred>
 [[noreturn]] static void refuseNaming(CommandFiles &files, const std::string &message, Pred isIt) {
-  for (size_t j = files.outs.size(); j-- > 0;) {
-    const NamedOutput &o = files.outs[j];
-    if (!o.f || !isIt(o)) continue;
-    if (files.st->out == o.f) files.st->out = stderr;
-    fclose(o.f);
-    files.outs.erase(files.outs.begin() + (long)j);
+  Streams *st = files.st;
+  if (st->report.f && files.live[kReportSlot] >= 0 && isIt(files.outs[(size_t)files.live[kReportSlot]])) {
+    if (st->out == st->report.f) st->out = stderr;
+    discardStaged(&st->report);
   }
-  settleOutputs(files);
   errorExit("%s", message.c_str());
 }
 
@@ -212,15 +197,28 @@ static void checkLogoFiles(CommandFiles &files, const Input *in) {
     }
 }
 
-// An integer option value read as "%d" reads it (leading blanks, a sign,
-// anything after the number ignored; glibc's rule on overflow) and accepted
-// when it lies in the option's range. Anything else ends the run with the
-// message.
+// The line after a refused value: the option, what it takes (from the
+// option table) and what it got.
+static std::string valueDetail(const OptionInfo &o, const char *text) {
+  std::string name = o.letter ? std::string("-") + o.letter : std::string("--") + o.name;
+  std::string takes;
+  if (o.lo == 0 && o.hi == 1)
+    takes = "0 or 1";
+  else if (o.hi == INT_MAX)
+    takes = "a whole number from " + std::to_string(o.lo) + " up";
+  else
+    takes = std::string(o.letter == 'e' ? "a number" : "a whole number") + " from " + std::to_string(o.lo) +
+            " to " + std::to_string(o.hi);
+  return name + " takes " + takes + "; got " + shellQuoted(text) + ".";
+}
+
+// A whole-number option value: the whole argument, in the option's range
+// (wholeNumber). Anything else ends the run with the option's message.
 static int intValue(CommandFiles &files, const char *text, char letter, const char *message) {
   const OptionInfo &o = optionInfo(letter);
-  int v;
-  if (sscanf(text, "%d", &v) != 1 || v < o.lo || v > o.hi) refuse(files, message);
-  return v;
+  long v;
+  if (!wholeNumber(text, o.lo, o.hi, &v)) refuse(files, message, valueDetail(o, text));
+  return (int)v;
 }
 
 // The sequence files (-i, -b) and the peak file may be gzip-compressed; the
@@ -230,7 +228,7 @@ static FILE *openInput(CommandFiles &files, const char *name, bool sequences, co
   Opened i;
   i.f = sequences ? openBlockStream(name, &i.st) : fopen(name, "r");
   if (!i.f && errno == ENOMEM) outOfMemory();
-  if (!i.f) refuse(files, message);
+  if (!i.f) refuse(files, message, openFailure(name, errno));
   if (!sequences && fstat(fileno(i.f), &i.st) != 0) i.st = {};
   files.ins.push_back(i);
   for (const NamedOutput &o : files.outs)
@@ -238,24 +236,43 @@ static FILE *openInput(CommandFiles &files, const char *name, bool sequences, co
   return i.f;
 }
 
-// -o: created at once (the report is written to it as the run goes).
-static FILE *openReport(CommandFiles &files, const char *name) {
-  if (isPlantedLink(name)) {
-    settleOutputs(files);
-    errorExitOnStderr(plantedLinkMessage(name).c_str());
+// -o: its temporary is made at once (the report is written to it as the run
+// goes; the file itself is replaced only once the report is whole). "-" is
+// standard output, and the progress lines then go to standard error.
+// Until the new one is accepted the earlier -o stays the report stream, so
+// that in job mode a refusal of the new one goes into the earlier report.
+static FILE *openReport(CommandFiles &files, Input *in, const char *name) {
+  Streams *st = files.st;
+  in->reportOnStdout = strcmp(name, "-") == 0;
+  if (in->reportOnStdout) {
+    st->out = stdout;
+    discardStaged(&st->report);
+    files.live[kReportSlot] = -1;
+    return stdout;
   }
-  FILE *f = createOutput(name);
-  if (!f) outputFailure(files);
-  addOutput(files, {name, outputPlace(name), f, kReportSlot});
-  return f;
+  if (!openStaged(&files.nextReport, name)) {
+    if (errno == ENOMEM) outOfMemory();
+    if (isPlantedLink(name)) errorExitOnStderr(plantedLinkMessage(name).c_str());
+    outputFailure(name, errno);
+  }
+  addOutput(files, {name, files.nextReport.place, kReportSlot});
+  if (st->out == st->report.f) st->out = stderr;
+  discardStaged(&st->report);
+  st->report = files.nextReport;
+  files.nextReport = StagedOutput{};
+  return st->report.f;
 }
 
 // An extra output: its temporary is made now, so that an output that cannot
 // be written is refused before any work; the file itself is not touched.
 static void openExtra(CommandFiles &files, StagedOutput *x, OutputSlot slot, const char *name,
                       const char *message) {
-  if (!openStaged(x, name)) refuse(files, isPlantedLink(name) ? plantedLinkMessage(name).c_str() : message);
-  addOutput(files, {name, x->place, nullptr, slot});
+  if (!openStaged(x, name)) {
+    if (errno == ENOMEM) outOfMemory();
+    if (isPlantedLink(name)) refuse(files, plantedLinkMessage(name).c_str());
+    refuse(files, message, openFailure(name, errno));
+  }
+  addOutput(files, {name, x->place, slot});
 }
 
 // --known and --scan: the motif file is read whole at once, so that a
@@ -274,11 +291,20 @@ static void readMotifs(CommandFiles &files, const char *name, std::vector<MotifM
 
 // --scan-p: a decimal number above 0 and at most 1.
 static double scanPValue(CommandFiles &files, const char *text) {
+  double v;
+  if (!decimalNumber(text, &v) || !(v > 0 && v <= 1))
+    refuse(files, "Wrong p-value: --scan-p takes a number above 0 and at most 1.");
+  return v;
+}
+
+// --evalue: a decimal number above 0 (E-values above 1 are allowed: an
+// expected count), finite.
+static double evalueValue(CommandFiles &files, const char *text) {
   char *end;
   errno = 0;
   double v = strtod(text, &end);
-  if (end == text || *end != '\0' || errno != 0 || !(v > 0 && v <= 1))
-    refuse(files, "Wrong p-value: --scan-p takes a number above 0 and at most 1.");
+  if (end == text || *end != '\0' || errno != 0 || !(v > 0 && v < INFINITY))
+    refuse(files, "Wrong E-value: --evalue takes a number above 0, such as 0.05 or 1e-10.");
   return v;
 }
 
@@ -289,22 +315,17 @@ static void keepRecordFiles(CommandFiles &files) {
     if (i.f != st->in.seqFile && i.f != st->in.bgSeqFile && i.f != st->in.bgFreqFile &&
         i.f != st->in.controlFile && i.f != st->peaks.file)
       fclose(i.f);
-  for (const NamedOutput &o : files.outs)
-    if (o.f && o.f != st->out) fclose(o.f);
   files.ins.clear();
   files.outs.clear();
   files.done = true;
 }
 
-// --seed, --threads, --shuffle-order and --size take the whole value as a decimal
-// number in the option's range: unlike the "%d" options there is no earlier
-// rule to keep, and a seed of "12ab" is more likely a slip than a 12.
+// --seed, --threads, --shuffle-order and --size: the same rule as the
+// letters' numbers (wholeNumber); their messages name the range already.
 static int wholeValue(CommandFiles &files, const char *text, const char *name, const char *message) {
-  char *end;
-  errno = 0;
-  long v = strtol(text, &end, 10);
+  long v;
   const OptionInfo &o = optionInfo(0, name);
-  if (end == text || *end != '\0' || errno != 0 || v < o.lo || v > o.hi) refuse(files, message);
+  if (!wholeNumber(text, o.lo, o.hi, &v)) refuse(files, message);
   return (int)v;
 }
 
@@ -316,6 +337,7 @@ enum {
   kOptLogos,
   kOptSeed,
   kOptHelp,
+  kOptHelpAll,
   kOptVersion,
   kOptThreads,
   kOptSummary,
@@ -334,6 +356,14 @@ enum {
   kOptScan,
   kOptScanP,
   kOptScanBed,
+  kOptNoDust,
+  kOptEvalue,
+  kOptAllCandidates,
+  kOptCompare,
+  kOptEnrich,
+  kOptEnrichTsv,
+  kOptCentred,
+  kOptScanSummary,
 };
 static const struct option kLongOptions[] = {
     {"meme", required_argument, nullptr, kOptMeme},
@@ -342,6 +372,7 @@ static const struct option kLongOptions[] = {
     {"logos", required_argument, nullptr, kOptLogos},
     {"seed", required_argument, nullptr, kOptSeed},
     {"help", no_argument, nullptr, kOptHelp},
+    {"help-all", no_argument, nullptr, kOptHelpAll},
     {"version", no_argument, nullptr, kOptVersion},
     {"threads", required_argument, nullptr, kOptThreads},
     {"summary", required_argument, nullptr, kOptSummary},
@@ -360,8 +391,30 @@ static const struct option kLongOptions[] = {
     {"scan", required_argument, nullptr, kOptScan},
     {"scan-p", required_argument, nullptr, kOptScanP},
     {"scan-bed", required_argument, nullptr, kOptScanBed},
+    {"no-dust", no_argument, nullptr, kOptNoDust},
+    {"evalue", required_argument, nullptr, kOptEvalue},
+    {"all-candidates", no_argument, nullptr, kOptAllCandidates},
+    {"compare", required_argument, nullptr, kOptCompare},
+    {"enrich", required_argument, nullptr, kOptEnrich},
+    {"enrich-tsv", required_argument, nullptr, kOptEnrichTsv},
+    {"centred", no_argument, nullptr, kOptCentred},
+    {"centered", no_argument, nullptr, kOptCentred},
+    {"scan-summary", required_argument, nullptr, kOptScanSummary},
     {nullptr, 0, nullptr, 0},
 };
+
+// The known-motif enrichment and the centrality: what each option needs.
+static void checkEnrichOptions(CommandFiles &files, const Input *in, const Streams *st) {
+  if (st->extras.enrichTsv.f && st->enrich.empty()) refuse(files, "Option --enrich-tsv needs --enrich.");
+  if (in->scanMode && !st->enrich.empty())
+    refuse(files, "Option --enrich is not used with --scan: --scan-summary tells the scanned motifs' enrichment.");
+  if (st->extras.scanSummary.f && !in->scanMode) refuse(files, "Option --scan-summary needs --scan.");
+  if (in->centred && st->peaks.file)
+    refuse(files, "Option --centred is for -i input: --peaks windows are centred on their summits already.");
+  if (in->centred && in->scanMode) refuse(files, "Option --centred is not used with --scan.");
+  if (st->extras.scanSummary.f && in->seqFileName && strcmp(in->seqFileName, "-") == 0)
+    refuse(files, "--scan-summary reads the input twice: give -i a file, not standard input.");
+}
 
 // The options that shape a --peaks input, or need its genome coordinates,
 // mean nothing without it.
@@ -370,16 +423,20 @@ static void checkPeakOptions(CommandFiles &files, const Streams *st, const bool 
   if (p.file && st->in.seqFile) refuse(files, "Give --peaks or -i, not both.");
   if (p.file && !p.genome) refuse(files, "--peaks needs --genome, the genome FASTA of its peaks.");
   if (p.file) return;
-  static const char *const kNames[] = {"genome", "rank-by", "size", "write-fasta", "sites-bed"};
-  for (int k = 0; k < 5; k++)
+  // (--sites-bed also takes sequences whose names place them on the genome.)
+  static const char *const kNames[] = {"genome", "rank-by", "size", "write-fasta"};
+  for (int k = 0; k < 4; k++)
     if (given[k]) refuse(files, (std::string("--") + kNames[k] + " is used with --peaks only.").c_str());
 }
 
 Input *parseInput(Input *in, Streams *st, int argc, char **argv) {
-  memset(in, 0, sizeof *in);
+  *in = Input{};
+  discardStaged(&st->report);
   for (StagedOutput *x : extraFiles(st->extras)) discardStaged(x);
   *st = Streams{};
   in->width = optionDefault('w');
+  in->widths = {in->width};
+  in->evalue = kDefaultEvalue;
   in->topSeq = optionDefault('t');
   in->confirmSeq = optionDefault('c');
   in->mtfCand = optionDefault('s');
@@ -403,7 +460,7 @@ Input *parseInput(Input *in, Streams *st, int argc, char **argv) {
   int c;
   // '+': stop at the first argument that is not an option (no permutation);
   // ':': a missing value is told from an unknown option.
-  while ((c = getopt_long(argc, argv, "+:i:w:t:f:b:s:r:n:o:g:c:e:l:y:", kLongOptions, nullptr)) !=
+  while ((c = getopt_long(argc, argv, "+:hi:w:t:f:b:s:r:n:o:g:c:e:l:y:", kLongOptions, nullptr)) !=
          -1) {
     switch (c) {
       case 'i':
@@ -411,7 +468,7 @@ Input *parseInput(Input *in, Streams *st, int argc, char **argv) {
         in->seqFileName = optarg;
         break;
       case 'w':
-        in->width = intValue(files, optarg, 'w', "Wrong motif width input.");
+        if (!parseWidths(optarg, &in->widths)) refuse(files, kWidthMessage, widthDetail(optarg));
         break;
       case 't':
         in->topSeq = intValue(files, optarg, 't', "Wrong top sequences.");
@@ -423,8 +480,8 @@ Input *parseInput(Input *in, Streams *st, int argc, char **argv) {
         double v;
         // Written as a negated range test so that not-a-number is refused.
         const OptionInfo &o = optionInfo('e');
-        if (sscanf(optarg, "%lf", &v) != 1 || !(v >= o.lo && v <= o.hi))
-          refuse(files, "Wrong expected bases/site.");
+        if (!decimalNumber(optarg, &v) || !(v >= o.lo && v <= o.hi))
+          refuse(files, "Wrong expected bases/site.", valueDetail(o, optarg));
         in->expBases = v;
         break;
       }
@@ -446,7 +503,7 @@ Input *parseInput(Input *in, Streams *st, int argc, char **argv) {
         in->refineIter = intValue(files, optarg, 'n', "Wrong top motif candidates.");
         break;
       case 'o':
-        st->out = openReport(files, optarg);
+        st->out = openReport(files, in, optarg);
         break;
       case 'g':
         in->quiet = intValue(files, optarg, 'g', "Wrong background run.");
@@ -455,12 +512,18 @@ Input *parseInput(Input *in, Streams *st, int argc, char **argv) {
         in->local = intValue(files, optarg, 'l', "Wrong input: local -l.");
         break;
       case 'y':
-        // The field holds 3 characters and the terminator: a longer value is
-        // refused rather than cut.
-        intValue(files, optarg, 'y', "Wrong input: jobID -y.");
-        if (strlen(optarg) > 3) refuse(files, "Wrong input: jobID -y.");
+      {
+        // A text, not a number: its leading number (read as "%d" reads it) is
+        // checked and the whole value stored. The field holds 3 characters
+        // and the terminator: a longer value is refused rather than cut.
+        int v;
+        const OptionInfo &o = optionInfo('y');
+        if (sscanf(optarg, "%d", &v) != 1 || v < o.lo || v > o.hi || strlen(optarg) > 3)
+          refuse(files, "Wrong input: jobID -y.",
+                 "-y takes a job number from 0 to 49 of at most 3 characters; got " + shellQuoted(optarg) + ".");
         strcpy(in->jobID, optarg);
         break;
+      }
       case kOptMeme:
         openExtra(files, &st->extras.meme, kMemeSlot, optarg, "Can't open MEME motif file.");
         break;
@@ -471,20 +534,20 @@ Input *parseInput(Input *in, Streams *st, int argc, char **argv) {
         openExtra(files, &st->extras.html, kHtmlSlot, optarg, "Can't open HTML report file.");
         break;
       case kOptLogos:
-        if (!makeLogoDir(optarg)) refuse(files, "Can't open logo directory.");
+        if (!makeLogoDir(optarg)) refuse(files, "Can't open logo directory.", openFailure(optarg, errno));
         st->extras.logoDir = optarg;
         break;
       case kOptSeed:
         // Replaces the clock's seed; nothing has been drawn yet.
-        idum = wholeValue(files, optarg, "seed",
-                          "Wrong random seed: --seed takes a whole number from 1 to 2147483646.");
+        idum = wholeValue(files, optarg, "seed", kSeedMessage);
         in->seedGiven = 1;
         break;
-      case kOptHelp:
-        settleOutputs(files);  // the options before it made them
+      case 'h':
+      case kOptHelp:  // every output stays as it was
         printHelp();
+      case kOptHelpAll:
+        printHelpAll();
       case kOptVersion:
-        settleOutputs(files);
         printVersion();
       case kOptThreads:
         in->threads = wholeValue(files, optarg, "threads",
@@ -558,24 +621,70 @@ Input *parseInput(Input *in, Streams *st, int argc, char **argv) {
       case kOptScanBed:
         openExtra(files, &st->extras.scanBed, kScanBedSlot, optarg, "Can't open BED file.");
         break;
+      case kOptNoDust:
+        in->noDust = 1;
+        break;
+      case kOptEvalue:
+        in->evalue = evalueValue(files, optarg);
+        break;
+      case kOptAllCandidates:
+        in->allCandidates = 1;
+        break;
+      case kOptCompare:
+        st->compareSets.emplace_back();
+        readMotifs(files, optarg, &st->compareSets.back());
+        st->compareNames.push_back(optarg);
+        in->compareMode = 1;
+        break;
+      case kOptEnrich:
+        readMotifs(files, optarg, &st->enrich);
+        break;
+      case kOptEnrichTsv:
+        openExtra(files, &st->extras.enrichTsv, kEnrichTsvSlot, optarg, "Can't open enrichment table file.");
+        break;
+      case kOptCentred:
+        in->centred = 1;
+        break;
+      case kOptScanSummary:
+        openExtra(files, &st->extras.scanSummary, kScanSummarySlot, optarg, "Can't open scan summary file.");
+        break;
       default:  // an unknown option or a missing value
-        refuse(files, optionMistake("Tolvex", c, kLongOptions, argv).c_str());
+        refuse(files, optionMistake("Tolvex", c, kLongOptions, argv).c_str(),
+               c == '?' ? ambiguousOptions(kLongOptions, argv) : "");
     }
   }
   if (optind < argc) refuse(files, leftoverArgument(argv[optind]).c_str());
   if (st->extras.scanBed.f && !in->scanMode) refuse(files, "Option --scan-bed needs --scan.");
+  checkEnrichOptions(files, in, st);
   // A scan writes none of the search's files: one asked for would be put in
   // place empty.
   if (in->scanMode && (st->extras.meme.f || st->extras.sites.f || st->extras.html.f || st->extras.summary.f ||
                        st->extras.sitesBed.f || st->extras.logoDir))
     refuse(files, "Options --meme, --sites, --sites-bed, --html, --summary and --logos are not used with --scan.");
+  // The report's search: the one width, or with several the first; the
+  // driver runs every width of the list.
+  in->width = in->widths.front();
+  if (in->widths.size() > 1 && (st->extras.meme.f || st->extras.sites.f || st->extras.html.f ||
+                                st->extras.summary.f || st->extras.sitesBed.f || st->extras.logoDir))
+    refuse(files, "Several widths make the text report only: --meme, --sites, --sites-bed, --html, "
+                  "--summary and --logos take one width.");
+  if (in->compareMode && st->compareSets.size() < 2)
+    refuse(files, "Option --compare needs two motif files or more.");
+  if (in->compareMode && (in->scanMode || st->in.seqFile || st->peaks.file || st->extras.meme.f ||
+                          st->extras.sites.f || st->extras.html.f || st->extras.summary.f ||
+                          st->extras.sitesBed.f || st->extras.logoDir || !st->known.empty() ||
+                          !st->enrich.empty() || st->extras.enrichTsv.f || st->extras.scanSummary.f))
+    refuse(files, "Option --compare reads only motif files: -i, --peaks, --scan, --known, --enrich and the "
+                  "search's outputs are not used with it.");
   checkLogoFiles(files, in);
-  if (!settleOutputs(files)) outputFailure(files);
   checkPeakOptions(files, st, peakOption);
-  if (!st->in.seqFile && !st->peaks.file) errorExit("No input sequence file specified.");
+  if (!st->in.seqFile && !st->peaks.file && !in->compareMode) errorExit("No input sequence file specified.");
   keepRecordFiles(files);
   in->seed = idum;
-  in->keepLetters = wantsStats(st->extras, in);
+  // With several widths the statistics order the report's motifs.
+  in->keepLetters = wantsStats(st->extras, in) || in->widths.size() > 1 || !st->enrich.empty() ||
+                    (in->centred && (st->extras.html.f || st->extras.summary.f));
+  if (st->peaks.file) in->centred = 1;  // each window is centred on its summit
   in->scanCut = log(10.0 * in->width);
   return in;
 }

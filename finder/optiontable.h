@@ -4,6 +4,23 @@
 #pragma once
 #include <cstddef>
 
+// The groups of --help and --help-all, in the order shown.
+enum HelpGroup {
+  kGroupInput,
+  kGroupSearch,
+  kGroupAnalysis,
+  kGroupOutputs,
+  kGroupGenome,
+  kGroupKnown,
+  kGroupScanning,
+  kGroupJob,
+  kGroupOther,
+  kGroups
+};
+
+// The heading of a group ("Input", ...).
+const char *groupName(HelpGroup g);
+
 struct OptionInfo {
   char letter;              // the short option, or 0 for a long one
   const char *name;         // the long option's name (without "--"), or null
@@ -11,7 +28,9 @@ struct OptionInfo {
   int lo, hi;               // the accepted range of a whole-number value
   int def;                  // the default of a whole-number value
   const char *defaultText;  // the default as --help and the manual page say it, or null
-  const char *help;         // what the option does, for --help
+  const char *help;         // what the option does, for --help-all and the manual page
+  const char *brief = nullptr;       // its one line in --help; null: in --help-all only
+  HelpGroup group = kGroupOther;     // where --help and --help-all list it
 };
 
 extern const OptionInfo kOptions[];

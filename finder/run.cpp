@@ -1,6 +1,8 @@
 #include "run.h"
 
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -14,6 +16,7 @@
 #include "candidatestats.h"
 #include "bgstage.h"
 #include "columns.h"
+#include "enrichrun.h"
 #include "extras.h"
 #include "output.h"
 #include "readinput.h"
@@ -24,6 +27,7 @@
 #include "seedstage.h"
 #include "stagedoutput.h"
 #include "threads.h"
+#include "widths.h"
 #include "usablewindows.h"
 
 Seq *seqs = nullptr;
@@ -47,8 +51,9 @@ void printBanner(FILE *out) {
         out);
 }
 
+// On standard output, unless the report is there (-o -).
 static void progress(const Input *in, bool jobToo, const char *message) {
-  if (!in->quiet && (jobToo || in->local)) fputs(message, stdout);
+  if (!in->quiet && (jobToo || in->local)) fputs(message, in->reportOnStdout ? stderr : stdout);
 }
 
 void readPeakInput(Input *in, Streams *st) {
@@ -62,6 +67,8 @@ void readPeakInput(Input *in, Streams *st) {
   in->seqFileName = p.name;
   in->seqText = p.fasta.data();  // scan mode reads it twice
   in->seqTextLen = p.fasta.size();
+  in->genomeFileName = p.genome;
+  in->peakSize = p.size;
   StagedOutput &fa = st->extras.fasta;
   if (fa.f) {
     fwrite(p.fasta.data(), 1, p.fasta.size(), fa.f);
@@ -81,6 +88,109 @@ static void checkControlsUsable(const ControlSeqs &controls, const Seq *positive
     errorExit("Control sequence file %s has too few usable bases: %lld windows of %d bases without N or "
               "masked letters, under a tenth of the positive sequences' %lld.",
               in->controlFileName ? in->controlFileName : "", (long long)ctl, in->width, (long long)pos);
+}
+
+// The search of in->width: window scores, the candidate array, seeds,
+// scanning and kRefinePasses refinement passes, into the globals.
+static void searchWidth(Input *in, bool reference, int threads) {
+  if (reference)
+    wholeBgScore(seqs, bglog, in);
+  else
+    wholeBgScoreFast(seqs, bglog, in, threads);
+  motifs = static_cast<Motif **>(calloc((size_t)in->mtfCand, sizeof(Motif *)));
+  if (!motifs) errorExit("Out of memory.");
+  for (int i = 0; i < in->mtfCand; i++) initMotif(&motifs[i], in->width);
+  initMotif(&mtf, in->width);
+  progress(in, false, "Find candidate motifs.\n");
+  if (reference)
+    findCandidateMtf(in, seqs, motifs, &mtf);
+  else
+    findCandidateMtfFast(in, seqs, motifs, threads);
+  progress(in, false, "Scan all inputs using candidate motifs.\n");
+  // The fast path refines each candidate right after scanning it.
+  if (reference)
+    scanning(seqs, in, motifs);
+  else
+    scanAndRefineFast(seqs, in, bglog, motifs, kRefinePasses, threads);
+  progress(in, false, "Refine candidate motifs.\n");
+  if (reference)
+    for (int pass = 0; pass < kRefinePasses; pass++) refine(in, motifs);
+}
+
+// The candidate arrays and scratch motifs of a run of several widths, one of
+// each a width: what the report and the statistics point into stays held
+// until the process ends, as the one width's array is by the globals. Made
+// once and never destroyed, so that they are still held when the process
+// ends (a static vector's own buffer would go first).
+struct WidthMotifs {
+  std::vector<Motif **> arrays;
+  std::vector<Motif *> scratch;
+};
+static WidthMotifs *widthMotifs = nullptr;
+
+// The seed flags of the top sequences cleared for the next width's seeds:
+// the windows of the first (smallest) width, the ones the records have room
+// for.
+static void clearSeedFlags(Seq *s, int top, int readWidth) {
+  for (int n = 0; s && n < top; s = s->next, n++) {
+    int nWin = windowCount(s->len, readWidth);
+    if (s->fwdUsed) memset(s->fwdUsed, 0, (size_t)nWin);
+    if (s->revUsed) memset(s->revUsed, 0, (size_t)nWin);
+  }
+}
+
+// Several widths (the records read for the smallest, in->width): each width's
+// search in turn, its threshold line after the first, its reported motifs
+// and their statistics; then one line naming the widths and every width's
+// report blocks in one list, the most significant first (by the statistics'
+// E; equal E, or none, by width, then by report rank).
+static void searchSeveralWidths(Input *in, FILE *out, bool reference, int threads, const Seq *held,
+                                const ControlSeqs *controls) {
+  struct WidthRun {
+    Input in;
+    std::vector<Motif *> reported;
+    RunStats stats;
+  };
+  std::vector<WidthRun> runs(in->widths.size());
+  for (size_t k = 0; k < runs.size(); k++) {
+    WidthRun &r = runs[k];
+    r.in = *in;
+    r.in.width = in->widths[k];
+    r.in.scanCut = log(10.0 * r.in.width);
+    if (k > 0) {
+      writeThreshold(&r.in, out, bglog);
+      clearSeedFlags(seqs, in->topSeq, in->width);
+    }
+    searchWidth(&r.in, reference, threads);
+    if (!widthMotifs) widthMotifs = new WidthMotifs;
+    widthMotifs->arrays.push_back(motifs);
+    widthMotifs->scratch.push_back(mtf);
+    r.reported = selectBest(motifs, &r.in);
+    // The consensus of the last evaluation, as the report of one width has
+    // it; the statistics recompute the columns.
+    for (Motif *m : r.reported) getConsensus(r.in.width, m);
+    r.stats = makeRunStats(&r.in, motifs, r.reported, seqs, held, controls, threads);
+  }
+  std::vector<RankedMotif> all;
+  std::vector<std::pair<size_t, size_t>> where;  // (width, report rank - 1) of each
+  for (size_t k = 0; k < runs.size(); k++)
+    for (size_t i = 0; i < runs[k].reported.size(); i++) {
+      const MotifStats *s = statsOf(&runs[k].stats, runs[k].reported[i]);
+      all.push_back({runs[k].in.width, (int)i + 1, s ? s->log10E : NAN});
+      where.push_back({k, i});
+    }
+  progress(in, false, "Print results.\n");
+  fprintf(out, "The %d motifs of widths %s (up to %d a width), the most significant first:\n",
+          (int)all.size(), widthList(in->widths).c_str(), in->reportNum);
+  std::vector<size_t> order = orderAcrossWidths(all);
+  for (size_t n = 0; n < order.size(); n++) {
+    WidthRun &r = runs[where[order[n]].first];
+    Motif *m = r.reported[where[order[n]].second];
+    printMotif(out, m, &r.in, (int)n + 1);
+    printAlignment(out, m->head, &r.in);
+    fputs("********************************\n", out);
+  }
+  fflush(out);
 }
 
 void runSearch(Input *in, Streams *st, bool reference) {
@@ -128,34 +238,17 @@ void runSearch(Input *in, Streams *st, bool reference) {
     st->in.controlFile = nullptr;
     checkControlsUsable(controls, held ? held : seqs, held ? INT32_MAX : in->confirmSeq, in);
   }
-  if (reference)
-    wholeBgScore(seqs, bglog, in);
-  else
-    wholeBgScoreFast(seqs, bglog, in, threads);
-  motifs = static_cast<Motif **>(calloc((size_t)in->mtfCand, sizeof(Motif *)));
-  if (!motifs) errorExit("Out of memory.");
-  for (int i = 0; i < in->mtfCand; i++) initMotif(&motifs[i], in->width);
-  initMotif(&mtf, in->width);
-  progress(in, false, "Find candidate motifs.\n");
-  if (reference)
-    findCandidateMtf(in, seqs, motifs, &mtf);
-  else
-    findCandidateMtfFast(in, seqs, motifs, threads);
-  progress(in, false, "Scan all inputs using candidate motifs.\n");
-  // The fast path refines each candidate right after scanning it.
-  if (reference)
-    scanning(seqs, in, motifs);
-  else
-    scanAndRefineFast(seqs, in, bglog, motifs, kRefinePasses, threads);
-  progress(in, false, "Refine candidate motifs.\n");
-  if (reference)
-    for (int pass = 0; pass < kRefinePasses; pass++) refine(in, motifs);
+  if (in->widths.size() > 1) {
+    searchSeveralWidths(in, st->out, reference, threads, held, userControls ? &controls : nullptr);
+    return;
+  }
+  searchWidth(in, reference, threads);
   progress(in, false, "Print results.\n");
   bestResults(st->out, motifs, in, 1);
   std::vector<Motif *> reported = selectBest(motifs, in);
   RunStats stats;
   const RunStats *made = nullptr;
-  if (in->keepLetters) {
+  if (wantsStats(st->extras, in)) {
     stats = makeRunStats(in, motifs, reported, seqs, held, userControls ? &controls : nullptr, threads);
     made = &stats;
   }
@@ -172,12 +265,33 @@ void runSearch(Input *in, Streams *st, bool reference) {
     for (Motif *m : compared) queries.push_back(columnProbs(m, in, true));
     known.known = &st->known;
     known.motifs.assign(compared.begin(), compared.end());
-    known.byMotif = matchMotifs(queries, st->known);
+    known.byMotif = matchMotifs(queries, st->known, kMostMatches, threads);
   }
-  writeExtraOutputs(st->extras, in, shown, made, seqs, bglog, known.known ? &known : nullptr);
+  RunNotes notes;
+  if (in->keepLetters) {
+    CodeSeqs all = inputSequences(seqs, held);
+    EnrichRun enrich;
+    if (!st->enrich.empty()) {
+      progress(in, false, "Test the known motifs for enrichment.\n");
+      runEnrichment(in, st->enrich, all, userControls ? &controls : nullptr, threads, &enrich);
+      if (st->extras.enrichTsv.f) {
+        writeEnrichTsv(st->extras.enrichTsv.f, in, st->enrich, enrich.result, enrich.text);
+        if (!finishStaged(&st->extras.enrichTsv))
+          errorExit("Write error: the enrichment table could not be written completely.");
+      }
+    }
+    std::vector<Motif *> noted = shown;
+    if (made) {
+      noted.clear();
+      for (const MotifStats &c : made->cands) noted.push_back(c.motif);
+    }
+    notes = motifNotes(in, noted, made, all, st->enrich, st->enrich.empty() ? nullptr : &enrich, threads);
+  }
+  writeExtraOutputs(st->extras, in, shown, made, seqs, bglog, known.known ? &known : nullptr, &notes);
 }
 
-int finishUp(const struct timeval &start, FILE *out, ExtraOutputs *extras) {
+int finishUp(const struct timeval &start, Streams *st) {
+  FILE *out = st->out;
   if (input.local) {
     struct timeval now;
     gettimeofday(&now, nullptr);
@@ -190,11 +304,19 @@ int finishUp(const struct timeval &start, FILE *out, ExtraOutputs *extras) {
     fprintf(out, "For questions, please contact %s at %s.\n", TOLVEX_CONTACT_NAME,
             TOLVEX_CONTACT_ADDRESS);
   }
-  // A run whose report could not be written leaves the old extra outputs;
-  // out stays open until then, for the message of a rename that fails.
-  bool ok = flushChecked(out) && flushChecked(stdout);
-  if (ok) commitExtraOutputs(*extras);
-  ok = closeChecked(out) && ok;
+  return endRun(st);
+}
+
+int endRun(Streams *st) {
+  // A run whose report could not be written leaves the old report and the
+  // old extra outputs; the report goes in place first, then the others.
+  bool ok = flushChecked(stdout);
+  if (ok) {
+    ok = closeReport(st);
+    if (ok) commitExtraOutputs(st->extras);
+  } else {
+    discardStaged(&st->report);
+  }
   ok = flushChecked(stdout) && ok;
   if (!ok) {
     fprintf(stderr, "%s\n", kWriteErrorMessage);

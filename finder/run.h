@@ -34,8 +34,8 @@ void readPeakInput(Input *in, Streams *st);
 void runSearch(Input *in, Streams *st, bool reference);
 
 // Local mode: the elapsed time line. Job mode: the closing lines, then the
-// notification script. Once the report is written whole, puts the extra
-// outputs in place. Closes out. Returns the exit status: 0, or 1 when out or
-// standard output could not be written completely, or when the script could
-// not be started.
-int finishUp(const struct timeval &start, FILE *out, ExtraOutputs *extras);
+// notification script. Once the report is written whole, puts it (an -o
+// file) and the extra outputs in place. Closes the report stream. Returns the
+// exit status: 0, or 1 when the report or standard output could not be
+// written completely, or when the script could not be started.
+int finishUp(const struct timeval &start, Streams *st);

@@ -12,11 +12,15 @@
 #include "bgfile.h"
 #include "blocksource.h"
 #include "encoding.h"
+#include "enrichrun.h"
 #include "fastastream.h"
 #include "fatal.h"
 #include "job.h"
 #include "output.h"
 #include "readinput.h"
+#include "provenance.h"
+#include "scantable.h"
+#include "seqplace.h"
 #include "records.h"
 #include "motiffile.h"
 #include "sitescan.h"
@@ -52,7 +56,9 @@ struct ScanTask {
 };
 
 struct TaskOut {
-  std::string tsv, bed;
+  std::string rows;            // in the row files' form
+  std::vector<double> pvalues; // the rows'
+  std::vector<std::pair<int64_t, int64_t>> lengths;  // of sequences that end here after an earlier batch
   size_t badAt = SIZE_MAX;  // first tab or digit, as an index into the batch's letters
   int64_t counts[4] = {0, 0, 0, 0};
 };
@@ -74,20 +80,28 @@ int openAgain(const Input *in) {
   return fd;
 }
 
-size_t batchLetters(int threads, size_t matrices, double p) {
-  double byOutput = kBatchOutputBytes / ((double)matrices * p * 80.0);
-  double want = std::min((double)threads * 4.0 * kTaskLetters, byOutput);
+// Letters of a batch whose rows would take about kBatchOutputBytes, at
+// bytesPerLetter (first guessed from the p-value cut, then measured).
+size_t batchLetters(int threads, double bytesPerLetter) {
+  double want = std::min((double)threads * 4.0 * kTaskLetters, kBatchOutputBytes / std::max(bytesPerLetter, 1e-12));
   return (size_t)std::max(want, 4096.0);
 }
 
-std::vector<ScanTask> splitBatch(const FastaBatch &b, size_t carry) {
+// A row's bytes in the row files, a long sequence name not counted.
+constexpr double kRowBytes = 200;
+
+// Tasks of at most kTaskLetters starts, smaller in a short batch so that
+// every thread has some (about four a thread).
+std::vector<ScanTask> splitBatch(const FastaBatch &b, size_t carry, int threads) {
   std::vector<ScanTask> tasks;
+  const size_t taskLetters =
+      std::max<size_t>(4096, std::min(kTaskLetters, b.letters.size() / (4 * (size_t)std::max(threads, 1)) + 1));
   for (size_t k = 0; k < b.pieces.size(); k++) {
     const SeqPiece &p = b.pieces[k];
     size_t len = p.end - p.begin;
     size_t starts = p.last ? len : len > carry ? len - carry : 0;
-    for (size_t from = 0; from < starts; from += kTaskLetters) {
-      size_t n = std::min(kTaskLetters, starts - from);
+    for (size_t from = 0; from < starts; from += taskLetters) {
+      size_t n = std::min(taskLetters, starts - from);
       tasks.push_back({k, from, n, std::min(len, from + n + carry)});
     }
   }
@@ -126,14 +140,16 @@ void checkLetters(const FastaBatch &b, const std::vector<TaskOut> &outs, const I
 // the threads (work(batch, task, out)) while one more task reads the next
 // batch; then done(batch, outs) on this thread, in file order. Two batches
 // are held at a time.
-template <class Work, class Done>
-void eachBatch(FastaStream &s, int threads, size_t carry, const Input *in, Work work, Done done) {
+// prepare(batch) runs first, on this thread, while no task runs.
+template <class Prepare, class Work, class Done>
+void eachBatch(FastaStream &s, int threads, size_t carry, const Input *in, Prepare prepare, Work work, Done done) {
   FastaBatch batches[2];
   int cur = 0;
   bool more = nextFastaBatch(s, &batches[cur]);
   while (more) {
     const FastaBatch &b = batches[cur];
-    std::vector<ScanTask> tasks = splitBatch(b, carry);
+    prepare(b);
+    std::vector<ScanTask> tasks = splitBatch(b, carry, threads);
     std::vector<TaskOut> outs(tasks.size());
     bool next = false;
     parallelFor((int)tasks.size() + 1, threads, [&](int k) {
@@ -181,7 +197,7 @@ std::array<double, 4> countInput(Input *in, int threads) {
   if (countInputFast(in, threads, counts)) return countsToBackground(counts);
   FastaStream s;
   openFastaStream(s, openAgain(in), in, 0, (size_t)threads * 4 * kTaskLetters);
-  eachBatch(s, threads, 0, in,
+  eachBatch(s, threads, 0, in, [](const FastaBatch &) {},
             [](const FastaBatch &b, const ScanTask &t, TaskOut *o) {
               std::vector<uint8_t> codes;
               encode(b, t, &codes, o);
@@ -196,20 +212,19 @@ std::array<double, 4> countInput(Input *in, int threads) {
   return countsToBackground(counts);
 }
 
-// The first word of a name, for BED's first column.
-std::string firstWord(const std::string &name) {
-  size_t n = name.find(' ');
-  return name.substr(0, n == std::string::npos ? name.size() : n);
-}
-
-// With --peaks (spans not empty) the BED file is on the genome: each
-// sequence is the window spans[k].
-void writeHits(const ScanSet &set, const std::vector<MotifMatrix> &motifs, const FastaBatch &b,
-               const ScanTask &t, const uint8_t *codes, const std::vector<ScanHit> &hits, bool bed,
-               const std::vector<GenomeSpan> &spans, TaskOut *o) {
+// The rows of a task's hits. first is the batch's first motif: hit
+// matrices count from there. The BED line: on the genome of --peaks (spans
+// not empty: sequence k is the window spans[k]), else where the sequence's
+// name places it, else in the sequence; a sequence that goes on past this
+// batch is placed once its length is known.
+void makeRows(const ScanSet &set, const std::vector<MotifMatrix> &motifs, size_t first, const FastaBatch &b,
+              const ScanTask &t, const uint8_t *codes, const std::vector<ScanHit> &hits, bool bed,
+              const std::vector<GenomeSpan> &spans, TaskOut *o) {
   const SeqPiece &p = b.pieces[t.piece];
   const std::string &name = b.names[(size_t)(p.seq - b.firstSeq)];
+  std::string shown = name.empty() ? firstWordOrNumber(name, p.seq + 1) : name;
   char site[kMaxMotifColumns + 1];
+  ScanRow row;
   for (const ScanHit &h : hits) {
     const ScoreMatrix &m = set.mats[(size_t)h.matrix];
     const uint8_t *w = codes + h.start;
@@ -219,19 +234,70 @@ void writeHits(const ScanSet &set, const std::vector<MotifMatrix> &motifs, const
     site[m.width] = '\0';
     int64_t start = p.offset + (int64_t)t.from + h.start;  // from 0
     double pv = stepsPValue(m, h.steps);
-    const std::string &id = motifs[(size_t)h.matrix / 2].id;
-    appendf(o->tsv, "%s\t%s\t%lld\t%lld\t%c\t%.3f\t%.3g\t%s\n", id.c_str(), name.c_str(),
-            (long long)start + 1, (long long)start + m.width, reverse ? '-' : '+',
-            windowScore(m, w), pv, site);
+    const MotifMatrix &mm = motifs[first + (size_t)h.matrix / 2];
+    row.seq = p.seq;
+    row.start = start;
+    row.matrix = (int32_t)(2 * first) + h.matrix;
+    row.p = pv;
+    row.width = m.width;
+    row.head.clear();
+    appendf(row.head, "%s\t%s\t%s\t%lld\t%lld\t%c\t%.3f\t%.3g\t", mm.id.c_str(),
+            mm.name.empty() ? "NA" : tableCell(mm.name).c_str(), shown.c_str(), (long long)start + 1,
+            (long long)start + m.width, reverse ? '-' : '+', windowScore(m, w), pv);
+    row.site = site;
+    row.bed = ScanRow::kNoBed;
     if (bed) {
       double score = pv > 0 ? std::min(1000.0, -10 * log10(pv)) : 1000.0;
-      const GenomeSpan *g = spans.empty() ? nullptr : &spans[(size_t)p.seq];
-      int64_t at = g ? g->start + start : start;
-      appendf(o->bed, "%s\t%lld\t%lld\t%s\t%d\t%c\n", g ? g->chrom.c_str() : firstWord(name).c_str(),
-              (long long)at, (long long)at + m.width, id.c_str(), (int)lround(score), reverse ? '-' : '+');
+      row.bedScore = (int)lround(score);
+      row.bedReverse = reverse;
+      row.bed = ScanRow::kPlaced;
+      NamedPlace place;
+      if (!spans.empty()) {
+        row.chrom = spans[(size_t)p.seq].chrom;
+        row.bedStart = spans[(size_t)p.seq].start + start;
+      } else if (!p.last) {
+        row.bed = ScanRow::kPlacedAtEnd;
+        row.chrom = name;
+      } else if (placeFromName(name, p.offset + (int64_t)(p.end - p.begin), &place)) {
+        siteOnGenome(place, start, m.width, reverse, &row.bedStart, &row.bedReverse);
+        row.chrom = place.chrom;
+      } else {
+        row.chrom = firstWordOrNumber(name, p.seq + 1);
+        row.bedStart = start;
+      }
     }
+    appendScanRow(&o->rows, row);
+    o->pvalues.push_back(pv);
   }
 }
+
+// Batches of motifs whose scan matrices and tables take about this much
+// memory together (a piece more at most): a database of any size is
+// scanned in bounded memory, the input read once per batch.
+constexpr size_t kMotifBatchBytes = (size_t)160 << 20;
+constexpr size_t kMotifPiece = 64;
+
+// The matrices of the next batch of motifs, from motifs[*next] on.
+ScanSet nextMotifBatch(const std::vector<MotifMatrix> &motifs, size_t *next, const std::array<double, 4> &f,
+                       double pmax, int threads) {
+  ScanSet set;
+  size_t from = *next;
+  while (*next < motifs.size() && (*next == from || scanSetBytes(set) < kMotifBatchBytes)) {
+    size_t to = std::min(motifs.size(), *next + kMotifPiece);
+    std::vector<MotifMatrix> piece(motifs.begin() + (long)*next, motifs.begin() + (long)to);
+    appendScanMatrices(&set, makeScanMatrices(piece, f, pmax, threads));
+    *next = to;
+  }
+  return set;
+}
+
+// Row files (one a batch of motifs) held open at most, before they are
+// merged into one.
+constexpr size_t kMostRowFiles = 32;
+
+// Letters of input below which a batch of motifs is scanned without its
+// lookup tables (they take longer to build than the windows to score).
+constexpr uint64_t kLettersForTables = 1 << 15;
 
 }  // namespace
 
@@ -239,12 +305,12 @@ std::array<double, 4> scanBackground(Input *in, Streams *st, int threads) {
   std::array<double, 4> f;
   if (st->in.bgFreqFile) {
     double bglog[kMarkovCells];
-    readBgFreq(st->in.bgFreqFile, bglog);
+    readBgFreq(st->in.bgFreqFile, bglog, in->bgFreqFileName);
     st->in.bgFreqFile = nullptr;
     double sum = 0;
     for (int b = 0; b < 4; b++) {
       f[(size_t)b] = exp(bglog[b]);
-      if (!(f[(size_t)b] > 0 && f[(size_t)b] < INFINITY)) errorExit("%s", kBgFormatMessage);
+      if (!(f[(size_t)b] > 0 && f[(size_t)b] < INFINITY)) errorExit("%s", bgFormatText(in->bgFreqFileName).c_str());
       sum += f[(size_t)b];
     }
     for (double &x : f) x /= sum;
@@ -268,50 +334,110 @@ std::array<double, 4> scanBackground(Input *in, Streams *st, int threads) {
   return f;
 }
 
+// Standard input read once into an unnamed file, for a scan that reads its
+// input once per batch of motifs.
+int spoolStandardInput() {
+  FILE *f = openRowFile();
+  int fd = dup(fileno(f));
+  fclose(f);
+  char buf[1 << 16];
+  ssize_t n;
+  while ((n = read(STDIN_FILENO, buf, sizeof buf)) != 0) {
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) errorExit("Can't read input sequence file -: %s.", strerror(errno));
+    for (ssize_t at = 0; at < n;) {
+      ssize_t w = write(fd, buf + at, (size_t)(n - at));
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) errorExit("Write error: standard input could not be kept in a temporary file.");
+      at += w;
+    }
+  }
+  return fd;
+}
+
 int runScan(Input *in, Streams *st) {
   int threads = in->threads > 0 ? in->threads : cpuCount();
   FILE *out = st->out == stderr ? stdout : st->out;
   // The input is read again from its name: once for the counts (when they
-  // are the background), once for the scan, each a stream of its own.
-  // Standard input has not been read yet: it is opened again as it is.
+  // are the background), once for each batch of motifs, each a stream of
+  // its own. Standard input has not been read yet: it is opened again as it
+  // is, or kept in a file when it is read more than once.
   fclose(st->in.seqFile);
   st->in.seqFile = nullptr;
   std::array<double, 4> f = scanBackground(in, st, threads);
   const std::vector<MotifMatrix> &motifs = st->scanMotifs;
-  ScanSet set = makeScanSet(motifs, f, in->scanP, threads);
-  size_t carry = (size_t)set.maxWidth - 1;
+  int spooled = -1;
+  int maxWidth = 0;
+  for (const MotifMatrix &m : motifs) maxWidth = std::max(maxWidth, (int)m.cols.size());
+  size_t carry = (size_t)maxWidth - 1;
   FILE *bed = st->extras.scanBed.f;
-  fputs("motif\tsequence\tstart\tend\tstrand\tscore\tp-value\tsite\n", out);
-  FastaStream s;
-  int fd = openAgain(in);
-  openFastaStream(s, fd, in, carry, batchLetters(threads, set.mats.size(), in->scanP));
+  std::vector<FILE *> parts;
+  PValueCounts counts;
+  std::unordered_map<int64_t, int64_t> lengths;
   bool any = false;
-  eachBatch(s, threads, carry, in,
-            [&](const FastaBatch &b, const ScanTask &t, TaskOut *o) {
-              std::vector<uint8_t> codes;
-              encode(b, t, &codes, o);
-              std::vector<ScanHit> hits;
-              scanCodes(set, codes.data(), (int64_t)codes.size(), (int64_t)t.starts, &hits);
-              writeHits(set, motifs, b, t, codes.data(), hits, bed != nullptr, st->extras.spans, o);
-            },
-            [&](const FastaBatch &b, const std::vector<TaskOut> &outs) {
-              any = any || !b.letters.empty();
-              for (const TaskOut &o : outs) {
-                fwrite(o.tsv.data(), 1, o.tsv.size(), out);
-                if (bed) fwrite(o.bed.data(), 1, o.bed.size(), bed);
-              }
-            });
-  close(fd);
-  if (!any) errorExit("No sequences in input sequence file.");
+  for (size_t next = 0; next < motifs.size();) {
+    size_t first = next;
+    ScanSet set = nextMotifBatch(motifs, &next, f, in->scanP, threads);
+    if (first == 0 && next < motifs.size() && !in->seqText && strcmp(in->seqFileName, "-") == 0)
+      spooled = spoolStandardInput();
+    uint64_t letters = 0;
+    FILE *part = openRowFile();
+    parts.push_back(part);
+    FastaStream s;
+    int fd = spooled >= 0 ? dup(spooled) : openAgain(in);
+    if (fd < 0) errorExit("Can't open input sequence file.");
+    if (spooled >= 0) lseek(fd, 0, SEEK_SET);
+    openFastaStream(s, fd, in, carry, batchLetters(threads, (double)set.mats.size() * in->scanP * kRowBytes));
+    eachBatch(s, threads, carry, in,
+              [&](const FastaBatch &b) {
+                letters += b.letters.size();
+                if (set.firstHalf.empty() && letters > kLettersForTables) buildScanTables(&set, threads);
+              },
+              [&](const FastaBatch &b, const ScanTask &t, TaskOut *o) {
+                std::vector<uint8_t> codes;
+                encode(b, t, &codes, o);
+                std::vector<ScanHit> hits;
+                scanCodes(set, codes.data(), (int64_t)codes.size(), (int64_t)t.starts, &hits);
+                makeRows(set, motifs, first, b, t, codes.data(), hits, bed != nullptr, st->extras.spans, o);
+              },
+              [&](const FastaBatch &b, const std::vector<TaskOut> &outs) {
+                any = any || !b.letters.empty();
+                for (const SeqPiece &p : b.pieces)
+                  if (p.last && p.offset > 0) lengths[p.seq] = p.offset + (int64_t)(p.end - p.begin);
+                size_t bytes = 0;
+                for (const TaskOut &o : outs) bytes += o.rows.size();
+                // Rows longer than guessed (long names) make the batches
+                // after the next one shorter.
+                if (!b.letters.empty() && bytes > 0)
+                  s.batchLetters = std::min(s.batchLetters, batchLetters(threads, (double)bytes / (double)b.letters.size()));
+                for (const TaskOut &o : outs) {
+                  if (fwrite(o.rows.data(), 1, o.rows.size(), part) != o.rows.size())
+                    errorExit("Write error: the scan's rows could not be kept in a temporary file (TMPDIR).");
+                  for (double p : o.pvalues) addPValue(&counts, p);
+                }
+              });
+    close(fd);
+    if (!any) errorExit("No sequences in input sequence file.");
+    combineRowFiles(&parts, kMostRowFiles);
+  }
+  if (spooled >= 0) close(spooled);
+  fprintf(out, "# %s\n", provenanceLine(provenance(in)).c_str());
+  fputs("motif_id\tmotif_alt_id\tsequence_name\tstart\tstop\tstrand\tscore\tp-value\tq-value\tmatched_sequence\n",
+        out);
+  writeScanRows(parts, &counts, lengths, motifs, out, bed);
+  if (st->extras.scanSummary.f) {
+    // Plain or gzip, as the scan read it; the --peaks windows from memory.
+    FILE *again = in->seqText ? fmemopen(const_cast<char *>(in->seqText), in->seqTextLen, "rb")
+                              : openBlockStream(in->seqFileName);
+    if (!again) errorExit("Can't open input sequence file.");
+    FILE *controls = st->in.controlFile;
+    st->in.controlFile = nullptr;  // read and closed with the input
+    scanSummary(in, again, controls, motifs, f, threads, st->extras.scanSummary.f);
+    if (!finishStaged(&st->extras.scanSummary))
+      errorExit("Write error: the scan summary could not be written completely.");
+  }
   if (bed && !finishStaged(&st->extras.scanBed))
     errorExit("Write error: the BED file could not be written completely.");
-  bool ok = flushChecked(out) && flushChecked(stdout);
-  if (ok) commitExtraOutputs(st->extras);
-  if (out != stdout) ok = closeChecked(out) && ok;
-  if (!ok) {
-    fprintf(stderr, "%s\n", kWriteErrorMessage);
-    return 1;
-  }
-  if (!in->local) startScript(in->jobID);
-  return 0;
+  if (out == stdout) st->out = stdout;  // the table's stream is the one endRun ends
+  return endRun(st);
 }

@@ -14,11 +14,28 @@ struct Streams {
   InputFiles in;        // -i, -b, -f
   PeakInput peaks;      // --peaks, --genome and their settings
   FILE *out;            // report stream (-o), standard error by default
+  StagedOutput report;  // the -o file, put in place once the report is whole (f null without -o,
+                        // or with -o -, when out is standard output)
   ExtraOutputs extras;  // --meme, --sites, --html, --logos, --summary, --sites-bed, --write-fasta,
                         // --scan-bed
   std::vector<MotifMatrix> known;       // every --known file's motifs, in order
   std::vector<MotifMatrix> scanMotifs;  // --scan's motifs
+  std::vector<std::vector<MotifMatrix>> compareSets;  // every --compare file's motifs
+  std::vector<std::string> compareNames;              // and its name, as given
+  std::vector<MotifMatrix> enrich;      // every --enrich file's motifs, in order
 };
 
 // The one set of streams of the program.
 extern Streams streams;
+
+// Ends the report stream: an -o file is finished and put in place (a job's
+// report too: it carries the job's end, message or report), standard output
+// is flushed, standard error closed. False when it could not be written
+// completely or put in place; the old file then stays as it was.
+bool closeReport(Streams *st);
+
+// The end shared by a search and a scan, after the report's last line: the
+// report and the extra outputs put in place (none of them when the report or
+// standard output could not be written whole), the report stream closed,
+// then, in job mode, the script. Returns 0, or 1 after a write error.
+int endRun(Streams *st);

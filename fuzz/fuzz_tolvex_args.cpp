@@ -96,10 +96,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     for (StagedOutput *x : {&st.extras.meme, &st.extras.sites, &st.extras.html, &st.extras.sitesBed,
                             &st.extras.fasta})
       discardStaged(x);
-    if (st.out != stderr) fclose(st.out);
+    // The report is a temporary until the run ends (or standard output).
+    if (st.out != stderr && st.out != stdout && st.out != st.report.f) abort();
+    discardStaged(&st.report);
   }
   streams = Streams();
-  memset(&input, 0, sizeof input);
+  input = Input{};
   struct stat after;
   if (inputOpened && (stat("in.fa", &after) != 0 || after.st_size != inputFile.st_size)) abort();
   return 0;

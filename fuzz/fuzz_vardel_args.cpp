@@ -49,11 +49,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   // without an -i nothing is taken as the input.
   if (a.in != -1 && std::find(a.ins.begin(), a.ins.end(), a.in) == a.ins.end()) abort();
   if (a.ins.empty() != (a.in == -1 && !a.regions)) abort();
-  if (a.out != (a.outs.empty() ? stdout : a.outs.back())) abort();
   // Two outputs are never left open on one file.
-  if (a.memeBg.f && a.out != stdout && a.failure.empty() && samePlace(a.memeBg.place, a.outPlace)) abort();
+  if (a.memeBg.f && a.model.f && a.failure.empty() && samePlace(a.memeBg.place, a.model.place)) abort();
   for (int fd : a.ins) close(fd);
-  for (FILE *o : a.outs) fclose(o);
+  discardStaged(&a.model);
   discardStaged(&a.memeBg);
   struct stat after;
   if (inputOpened && (stat("in.fa", &after) != 0 || after.st_size != input.st_size)) abort();

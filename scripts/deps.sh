@@ -18,7 +18,8 @@
 #   test   man (the tests render the manual pages), Chromium and Biopython
 #          (the output checks open the HTML page and the logos in headless
 #          Chromium and read the MEME file back with Biopython), bgzip and
-#          samtools (they make the genome test fixtures)
+#          samtools (they make the genome test fixtures), Snakemake (the
+#          workflow of many samples runs on the bundled example)
 #   fuzz   clang++ and libFuzzer's runtime, for `make fuzz` and the fuzz
 #          targets' build in `make test`
 set -euo pipefail
@@ -77,6 +78,7 @@ check_group() {
       need python3-biopython has_biopython
       need tabix has bgzip
       need samtools has samtools
+      need snakemake has snakemake
       ;;
     fuzz)
       need clang has clang++

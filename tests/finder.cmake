@@ -18,6 +18,12 @@ add_executable(finder_tests
   unit/motifs_file_test.cpp
   unit/motifs_compare_test.cpp
   unit/motifs_scan_test.cpp
+  unit/discovery_widths_test.cpp
+  unit/discovery_dust_test.cpp
+  unit/discovery_words_test.cpp
+  unit/discovery_groups_test.cpp
+  unit/scan_table_test.cpp
+  unit/enrich_test.cpp
   support/finder_fatal_throw.cpp
 )
 target_include_directories(finder_tests PRIVATE unit)
@@ -52,15 +58,21 @@ add_cli_table(genome_inputs.py ${CLI_EXES})
 add_cli_table(tolvex_threads.py ${CLI_EXES})
 # Scan mode and known motifs; its run on 8 threads is held to one thread's.
 add_cli_table(tolvex_scan.py ${CLI_EXES})
+add_cli_table(tolvex_compare.py ${CLI_EXES})
 
 # The motif statistics: summary, controls, hold-out, distinct motifs.
 add_cli_table(tolvex_stats.py ${CLI_EXES})
+
+# Known motifs tested for enrichment, centrality, the scan's summary.
+add_cli_table(tolvex_enrich.py ${CLI_EXES})
 
 # Both programs under caps on the address space (prlimit --as): the same
 # outputs or "Out of memory.", exit 1; skipped in the sanitizers' builds.
 add_cli_table(memory_caps.py ${CLI_EXES} --exe Tolvex-ref=$<TARGET_FILE:Tolvex-ref>
               --exe Tolvex-portable=$<TARGET_FILE:Tolvex-portable>)
 
+# Several widths in one run, each held to its own single-width run.
+add_cli_table(tolvex_widths.py ${CLI_EXES} --exe Tolvex-ref=$<TARGET_FILE:Tolvex-ref>)
 # Outputs through links (planted ones refused), and the genome's index
 # files: made again when stale, refused by name when they cannot be.
 add_cli_table(links_and_indexes.py ${CLI_EXES})

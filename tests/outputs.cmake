@@ -4,7 +4,8 @@
 add_cli_table(tolvex_outputs_cases.py ${CLI_EXES})
 
 set(OUTPUTS_DRIVER ${CMAKE_CURRENT_SOURCE_DIR}/outputs/outputs_test.py)
-foreach(name IN ITEMS meme_reads_back meme_named_reads_back sites_agree_with_report report_unchanged html_page logo_files)
+foreach(name IN ITEMS meme_reads_back meme_named_reads_back sites_agree_with_report report_unchanged html_page html_page_layout
+                  logo_files)
   add_test(NAME outputs.${name}
            COMMAND ${Python3_EXECUTABLE} ${OUTPUTS_DRIVER} ${name} --tolvex $<TARGET_FILE:Tolvex>)
   set_tests_properties(outputs.${name} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)

@@ -132,7 +132,17 @@ static void setThreshold(Input *in, FILE *out, const double *bglog) {
     pm += p * p;
     in->pseudo[b] = p * in->pseudoSum;
   }
-  if (!(pm > 0 && pm <= 1 + kPmRounding)) errorExit("%s", kBgFormatMessage);
+  if (!(pm > 0 && pm <= 1 + kPmRounding))
+    errorExit("%s", bgFormatText(in->bgSource == kBgFromModelFile ? in->bgFreqFileName : nullptr).c_str());
+  writeThreshold(in, out, bglog);
+}
+
+void writeThreshold(Input *in, FILE *out, const double *bglog) {
+  double pm = 0;
+  for (int b = 0; b < 4; b++) {
+    double p = exp(bglog[b]);
+    pm += p * p;
+  }
   double q = pm < 1 ? pm : 1;
   in->minMatch = (int)ceil(in->width * q + 3 * pow(in->width * q * (1 - q), 0.5));
   fprintf(out, "Pm %.4f\t", pm);
@@ -178,9 +188,9 @@ void readInputFiles(Input *in, InputFiles *files, FILE *out, double *bglog, Seq 
   if (files->bgFreqFile) {
     in->bgOrder = 3;
     in->bgSource = kBgFromModelFile;
-    readBgFreq(files->bgFreqFile, bglog);
+    readBgFreq(files->bgFreqFile, bglog, in->bgFreqFileName);
     files->bgFreqFile = nullptr;
-    if (!usableModel(bglog)) errorExit("%s", kBgFormatMessage);
+    if (!usableModel(bglog)) errorExit("%s", bgFormatText(in->bgFreqFileName).c_str());
   } else if (files->bgSeqFile) {
     in->bgSource = kBgFromSequenceFile;
     readSeqFile(files->bgSeqFile, 0, nullptr, counts, in, 1);

@@ -36,6 +36,10 @@ struct InputFiles {
 void readInputFiles(Input *in, InputFiles *files, FILE *out, double *bglog, Seq **head,
                     int threads, Seq **held = nullptr);
 
+// For the width in->width: sets minMatch from the order-0 cells of bglog, a
+// model readInputFiles accepted, and writes the threshold line to out.
+void writeThreshold(Input *in, FILE *out, const double *bglog);
+
 // Records a hold-out needs: with fewer, the held-out fifth is too small to
 // count on.
 constexpr int kHoldoutLeast = 100;

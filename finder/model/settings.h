@@ -1,6 +1,7 @@
 // The settings of a run and the limits every stage shares.
 #pragma once
 #include <cstddef>
+#include <vector>
 
 // Motif widths the finder handles: a window packs into one 64-bit word, two
 // bits a base, and every fixed-size table of the stages is sized from the
@@ -17,13 +18,17 @@ constexpr int kRefinePasses = 5;
 // Where the background model of the run came from.
 enum BgSource { kBgFromInput, kBgFromSequenceFile, kBgFromModelFile };
 
+// The E-value below which a motif is significant, unless --evalue says.
+constexpr double kDefaultEvalue = 0.05;
+
 // The settings of one run. Fields without a command-line option are set by
 // the input reader (minMatch, seqNum, bgOrder, bgSource, pseudo, pseudoSum)
 // or computed after the options (scanCut). The files the options name are
 // opened by the command line and handed to the stages that read or write
 // them; only their names are kept here, for messages.
 struct Input {
-  int width;          // motif width W, kMinWidth..kMaxWidth (-w)
+  int width;          // motif width W, kMinWidth..kMaxWidth: the report's search (-w)
+  std::vector<int> widths;  // every width -w names, ascending; one entry for a single width
   int minMatch;       // positions a window must share with a seed
   int seqNum;         // sequences read from the input file
   int topSeq;         // leading sequences whose windows are seeds (-t)
@@ -41,14 +46,20 @@ struct Input {
   int local;          // 1 local mode, 0 job mode (-l)
   int threads;        // worker threads (--threads); 0: one per CPU this process may use
   int scanMode;       // 1: scan the input with the motifs of --scan instead of searching
+  int compareMode;    // 1: compare the motif files of --compare with each other instead of searching
   double scanP;       // sites with a p-value below this are written (--scan-p)
   BgSource bgSource;  // what the background model was made from
   int maskLowercase;  // 1: lower-case letters are read as other letters (--mask-lowercase)
   int keepLetters;    // 1: each sequence keeps its letters as read (the motif statistics)
   int holdout;        // 1: every fifth sequence is held out of the search (--holdout)
   int distinct;       // 1: the extra outputs show the distinct motifs (--distinct)
+  int noDust;         // 1: low-complexity stretches are not masked (--no-dust)
+  double evalue;      // motifs below this E-value are significant (--evalue)
+  int allCandidates;  // 1: the extra outputs list every reported candidate (--all-candidates)
+  int centred;        // 1: the sequences are centred on their summits (--centred, or --peaks)
   int shuffleOrder;   // controls keep the counts of words of this many letters (--shuffle-order)
   int seedGiven;      // 1: --seed was given
+  int reportOnStdout; // 1: -o - puts the report on standard output, the progress lines on standard error
   int seed;           // the random source's first state (--seed, or from the clock)
   int argc;           // the command line, for the extra outputs to name
   char **argv;
@@ -59,6 +70,8 @@ struct Input {
   const char *seqText;          // the input's text when made in memory (--peaks), else null;
                                 // the search splits it in place and then frees it
   size_t seqTextLen;
+  const char *genomeFileName;   // --genome of a --peaks run, else null
+  int peakSize;                 // --size of a --peaks run: window bases, 0 each interval whole
 };
 
 // The one settings record of the program.

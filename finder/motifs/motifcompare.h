@@ -29,11 +29,19 @@ struct MotifMatch {
 };
 
 // The best matches (up to `most`, lowest E-value first; on a tie the earlier
-// known motif) of every query in the database. An empty database gives no
-// matches.
+// known motif) of every query in the database, the queries on up to
+// `threads` threads (the result does not depend on their number). An empty
+// database gives no matches.
 std::vector<std::vector<MotifMatch>> matchMotifs(const std::vector<std::vector<ProbColumn>> &queries,
                                                  const std::vector<MotifMatrix> &known,
-                                                 int most = kMostMatches);
+                                                 int most = kMostMatches, int threads = 1);
+
+// The same by comparing every query with every known motif, one thread: what
+// matchMotifs, which rules out the known motifs that cannot be among the
+// best by a bound on their p-values, is tested against.
+std::vector<std::vector<MotifMatch>> matchMotifsEveryPair(const std::vector<std::vector<ProbColumn>> &queries,
+                                                          const std::vector<MotifMatrix> &known,
+                                                          int most = kMostMatches);
 
 // A known motif's label: "name (id)", or the id alone when it has no other name.
 std::string motifLabel(const MotifMatrix &m);

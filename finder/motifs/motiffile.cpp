@@ -1,5 +1,6 @@
 #include "motiffile.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cmath>
@@ -9,6 +10,7 @@
 #include "blocksource.h"
 #include "memorylimit.h"
 #include "encoding.h"
+#include "motifnames.h"
 
 namespace {
 
@@ -39,19 +41,24 @@ struct Reader {
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
+// The lines of a text whose lines end in "\n", "\r\n" or a lone "\r" (old
+// Mac files), each trimmed; '#' comment lines are left out (no format read
+// here gives them a meaning), their numbers kept for the others.
 std::vector<Line> splitLines(const std::string &text) {
   std::vector<Line> lines;
   size_t start = 0;
   int number = 1;
   while (start < text.size()) {
-    size_t end = text.find('\n', start);
+    size_t end = text.find_first_of("\r\n", start);
     if (end == std::string::npos) end = text.size();
     size_t n = end;
     while (n > start && (isTrimByte((unsigned char)text[n - 1]) || text[n - 1] == ' ')) n--;
     size_t b = start;
     while (b < n && isBlank(text[b])) b++;
-    lines.push_back({text.substr(b, n - b), number++});
+    if (b == n || text[b] != '#') lines.push_back({text.substr(b, n - b), number});
+    number++;
     start = end + 1;
+    if (end < text.size() && text[end] == '\r' && start < text.size() && text[start] == '\n') start++;
   }
   return lines;
 }
@@ -112,10 +119,25 @@ std::vector<ProbColumn> toProbabilities(const std::vector<ProbColumn> &rows, boo
   return p;
 }
 
+std::string shortNumber(double v) {
+  char b[32];
+  snprintf(b, sizeof b, "%g", v);
+  return b;
+}
+
 bool addMotif(Reader &r, int line, MotifMatrix m, const std::vector<ProbColumn> &rows, bool probsOnly) {
   if (rows.empty()) return r.fail(line, "motif " + m.id + " has no matrix rows");
   if (rows.size() > (size_t)kMaxMotifColumns)
     return r.fail(line, "motif " + m.id + " is wider than " + std::to_string(kMaxMotifColumns) + " positions");
+  // A total of 0 has no proportions, and one that overflows (counts near
+  // 1e308) would make every probability 0.
+  for (size_t i = 0; i < rows.size(); i++) {
+    double sum = rows[i][0] + rows[i][1] + rows[i][2] + rows[i][3];
+    if (!(std::isfinite(sum) && sum > 0))
+      return r.fail(line, "motif " + m.id + " position " + std::to_string(i + 1) + " has a total of " +
+                              (std::isfinite(sum) ? shortNumber(sum) : std::string("infinity")) +
+                              ", not a finite number above 0");
+  }
   m.cols = toProbabilities(rows, probsOnly);
   r.out->push_back(std::move(m));
   return true;
@@ -147,6 +169,77 @@ long keyValue(const std::string &s, const char *key) {
   return end == p || v < 0 ? -2 : v;
 }
 
+// The format a line plainly belongs to, where it is not `reading`: a MEME
+// keyword line, a '>' header, a TRANSFAC line code. -1 for any other line.
+int otherFormatLine(const std::string &t, MotifFormat reading) {
+  if (reading != kFormatMeme &&
+      (startsWith(t, "MEME version") || startsWith(t, "MOTIF ") || startsWith(t, "letter-probability matrix")))
+    return kFormatMeme;
+  if (reading != kFormatJaspar && reading != kFormatPfm && reading != kFormatHomer && !t.empty() && t[0] == '>')
+    return kFormatPfm;
+  if (reading != kFormatTransfac) {
+    std::vector<std::string> w = words(t);
+    if (!w.empty() && (w[0] == "AC" || w[0] == "ID" || w[0] == "P0" || w[0] == "PO" || w[0] == "XX" || w[0] == "//"))
+      return kFormatTransfac;
+  }
+  return -1;
+}
+
+std::string otherFormatMessage(const std::string &t, const char *reading) {
+  const char *other = t[0] == '>' ? "a '>' header" : startsWith(t, "MEME") || startsWith(t, "MOTIF") ||
+                                                           startsWith(t, "letter")
+                                                       ? "a MEME line"
+                                                       : "a TRANSFAC line";
+  return std::string(other) + " in a " + reading + " file: a motif file holds one format";
+}
+
+// A JASPAR matrix row: "A [ 3 0 12 ]" (or "A: [ ...").
+bool jasparRow(const std::string &t) {
+  return t.size() > 1 && kBaseCode.code[(unsigned char)t[0]] < 4 && (isBlank(t[1]) || t[1] == '[' || t[1] == ':') &&
+         t.find('[') != std::string::npos;
+}
+
+// A MEME 5 alphabet definition, from its "ALPHABET" line to "END ALPHABET":
+// read when it defines plain DNA, the core letters A, C, G and T with the
+// complements A ~ T and C ~ G; alias and ambiguity lines ("N = ACGT") are
+// passed over.
+bool readAlphabetBlock(Reader &r) {
+  int first = r.cur().number;
+  r.at++;
+  std::string core;
+  int pairs = 0;
+  bool dnaPairs = true;
+  for (; !r.done(); r.at++) {
+    const Line &l = r.cur();
+    if (l.text.empty()) continue;
+    if (startsWith(l.text, "END ALPHABET")) {
+      r.at++;
+      std::string sorted = core;
+      std::sort(sorted.begin(), sorted.end());
+      if (sorted != "ACGT" || pairs != 2 || !dnaPairs)
+        return r.fail(first, "only an alphabet of A, C, G and T with their complements is read");
+      return true;
+    }
+    std::vector<std::string> w = words(l.text);
+    if (std::find(w.begin(), w.end(), "=") != w.end()) continue;  // an alias or an ambiguity code
+    // SYMBOL ["name"] [colour] [~ SYMBOL ["name"] [colour]]
+    char a = (char)toupper((unsigned char)w[0][0]), b = 0;
+    if (w[0].size() != 1) return r.fail(l.number, "an alphabet letter is one character");
+    for (size_t i = 1; i < w.size(); i++)
+      if (w[i] == "~" && i + 1 < w.size() && w[i + 1].size() == 1) b = (char)toupper((unsigned char)w[i + 1][0]);
+    core += a;
+    if (b) {
+      core += b;
+      pairs++;
+      if (!((a == 'A' && b == 'T') || (a == 'T' && b == 'A') || (a == 'C' && b == 'G') || (a == 'G' && b == 'C')))
+        dnaPairs = false;
+    } else {
+      dnaPairs = false;
+    }
+  }
+  return r.fail(first, "an ALPHABET block without its END ALPHABET line");
+}
+
 bool readMeme(Reader &r) {
   const Line &first = r.cur();
   std::string version = first.text.substr(strlen("MEME version"));
@@ -159,9 +252,15 @@ bool readMeme(Reader &r) {
     const Line &l = r.cur();
     if (startsWith(l.text, "ALPHABET")) {
       size_t eq = l.text.find('=');
-      std::vector<std::string> a = words(eq == std::string::npos ? "" : l.text.substr(eq + 1));
+      if (eq == std::string::npos || !words(l.text.substr(strlen("ALPHABET"), eq - strlen("ALPHABET"))).empty()) {
+        if (!readAlphabetBlock(r)) return false;
+        continue;
+      }
+      std::vector<std::string> a = words(l.text.substr(eq + 1));
       if (a.empty() || a[0] != "ACGT") return r.fail(l.number, "only the alphabet ACGT is read");
       r.at++;
+    } else if (otherFormatLine(l.text, kFormatMeme) >= 0) {
+      return r.fail(l.number, otherFormatMessage(l.text, "MEME"));
     } else if (startsWith(l.text, "MOTIF")) {
       std::vector<std::string> ws = words(l.text);
       if (ws[0] != "MOTIF" || ws.size() < 2) return r.fail(l.number, "a MOTIF line needs an id");
@@ -226,6 +325,8 @@ MotifMatrix headerMotif(const std::string &text) {
     size_t at = rest.find(ws[0]) + ws[0].size();
     while (at < rest.size() && isBlank(rest[at])) at++;
     m.name = rest.substr(at);
+    // GimmeMotifs joins the two: ">MA0139.1_MA0139.1.CTCF".
+    if (m.name.empty()) splitJoinedId(m.id, &m.id, &m.name);
   }
   return m;
 }
@@ -236,6 +337,7 @@ int readHeader(Reader &r, const char *format, MotifMatrix *m, int *line) {
   r.skipBlank();
   if (r.done()) return 0;
   const Line &h = r.cur();
+  if (otherFormatLine(h.text, kFormatPfm) >= 0) return r.fail(h.number, otherFormatMessage(h.text, format)), -1;
   if (h.text[0] != '>') return r.fail(h.number, std::string("a ") + format + " record starts with a '>' header"), -1;
   *m = headerMotif(h.text);
   if (m->id.empty()) return r.fail(h.number, "the header needs an id"), -1;
@@ -260,6 +362,7 @@ bool readJaspar(Reader &r) {
                       "motif " + m.id + " needs four rows, A, C, G and T");
       const Line &l = r.cur();
       std::string t = l.text;
+      if (otherFormatLine(t, kFormatJaspar) >= 0) return r.fail(l.number, otherFormatMessage(t, "JASPAR"));
       int b = kBaseCode.code[(unsigned char)t[0]];
       if (b > 3) return r.fail(l.number, "a JASPAR row starts with its base, A, C, G or T");
       if (seen[b]) return r.fail(l.number, std::string("base ") + kLetter[b] + " has a second row");
@@ -310,18 +413,16 @@ double spread(const std::vector<std::vector<double>> &g, bool byRow) {
 // each are the bases' rows (JASPAR's layout); rows of four numbers are
 // positions (GimmeMotifs' layout). A 4 x 4 record is read the way whose
 // positions have the closer totals, positions as rows when they tie.
-bool readPfm(Reader &r) {
-  while (true) {
-    MotifMatrix m;
-    int headerLine;
-    int got = readHeader(r, ".pfm", &m, &headerLine);
-    if (got <= 0) return got == 0;
+bool readPfmMatrix(Reader &r, const MotifMatrix &m, int headerLine) {
+  {
     std::vector<std::vector<double>> g;
     int firstRow = headerLine;
     while (!r.done() && (r.cur().text.empty() || r.cur().text[0] != '>')) {
       const Line &l = r.cur();
       r.at++;
       if (l.text.empty()) continue;
+      if (otherFormatLine(l.text, kFormatPfm) >= 0) return r.fail(l.number, otherFormatMessage(l.text, ".pfm"));
+      if (jasparRow(l.text)) return r.fail(l.number, "a JASPAR row in a .pfm file: a motif file holds one format");
       std::vector<double> v;
       std::string bad;
       if (!numbers(words(l.text), 0, &v, &bad)) return r.fail(l.number, "'" + bad + "' is not a count");
@@ -348,8 +449,40 @@ bool readPfm(Reader &r) {
       for (size_t b = 0; b < 4; b++) c[b] = positionsAsRows ? g[i][b] : g[b][i];
       rows.push_back(c);
     }
-    if (!addMotif(r, headerLine, m, rows, false)) return false;
+    return addMotif(r, headerLine, m, rows, false);
   }
+}
+
+bool readPfm(Reader &r) {
+  while (true) {
+    MotifMatrix m;
+    int headerLine;
+    int got = readHeader(r, ".pfm", &m, &headerLine);
+    if (got <= 0) return got == 0;
+    if (!readPfmMatrix(r, m, headerLine)) return false;
+  }
+}
+
+// The id of a matrix written without a header: its file's name, without
+// folders and extensions of a letter or more (MA0139.1.pfm gives MA0139.1).
+std::string idFromFileName(const char *file) {
+  std::string s = file;
+  s = s.substr(s.find_last_of('/') == std::string::npos ? 0 : s.find_last_of('/') + 1);
+  for (const char *ext : {".gz", ".pfm", ".txt", ".jaspar", ".cm", ".pcm"})
+    if (s.size() > strlen(ext) && s.compare(s.size() - strlen(ext), strlen(ext), ext) == 0)
+      s.erase(s.size() - strlen(ext));
+  return s.empty() || s == "-" ? "motif1" : s;
+}
+
+// A single .pfm matrix without a '>' header (JASPAR's download of one
+// matrix): the rows, then nothing else.
+bool readHeaderlessPfm(Reader &r) {
+  MotifMatrix m;
+  m.id = idFromFileName(r.file);
+  int first = r.cur().number;
+  if (!readPfmMatrix(r, m, first)) return false;
+  if (!r.done()) return r.fail(r.cur().number, "a '>' header after a matrix without one");
+  return true;
 }
 
 // TRANSFAC: two-letter line codes; AC and ID name the record, NA its factor,
@@ -358,18 +491,20 @@ bool readPfm(Reader &r) {
 // file's own heading.
 bool readTransfac(Reader &r) {
   MotifMatrix m;
-  std::string ac, id, na;
+  std::string ac, id, na, de;
   std::vector<ProbColumn> rows;
   bool matrix = false;
   int recordLine = 0;
   auto finish = [&](int line) {
     if (ac.empty() && id.empty() && !matrix) return true;
-    m.id = !ac.empty() ? ac : id;
-    m.name = !na.empty() ? na : !ac.empty() ? id : "";
+    // A record without AC or ID (a peer's output) is named by its
+    // description, else by its number in the file: never an empty id.
+    m.id = !ac.empty() ? ac : !id.empty() ? id : !de.empty() ? de : "motif" + std::to_string(r.out->size() + 1);
+    m.name = !na.empty() ? na : !ac.empty() && id != ac ? id : "";
     if (!matrix) return r.fail(line, "record " + m.id + " has no P0 matrix");
     bool ok = addMotif(r, recordLine, m, rows, false);
     m = MotifMatrix();
-    ac.clear(), id.clear(), na.clear(), rows.clear();
+    ac.clear(), id.clear(), na.clear(), de.clear(), rows.clear();
     matrix = false;
     return ok;
   };
@@ -386,6 +521,11 @@ bool readTransfac(Reader &r) {
       ac = ws[1];
     } else if (code == "ID" && ws.size() > 1) {
       id = ws[1];
+    } else if (code == "DE" && ws.size() > 1) {
+      de = ws[1];
+    } else if (otherFormatLine(l.text, kFormatTransfac) >= 0 || jasparRow(l.text)) {
+      return r.fail(l.number, jasparRow(l.text) ? "a JASPAR row in a TRANSFAC file: a motif file holds one format"
+                                                : otherFormatMessage(l.text, "TRANSFAC"));
     } else if (code == "NA" && ws.size() > 1) {
       na = l.text.substr(2);
       na.erase(0, na.find_first_not_of(" \t"));
@@ -420,33 +560,54 @@ bool readTransfac(Reader &r) {
   return finish(r.lines.empty() ? 1 : r.lines.back().number);
 }
 
+// A HOMER header's fields: split at tabs, or at blanks where a header was
+// written without tabs.
+std::vector<std::string> homerFields(const std::string &t) {
+  if (t.find('\t') == std::string::npos) return words(t.substr(1));
+  std::vector<std::string> fields;
+  size_t start = 1;
+  while (true) {
+    size_t tab = t.find('\t', start);
+    fields.push_back(t.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
+    if (tab == std::string::npos) break;
+    start = tab + 1;
+  }
+  return fields;
+}
+
+bool isConsensus(const std::string &w) {
+  if (w.empty()) return false;
+  for (char c : w)
+    if (!strchr("ACGTRYSWKMBDHVN", toupper((unsigned char)c))) return false;
+  return true;
+}
+
 // HOMER: ">consensus<TAB>name<TAB>log-odds threshold...", then rows of four
-// probabilities. The name is the motif's id.
+// probabilities. The name field is the motif's id, its factor the name.
 bool readHomer(Reader &r) {
   while (true) {
     r.skipBlank();
     if (r.done()) return true;
     const Line &h = r.cur();
+    if (otherFormatLine(h.text, kFormatHomer) >= 0) return r.fail(h.number, otherFormatMessage(h.text, "HOMER"));
     if (h.text[0] != '>') return r.fail(h.number, "a HOMER motif starts with a '>' header");
-    std::vector<std::string> fields;
-    size_t start = 1;
-    while (true) {
-      size_t tab = h.text.find('\t', start);
-      fields.push_back(h.text.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
-      if (tab == std::string::npos) break;
-      start = tab + 1;
-    }
+    std::vector<std::string> fields = homerFields(h.text);
     double threshold;
-    if (fields.size() < 3 || fields[1].empty() || !number(fields[2], &threshold))
+    if (fields.size() < 3 || fields[1].empty())
       return r.fail(h.number, "a HOMER header holds the consensus, the name and the threshold, tab-separated");
+    if (!number(fields[2], &threshold))
+      return r.fail(h.number, "the HOMER threshold field '" + fields[2] + "' is not a number");
     MotifMatrix m;
     m.id = fields[1];
+    m.name = homerShortName(fields[1]);
+    if (m.name == m.id) m.name.clear();
     r.at++;
     std::vector<ProbColumn> rows;
     while (!r.done() && (r.cur().text.empty() || r.cur().text[0] != '>')) {
       const Line &l = r.cur();
       r.at++;
       if (l.text.empty()) continue;
+      if (otherFormatLine(l.text, kFormatHomer) >= 0) return r.fail(l.number, otherFormatMessage(l.text, "HOMER"));
       ProbColumn c;
       if (!probabilityRow(r, l, &c)) return false;
       rows.push_back(c);
@@ -455,14 +616,24 @@ bool readHomer(Reader &r) {
   }
 }
 
-bool isHomerHeader(const std::string &t) {
-  size_t a = t.find('\t');
-  if (a == std::string::npos) return false;
-  size_t b = t.find('\t', a + 1);
-  std::string third = t.substr(b == std::string::npos ? t.size() : b + 1);
-  third = third.substr(0, third.find('\t'));
-  double v;
-  return b != std::string::npos && number(third, &v);
+// A HOMER header: a consensus, then a name and a threshold field, at tabs;
+// a header with blanks in place of tabs is one when its first row holds
+// probabilities (a .pfm's rows hold counts).
+bool isHomerHeader(const std::string &t, const std::string &row) {
+  std::vector<std::string> fields = homerFields(t);
+  if (fields.size() < 3 || !isConsensus(fields[0])) return false;
+  if (t.find('\t') != std::string::npos) return true;
+  std::vector<double> v;
+  std::string bad;
+  if (!numbers(words(row), 0, &v, &bad) || v.size() != 4) return false;
+  return std::fabs(v[0] + v[1] + v[2] + v[3] - 1) <= kProbabilityTolerance;
+}
+
+// A NUL byte is in no text file: the file is refused at once, not read on.
+std::string nulMessage(const char *name, const std::string &text, size_t at) {
+  size_t line = 1 + (size_t)std::count(text.begin(), text.begin() + (long)at, '\n');
+  return "Motif file " + std::string(name) + " line " + std::to_string(line) +
+         ": a NUL byte, not text: this is not a motif file.";
 }
 
 }  // namespace
@@ -471,7 +642,15 @@ bool parseMotifText(const std::string &text, const char *name, std::vector<Motif
                     std::string *error, MotifFormat *format) {
   Reader r;
   r.file = name;
-  r.lines = splitLines(text);
+  size_t nul = text.find('\0');
+  if (nul != std::string::npos) {
+    *error = nulMessage(name, text, nul);
+    out->clear();
+    return false;
+  }
+  // A byte-order mark (editors on Windows write one) is passed over.
+  bool bom = text.compare(0, 3, "\xef\xbb\xbf") == 0;
+  r.lines = splitLines(bom ? text.substr(3) : text);
   r.out = out;
   out->clear();
   r.skipBlank();
@@ -492,7 +671,7 @@ bool parseMotifText(const std::string &text, const char *name, std::vector<Motif
     size_t next = r.at + 1;
     while (next < r.lines.size() && r.lines[next].text.empty()) next++;
     const std::string row = next < r.lines.size() ? r.lines[next].text : "";
-    if (isHomerHeader(t)) {
+    if (isHomerHeader(t, row)) {
       f = kFormatHomer;
       ok = readHomer(r);
     } else if (!row.empty() && kBaseCode.code[(unsigned char)row[0]] < 4) {
@@ -502,6 +681,9 @@ bool parseMotifText(const std::string &text, const char *name, std::vector<Motif
       f = kFormatPfm;
       ok = readPfm(r);
     }
+  } else if (isdigit((unsigned char)t[0]) || t[0] == '.') {
+    f = kFormatPfm;
+    ok = readHeaderlessPfm(r);
   } else if (transfac && (t.size() == 2 || isBlank(t[2]) || startsWith(t, "//"))) {
     f = kFormatTransfac;
     ok = readTransfac(r);
@@ -535,6 +717,13 @@ bool readMotifFile(const char *name, std::vector<MotifMatrix> *out, std::string 
   // a run may take.
   const uint64_t most = memoryLimit() / 2;
   while ((n = fread(buf, 1, sizeof buf, f)) > 0) {
+    // Stopped at the first NUL: /dev/zero, a binary file.
+    if (memchr(buf, '\0', n)) {
+      text.append(buf, n);
+      fclose(f);
+      *error = nulMessage(name, text, text.find('\0'));
+      return false;
+    }
     text.append(buf, n);
     if (text.size() >= most) {
       fclose(f);

@@ -55,6 +55,28 @@ static void passTable(const ScanSet &set, size_t first, size_t count, bool secon
 
 ScanSet makeScanSet(const std::vector<MotifMatrix> &motifs, const std::array<double, 4> &f, double pmax,
                     int threads) {
+  ScanSet set = makeScanMatrices(motifs, f, pmax, threads);
+  buildScanTables(&set, threads);
+  return set;
+}
+
+size_t scanSetBytes(const ScanSet &set) {
+  size_t bytes = set.threshold.capacity() * sizeof(int32_t);
+  for (const ScoreMatrix &m : set.mats)
+    bytes += sizeof m + m.llr.capacity() * sizeof m.llr[0] + m.steps.capacity() * sizeof m.steps[0] +
+             m.suffixMax.capacity() * sizeof(int32_t) + m.tail.capacity() * sizeof(double);
+  size_t groups = (set.mats.size() + kGroup - 1) / kGroup;
+  return bytes + groups * 2 * kPrefixWords * sizeof(uint64_t);
+}
+
+void appendScanMatrices(ScanSet *set, ScanSet &&more) {
+  for (ScoreMatrix &m : more.mats) set->mats.push_back(std::move(m));
+  set->threshold.insert(set->threshold.end(), more.threshold.begin(), more.threshold.end());
+  set->maxWidth = std::max(set->maxWidth, more.maxWidth);
+}
+
+ScanSet makeScanMatrices(const std::vector<MotifMatrix> &motifs, const std::array<double, 4> &f, double pmax,
+                         int threads) {
   ScanSet set;
   set.mats.resize(2 * motifs.size());
   parallelFor((int)set.mats.size(), threads, [&](int j) {
@@ -63,6 +85,11 @@ ScanSet makeScanSet(const std::vector<MotifMatrix> &motifs, const std::array<dou
   });
   for (const MotifMatrix &m : motifs) set.maxWidth = std::max(set.maxWidth, (int)m.cols.size());
   for (const ScoreMatrix &m : set.mats) set.threshold.push_back(stepsThreshold(m, pmax));
+  return set;
+}
+
+void buildScanTables(ScanSet *s, int threads) {
+  ScanSet &set = *s;
   size_t groups = (set.mats.size() + kGroup - 1) / kGroup;
   set.firstHalf.assign(groups, std::vector<uint64_t>(kPrefixWords, 0));
   set.secondHalf.assign(groups, std::vector<uint64_t>(kPrefixWords, 0));
@@ -75,7 +102,6 @@ ScanSet makeScanSet(const std::vector<MotifMatrix> &motifs, const std::array<dou
     std::vector<uint64_t> &table = second ? set.secondHalf[g] : set.firstHalf[g];
     passTable(set, first, std::min<size_t>(kGroup, set.mats.size() - first), second, x0, x0 + slice, table.data());
   });
-  return set;
 }
 
 // The full score of matrix j at codes, or -1 when a letter other than ACGT
@@ -95,6 +121,17 @@ void scanCodes(const ScanSet &set, const uint8_t *codes, int64_t n, int64_t star
                std::vector<ScanHit> *hits) {
   size_t before = hits->size();
   starts = std::min(starts, n);
+  if (set.firstHalf.empty() && !set.mats.empty()) {  // no tables: every window in full
+    for (int64_t i = 0; i < starts; i++) {
+      if (codes[i] > 3) continue;
+      for (size_t j = 0; j < set.mats.size(); j++) {
+        if (i + set.mats[j].width > n) continue;
+        int32_t s = fullSteps(set, j, codes + i);
+        if (s >= 0) hits->push_back({i, (int32_t)j, s});
+      }
+    }
+    return;
+  }
   for (size_t g = 0; g < set.firstHalf.size(); g++) {
     const uint64_t *ta = set.firstHalf[g].data(), *tb = set.secondHalf[g].data();
     size_t first = kGroup * g, count = std::min<size_t>(kGroup, set.mats.size() - first);

@@ -27,9 +27,23 @@ struct ScanSet {
 };
 
 // The matrices of the motifs under background f, and their thresholds for
-// sites with a p-value below pmax, made on up to `threads` threads.
+// sites with a p-value below pmax, made on up to `threads` threads, with
+// their lookup tables.
 ScanSet makeScanSet(const std::vector<MotifMatrix> &motifs, const std::array<double, 4> &f, double pmax,
                     int threads = 1);
+
+// The same without the lookup tables: scanCodes then scores every window
+// in full, which costs less than the tables (256 KiB and about 5 ms a
+// group of kGroup matrices) on a few thousand bases.
+ScanSet makeScanMatrices(const std::vector<MotifMatrix> &motifs, const std::array<double, 4> &f, double pmax,
+                         int threads = 1);
+void buildScanTables(ScanSet *set, int threads = 1);
+
+// Bytes a set's matrices take, and its tables once built.
+size_t scanSetBytes(const ScanSet &set);
+
+// Appends the matrices of `more` (made for the motifs after those of set).
+void appendScanMatrices(ScanSet *set, ScanSet &&more);
 
 struct ScanHit {
   int64_t start;   // window start, from the beginning of the codes scanned

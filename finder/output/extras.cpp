@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "cmdline.h"
 #include "columns.h"
 #include "fatal.h"
 #include "html.h"
@@ -18,8 +19,16 @@
 
 bool makeLogoDir(const char *dir) {
   struct stat st;
-  return *dir != '\0' && (mkdir(dir, 0777) == 0 || errno == EEXIST) && stat(dir, &st) == 0 &&
-         S_ISDIR(st.st_mode) && access(dir, W_OK | X_OK) == 0;
+  if (*dir == '\0') {
+    errno = ENOENT;
+    return false;
+  }
+  if ((mkdir(dir, 0777) != 0 && errno != EEXIST) || stat(dir, &st) != 0) return false;
+  if (!S_ISDIR(st.st_mode)) {
+    errno = ENOTDIR;
+    return false;
+  }
+  return access(dir, W_OK | X_OK) == 0;
 }
 
 std::string logoFileName(const char *dir, int rank, bool reverse) {
@@ -35,7 +44,7 @@ static void writeLogoFile(StagedOutput &s, const std::string &path,
   if (!openStaged(&s, path.c_str())) {
     if (errno == ENOMEM) outOfMemory();
     if (isPlantedLink(path.c_str())) errorExit("%s", plantedLinkMessage(path.c_str()).c_str());
-    errorExit("Can't open logo file %s.", path.c_str());
+    errorExit("Can't open logo file %s.\n%s", path.c_str(), openFailure(path.c_str(), errno).c_str());
   }
   std::string svg = logoSvg(p, sites, true, desc);
   fwrite(svg.data(), 1, svg.size(), s.f);
@@ -49,7 +58,7 @@ bool wantsStats(const ExtraOutputs &x, const Input *in) {
 
 void writeExtraOutputs(ExtraOutputs &x, const Input *in, const std::vector<Motif *> &shown,
                        const RunStats *stats, const Seq *seqs, const double *bglog,
-                       const KnownMatches *known) {
+                       const KnownMatches *known, const RunNotes *notes) {
   if (x.meme.f) {
     writeMeme(x.meme.f, in, shown, stats, bglog, known);
     finish(x.meme, "MEME motif file");
@@ -63,11 +72,11 @@ void writeExtraOutputs(ExtraOutputs &x, const Input *in, const std::vector<Motif
     finish(x.sitesBed, "site BED file");
   }
   if (x.html.f) {
-    writeHtml(x.html.f, in, shown, stats, seqs, bglog, known);
+    writeHtml(x.html.f, in, shown, stats, seqs, bglog, known, notes);
     finish(x.html, "HTML report");
   }
   if (x.summary.f && stats) {
-    writeSummary(x.summary.f, in, *stats, known);
+    writeSummary(x.summary.f, in, *stats, known, notes);
     finish(x.summary, "summary table");
   }
   if (x.logoDir) {
@@ -96,5 +105,7 @@ void commitExtraOutputs(ExtraOutputs &x) {
   commit(x.sitesBed, "site BED file");
   commit(x.fasta, "FASTA file");
   commit(x.scanBed, "BED file");
+  commit(x.enrichTsv, "enrichment table");
+  commit(x.scanSummary, "scan summary");
   for (StagedOutput &s : x.logos) commit(s, "logo file " + s.target);
 }

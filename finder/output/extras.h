@@ -8,6 +8,7 @@
 
 #include "bedfile.h"
 #include "knownmatches.h"
+#include "motifnotes.h"
 #include "motifstats.h"
 #include "stagedoutput.h"
 
@@ -24,6 +25,8 @@ struct ExtraOutputs {
   std::vector<StagedOutput> logos;
   StagedOutput fasta;             // --write-fasta: written when the input is made
   StagedOutput sitesBed;          // --sites-bed
+  StagedOutput enrichTsv;         // --enrich-tsv
+  StagedOutput scanSummary;       // --scan-summary (scan mode)
   // With --peaks: the genome window of each sequence, in input order (empty
   // otherwise), for the sites' genome coordinates.
   std::vector<GenomeSpan> spans;
@@ -31,7 +34,7 @@ struct ExtraOutputs {
 
 // The files of the extra outputs (the logos aside).
 inline std::vector<StagedOutput *> extraFiles(ExtraOutputs &x) {
-  return {&x.meme, &x.sites, &x.html, &x.summary, &x.sitesBed, &x.fasta, &x.scanBed};
+  return {&x.meme, &x.sites, &x.html, &x.summary, &x.sitesBed, &x.fasta, &x.scanBed, &x.enrichTsv, &x.scanSummary};
 }
 
 // Whether an output asked for shows the motifs' significance (the MEME
@@ -41,7 +44,7 @@ bool wantsStats(const ExtraOutputs &x, const Input *in);
 
 // --logos: creates the directory when missing (now, like an output file, so
 // that a bad directory is refused before the search runs) and checks that
-// files can be made in it. False when it cannot be used. The files of the
+// files can be made in it. False, with errno set, when it cannot be used. The files of the
 // other extra outputs are opened by the option parser with the report's.
 bool makeLogoDir(const char *dir);
 
@@ -57,7 +60,7 @@ std::string logoFileName(const char *dir, int rank, bool reverse);
 // run through errorExit, every old file as it was.
 void writeExtraOutputs(ExtraOutputs &x, const Input *in, const std::vector<Motif *> &shown,
                        const RunStats *stats, const Seq *seqs, const double *bglog,
-                       const KnownMatches *known = nullptr);
+                       const KnownMatches *known = nullptr, const RunNotes *notes = nullptr);
 
 // Puts the written outputs in place, together, once the run is complete. A
 // rename that fails ends the run through errorExit.

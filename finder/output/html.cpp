@@ -7,6 +7,7 @@
 #include "columns.h"
 #include "knownmatches.h"
 #include "logo.h"
+#include "motifnotes.h"
 #include "provenance.h"
 #include "report.h"
 #include "textbuf.h"
@@ -20,10 +21,19 @@ static const char kStyle[] =
     "table.probs td,table.probs th{text-align:right;font-family:monospace}"
     "table.settings th{font-weight:normal;color:#555}"
     "section.motif{border-top:2px solid #ccc;margin-top:1.5em}"
-    "figure{display:inline-block;margin:0 2em 0 0}"
+    "figure{display:inline-block;vertical-align:top;max-width:100%;margin:0 2em .5em 0}"
+    // A wide logo (a long motif, or one aligned with a known motif) shrinks
+    // to the page instead of running off it; its viewBox keeps its shape.
+    "figure svg.logo{display:block;max-width:100%;height:auto}"
+    "figcaption{font-size:90%;color:#555;margin-bottom:2px}"
+    "div.aligned{margin:.5em 0 1em}"
+    "div.aligned p{margin:.2em 0}"
+    ".evalue{white-space:nowrap}"
     ".con{font-family:monospace}"
     "table.distinct td{vertical-align:middle}"
     "table.distinct svg.logo{height:60px;width:auto}"
+    "table.enriched td{vertical-align:middle}"
+    "table.enriched svg.logo{height:60px;width:auto}"
     ".legend svg{vertical-align:middle;margin:0 .3em 0 1em}";
 
 static void settings(std::string &s, const Input *in, size_t reported, const double *bglog) {
@@ -35,8 +45,15 @@ static void settings(std::string &s, const Input *in, size_t reported, const dou
   appendf(s, "<tr><th>Program</th><td>%s</td></tr>\n", htmlEscape(p.version.c_str()).c_str());
   appendf(s, "<tr><th>Command line</th><td class=\"con\">%s</td></tr>\n", htmlEscape(p.command.c_str()).c_str());
   appendf(s, "<tr><th>Random seed</th><td>%s</td></tr>\n", htmlEscape(p.seed.c_str()).c_str());
-  appendf(s, "<tr><th>Input file</th><td>%s</td></tr>\n",
+  appendf(s, "<tr><th>%s</th><td>%s</td></tr>\n", in->genomeFileName ? "Peak file" : "Input file",
       htmlEscape(in->seqFileName ? in->seqFileName : "").c_str());
+  if (in->genomeFileName) {
+    appendf(s, "<tr><th>Genome</th><td>%s</td></tr>\n", htmlEscape(in->genomeFileName).c_str());
+    if (in->peakSize > 0)
+      appendf(s, "<tr><th>Window (--size)</th><td>%d bases around each summit</td></tr>\n", in->peakSize);
+    else
+      s += "<tr><th>Window (--size)</th><td>0: each peak's interval whole</td></tr>\n";
+  }
   appendf(s, "<tr><th>Sequences read</th><td>%d</td></tr>\n", in->seqNum);
   appendf(s, "<tr><th>Motif width</th><td>%d</td></tr>\n", in->width);
   appendf(s, "<tr><th>Top sequences (seeds)</th><td>%d</td></tr>\n", in->topSeq);
@@ -72,7 +89,7 @@ static void probTable(std::string &s, Motif *m, const Input *in) {
 // forward sites above the line, reverse-strand sites below it.
 static void siteMap(std::string &s, const Motif *m, int width, int longest) {
   s += "<table class=\"map\">\n<tr><th>Sequence</th><th>Length</th>"
-       "<th>Sites (above the line: + strand; below: &minus; strand)</th></tr>\n";
+       "<th>Sites (above the line: forward strand; below: reverse strand)</th></tr>\n";
   double scale = kMapWidth / (longest > 0 ? longest : 1);
   double siteW = width * scale < 2 ? 2 : width * scale;
   for (const Align *a = m->head; a;) {
@@ -86,9 +103,9 @@ static void siteMap(std::string &s, const Motif *m, int width, int longest) {
       bool fwd;
       int start = siteStart(a, width, &fwd);
       appendf(s, "<rect class=\"site %s\" x=\"%.3f\" y=\"%d\" width=\"%.3f\" height=\"10\" fill=\"%s\">"
-             "<title>%s %c %d</title></rect>",
+             "<title>%s: %s strand, from base %d</title></rect>",
           fwd ? "fwd" : "rev", (start - 1) * scale, fwd ? 3 : 15, siteW, fwd ? "#255c99" : "#d62839",
-          name.c_str(), fwd ? '+' : '-', start);
+          name.c_str(), fwd ? "forward" : "reverse", start);
     }
     s += "</svg></td></tr>\n";
   }
@@ -99,25 +116,30 @@ static void siteMap(std::string &s, const Motif *m, int width, int longest) {
 static void legend(std::string &s) {
   s += "<p class=\"legend\">Site maps:"
        "<svg width=\"14\" height=\"10\"><rect width=\"14\" height=\"10\" fill=\"#255c99\"/></svg>"
-       "a site on the + strand (above the line)"
+       "a site on the forward strand (above the line)"
        "<svg width=\"14\" height=\"10\"><rect width=\"14\" height=\"10\" fill=\"#d62839\"/></svg>"
-       "a site on the &minus; strand (below the line)</p>\n";
+       "a site on the reverse strand (below the line)</p>\n";
 }
 
 // One row per distinct motif, the most significant first: its
 // representative's logo and numbers, and the report ranks of its members.
-static void distinctTable(std::string &s, const Input *in, const RunStats &st, const KnownMatches *known) {
+static void distinctTable(std::string &s, const Input *in, const RunStats &st, const KnownMatches *known,
+                          const RunNotes *notes) {
   s += "<h2>Distinct motifs</h2>\n";
-  appendf(s, "<p>Every candidate motif was counted in %s against %s: a sequence has a site when its best "
-         "window on either strand scores at least the motif's lowest reported site. E is the one-sided "
-         "Fisher exact p-value times the %zu candidates. Candidates alike (mean column correlation "
-         "0.8 or more at their best alignment, either strand) form one distinct motif, represented by "
-         "its most significant member.</p>\n",
+  // One sentence for the reader of the page; how the counts are made is
+  // told in the manual page and the method's notes.
+  appendf(s, "<p class=\"explain\">Each row is one motif (similar candidates merged), with how many of %s "
+         "hold a site of it against how many of %s; its E-value is the number of the %zu candidates "
+         "expected to show so large a difference by chance, so the smaller the E-value, the stronger "
+         "the motif.</p>\n",
       htmlEscape(st.positivesText.c_str()).c_str(), htmlEscape(st.controlsText.c_str()).c_str(),
       st.cands.size());
   s += "<table class=\"distinct\">\n<tr><th>#</th><th>Logo</th><th>Consensus</th><th>E-value</th>"
        "<th>Sequences with a site</th><th>Controls with a site</th><th>Members (report ranks)</th>";
-  s += known ? "<th>Best known match</th></tr>\n" : "</tr>\n";
+  if (known) s += "<th>Best known match</th>";
+  if (notes && notes->enrich) s += "<th>Enriched known motif</th>";
+  if (notes && notes->centred) s += "<th>Best sites around the centre</th><th>Centrality</th>";
+  s += "</tr>\n";
   for (int i : st.byE) {
     const MotifStats &r = st.cands[(size_t)i];
     if (!r.representative) continue;
@@ -138,16 +160,24 @@ static void distinctTable(std::string &s, const Input *in, const RunStats &st, c
     if (known) {
       const std::vector<MotifMatch> &found = matchesOf(*known, r.motif);
       std::string match = found.empty() ? "none" : motifLabel((*known->known)[(size_t)found[0].target]);
-      if (!found.empty()) appendf(match, ", E %.3g", found[0].evalue);
-      s += "<td>" + htmlEscape(match.c_str()) + "</td>";
+      s += "<td>" + htmlEscape(match.c_str());
+      if (!found.empty()) appendf(s, ", <span class=\"evalue\">E %.3g</span>", found[0].evalue);
+      s += "</td>";
     }
+    const MotifNote *note = noteOf(notes, r.motif);
+    if (notes && notes->enrich)
+      s += "<td class=\"enriched-match\">" +
+           htmlEscape(note && !note->enrichedMatch.empty() ? note->enrichedMatch.c_str() : "none") + "</td>";
+    if (notes && notes->centred)
+      s += "<td>" + (note ? note->plot : std::string()) + "</td><td class=\"centrality\">" +
+           (note && note->centred ? "p " + scientific(note->centralityLog10p) : std::string("NA")) + "</td>";
     s += "</tr>\n";
   }
   s += "</table>\n";
 }
 
 void writeHtml(FILE *f, const Input *in, const std::vector<Motif *> &shown, const RunStats *stats,
-               const Seq *seqs, const double *bglog, const KnownMatches *known) {
+               const Seq *seqs, const double *bglog, const KnownMatches *known, const RunNotes *notes) {
   int longest = 0;
   for (const Seq *q = seqs; q; q = q->next)
     if (q->len > longest) longest = q->len;
@@ -156,7 +186,8 @@ void writeHtml(FILE *f, const Input *in, const std::vector<Motif *> &shown, cons
        "<title>Tolvex motifs</title>\n<style>";
   s += kStyle;
   s += "</style>\n</head>\n<body>\n<h1>Tolvex motifs</h1>\n";
-  if (stats) distinctTable(s, in, *stats, known);
+  if (stats) distinctTable(s, in, *stats, known, notes);
+  if (notes) s += notes->enrichSection;
   settings(s, in, shown.size(), bglog);
   if (in->distinct && stats)
     s += "<p>The motifs below are the distinct motifs, the most significant first.</p>\n";
@@ -175,9 +206,13 @@ void writeHtml(FILE *f, const Input *in, const std::vector<Motif *> &shown, cons
           scientific(st->log10E).c_str(), st->reportRank, st->group,
           st->representative ? " (its representative)" : "");
     std::vector<std::array<double, 4>> p = columnProbs(m, in, true);
-    s += "<figure>\n" + logoSvg(p, m->siteNum, false) + "<figcaption>Forward strand</figcaption></figure>\n";
-    s += "<figure>\n" + logoSvg(reverseComplement(p), m->siteNum, false) +
-         "<figcaption>Reverse complement</figcaption></figure>\n";
+    s += "<figure>\n<figcaption>Forward strand</figcaption>\n" + logoSvg(p, m->siteNum, false) + "</figure>\n";
+    s += "<figure>\n<figcaption>Reverse complement</figcaption>\n" + logoSvg(reverseComplement(p), m->siteNum, false) +
+         "</figure>\n";
+    if (const MotifNote *note = noteOf(notes, m))
+      if (note->centred)
+        s += "<figure>\n<figcaption>Best sites around the centre: centrality p " +
+             scientific(note->centralityLog10p) + "</figcaption>\n" + note->plot + "</figure>\n";
     if (known) s += knownMatchesHtml(*known, m, p, m->siteNum);
     probTable(s, m, in);
     s += "<h3>Sites</h3>\n";

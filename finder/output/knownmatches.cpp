@@ -46,9 +46,10 @@ std::string knownMatchesHtml(const KnownMatches &k, const Motif *motif, const st
        "<th>Similarity</th><th>Strand</th><th>Columns in common</th></tr>\n";
   for (const MotifMatch &m : found) {
     const MotifMatrix &t = (*k.known)[(size_t)m.target];
-    appendf(s, "<tr><td>%s</td><td>%s</td><td>%.3g</td><td>%.3g</td><td>%.3f</td><td>%c</td><td>%d</td></tr>\n",
+    appendf(s, "<tr><td>%s</td><td>%s</td><td class=\"evalue\">%.3g</td><td class=\"evalue\">%.3g</td>"
+            "<td>%.3f</td><td>%s</td><td>%d</td></tr>\n",
             htmlEscape((t.name.empty() ? t.id : t.name).c_str()).c_str(), htmlEscape(t.id.c_str()).c_str(),
-            m.evalue, m.pvalue, m.similarity, m.reverse ? '-' : '+', m.overlap);
+            m.evalue, m.pvalue, m.similarity, m.reverse ? "reverse" : "forward", m.overlap);
   }
   s += "</table>\n";
   for (const MotifMatch &m : found) {
@@ -56,11 +57,15 @@ std::string knownMatchesHtml(const KnownMatches &k, const Motif *motif, const st
     std::vector<ProbColumn> target = m.reverse ? reverseColumns(t.cols) : t.cols;
     int targetShift = std::max(0, -m.offset), queryShift = targetShift + m.offset;
     int width = std::max(queryShift + (int)query.size(), targetShift + (int)target.size());
-    appendf(s, "<figure class=\"aligned\">\n<figcaption>%s, %s strand: E %.3g</figcaption>\n",
+    // Each logo under its own caption, both on one grid of columns, so the
+    // columns matched stand one above the other.
+    appendf(s, "<div class=\"aligned\">\n<p>%s, %s strand: <span class=\"evalue\">E %.3g</span></p>\n",
             htmlEscape(motifLabel(t).c_str()).c_str(), m.reverse ? "reverse" : "forward", m.evalue);
-    s += logoSvg(onGrid(query, queryShift, width), sites, false);
-    s += logoSvg(onGrid(target, targetShift, width), kKnownLogoSites, false);
-    s += "</figure>\n";
+    s += "<figure class=\"found\">\n<figcaption>found motif</figcaption>\n" +
+         logoSvg(onGrid(query, queryShift, width), sites, false) + "</figure><br>\n";
+    s += "<figure class=\"database\">\n<figcaption>database motif</figcaption>\n" +
+         logoSvg(onGrid(target, targetShift, width), kKnownLogoSites, false) + "</figure>\n";
+    s += "</div>\n";
   }
   return s + "</div>\n";
 }

@@ -28,8 +28,9 @@ const std::vector<MotifMatch> &matchesOf(const KnownMatches &k, const Motif *m);
 std::string knownAltName(const KnownMatches &k, const Motif *m);
 
 // One <div> with motif m's matches: a table of name, id, E-value, p-value,
-// similarity and strand, and for each match the motif's logo and the known
-// motif's (on the strand matched) drawn to one column grid. Empty when
-// --known was not given.
+// similarity and strand (forward or reverse), and for each match the found
+// motif's logo above the database motif's (on the strand matched), each
+// under its caption, drawn to one column grid. Empty when --known was not
+// given.
 std::string knownMatchesHtml(const KnownMatches &k, const Motif *m, const std::vector<ProbColumn> &query,
                              int sites);

@@ -7,6 +7,7 @@
 
 #include "encoding.h"
 #include "provenance.h"
+#include "seqplace.h"
 #include "textbuf.h"
 
 double siteLlr(const Align *a, const Motif *m, int width) {
@@ -59,10 +60,31 @@ void writeSites(FILE *f, const Input *in, const std::vector<Motif *> &reported, 
   }
 }
 
+// Where a site of a sequence not cut from the genome by --peaks lies: on
+// the genome when the sequence's name places it there, else in the
+// sequence, named by its first word.
+static void siteInPlace(const Align *a, int w, int64_t number, std::string *chrom, int64_t *at, bool *fwd) {
+  const char *name = a->seq->name[0] == '>' ? a->seq->name + 1 : a->seq->name;
+  int64_t start = siteStart(a, w, fwd) - 1;
+  NamedPlace p;
+  if (placeFromName(name, a->seq->len, &p)) {
+    bool reverse;
+    siteOnGenome(p, start, w, !*fwd, at, &reverse);
+    *fwd = !reverse;
+    *chrom = p.chrom;
+  } else {
+    *at = start;
+    *chrom = firstWordOrNumber(name, number);
+  }
+}
+
 void writeSitesBed(FILE *f, const Input *in, const std::vector<Motif *> &reported, const Seq *seqs,
                    const std::vector<GenomeSpan> &spans) {
   int w = in->width;
   std::unordered_map<const Seq *, const GenomeSpan *> where = spanOf(seqs, spans);
+  std::unordered_map<const Seq *, int64_t> number;
+  int64_t k = 0;
+  for (const Seq *s = seqs; s; s = s->next) number[s] = ++k;
   fprintf(f, "# %s\n", provenanceLine(provenance(in)).c_str());  // a comment to genome browsers
   for (size_t r = 0; r < reported.size(); r++) {
     const Motif *m = reported[r];
@@ -71,10 +93,14 @@ void writeSitesBed(FILE *f, const Input *in, const std::vector<Motif *> &reporte
     for (const Align *a = m->head; a; a = a->next) {
       bool fwd;
       int64_t at;
-      const GenomeSpan *g = onGenome(where, a, w, &fwd, &at);
+      std::string chrom;
+      if (spans.empty())
+        siteInPlace(a, w, number.at(a->seq), &chrom, &at, &fwd);
+      else
+        chrom = onGenome(where, a, w, &fwd, &at)->chrom;
       double llr = siteLlr(a, m, w);
       int score = best > 0 && llr > 0 ? (int)lround(std::min(1000.0, 1000.0 * llr / best)) : 0;
-      fprintf(f, "%s\t%lld\t%lld\t%zu-%s\t%d\t%c\n", g->chrom.c_str(), (long long)at,
+      fprintf(f, "%s\t%lld\t%lld\t%zu-%s\t%d\t%c\n", chrom.c_str(), (long long)at,
               (long long)(at + w), r + 1, m->con, score, fwd ? '+' : '-');
     }
   }

@@ -3,10 +3,12 @@
 #include <cmath>
 
 #include "knownmatches.h"
+#include "motifnotes.h"
 #include "provenance.h"
 #include "textbuf.h"
 
-void writeSummary(FILE *f, const Input *in, const RunStats &stats, const KnownMatches *known) {
+void writeSummary(FILE *f, const Input *in, const RunStats &stats, const KnownMatches *known,
+                  const RunNotes *notes) {
   Provenance p = provenance(in);
   std::string s;
   appendf(s, "# %s\n# command: %s\n# seed: %s\n# background: %s\n", p.version.c_str(), p.command.c_str(),
@@ -17,7 +19,7 @@ void writeSummary(FILE *f, const Input *in, const RunStats &stats, const KnownMa
           "Fisher p-value times the %zu candidates\n", stats.background[0], stats.background[1],
           stats.cands.size());
   s += "report_rank\tconsensus\twidth\tsites\tthreshold\thits\tcontrols_hit\tlog10_p\tE\tgroup\trepresentative"
-       "\tknown_match\tknown_E\n";
+       "\tknown_match\tknown_name\tknown_E\tcentrality_log10_p\n";
   for (int i : stats.byE) {
     const MotifStats &c = stats.cands[(size_t)i];
     appendf(s, "%d\t%s\t%d\t%d\t", c.reportRank, c.motif->con, in->width, c.motif->siteNum);
@@ -28,14 +30,21 @@ void writeSummary(FILE *f, const Input *in, const RunStats &stats, const KnownMa
     double log10p = c.log10p > -0.0005 ? 0 : c.log10p;  // never "-0.000"
     appendf(s, "\t%lld\t%lld\t%.3f\t%s\t%d\t%s\t", (long long)c.hits, (long long)c.controlHits,
             log10p, scientific(c.log10E).c_str(), c.group, c.representative ? "yes" : "no");
-    // The best known match, named or not, and its E-value.
+    // The best known match: its id, its name (NA when the file gives none)
+    // and its E-value.
     const std::vector<MotifMatch> *found = known ? &matchesOf(*known, c.motif) : nullptr;
     if (found && !found->empty()) {
       const MotifMatrix &t = (*known->known)[(size_t)(*found)[0].target];
-      appendf(s, "%s\t%.3g\n", tableCell(motifLabel(t)).c_str(), (*found)[0].evalue);
+      std::string name = t.name.empty() ? "NA" : tableCell(t.name);
+      appendf(s, "%s\t%s\t%.3g\t", tableCell(t.id).c_str(), name.c_str(), (*found)[0].evalue);
     } else {
-      s += "NA\tNA\n";
+      s += "NA\tNA\tNA\t";
     }
+    const MotifNote *note = noteOf(notes, c.motif);
+    if (note && note->centred)
+      appendf(s, "%.3f\n", note->centralityLog10p > -0.0005 ? 0.0 : note->centralityLog10p);
+    else
+      s += "NA\n";
   }
   fwrite(s.data(), 1, s.size(), f);
 }

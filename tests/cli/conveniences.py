@@ -25,6 +25,11 @@ TIME_RE = r"Total time \d+:\d+:\d+\.\n"
 SEED_MESSAGE = "Wrong random seed: --seed takes a whole number from 1 to 2147483646.\n"
 
 
+def no_file(d, name):
+    """A failed run puts no output in place."""
+    assert not os.path.exists(os.path.join(d, name)), name + " was made"
+
+
 def gz(text):
     return gzip.compress(text.encode() if isinstance(text, str) else text, mtime=0)
 
@@ -60,7 +65,7 @@ def lists_options(options, defaults):
         entries = help_entries(res.stdout.decode())
         assert sorted(entries) == sorted(options), sorted(entries)
         for opt in options:
-            if opt not in ("-i", "--help", "--version"):  # -i is required
+            if opt not in ("-i", "-h", "--help-all", "--version"):  # -i is required
                 assert "default" in entries[opt], opt
         for opt, value in defaults.items():
             assert "(default %s)" % value in entries[opt], (opt, entries[opt])
@@ -71,18 +76,63 @@ def lists_options(options, defaults):
 TOLVEX_OPTIONS = ["-" + c for c in "iwtfbsrnogcely"] + ["--meme", "--sites", "--html", "--logos", "--seed", "--threads",
                                                  "--summary", "--control", "--distinct", "--holdout",
                                                  "--mask-lowercase", "--shuffle-order",
+                                                 "--all-candidates", "--evalue", "--no-dust",
                                                  "--peaks", "--genome", "--rank-by", "--size", "--write-fasta",
-                                                 "--sites-bed", "--known", "--scan", "--scan-p", "--scan-bed",
-                                                 "--help", "--version"]
+                                                 "--sites-bed", "--known", "--scan", "--scan-p", "--scan-bed", "--compare",
+                                                 "--scan-summary", "--enrich", "--enrich-tsv", "--centred",
+                                                 "-h", "--help-all", "--version"]
 TOLVEX_DEFAULTS = {"-w": 10, "-t": 5, "-s": 30, "-r": 5, "-n": 10, "-g": 0, "-l": 1, "--shuffle-order": 3,
                    "--size": 100}
-VARDEL_OPTIONS = ["-i", "-o", "--meme-bg", "--regions", "--fasta", "--threads", "--help", "--version"]
+VARDEL_OPTIONS = ["-i", "-o", "--meme-bg", "--regions", "--fasta", "--threads", "--four-letter", "--seed",
+                  "-h", "--version"]
+
+# The groups of Tolvex --help, in order, and the options each shows.
+TOLVEX_GROUPS = [
+    ("Input", ["-i", "-f", "-b", "--mask-lowercase"]),
+    ("Search", ["-w", "-t", "-s", "-r", "--threads"]),
+    ("Analysis", ["--summary", "--control", "--distinct", "--holdout"]),
+    ("Outputs", ["-o", "-g", "--meme", "--sites", "--html"]),
+    ("Genome", ["--peaks", "--genome", "--size", "--sites-bed"]),
+    ("Known motifs", ["--known", "--enrich", "--enrich-tsv"]),
+    ("Scanning", ["--scan", "--scan-p", "--scan-bed", "--scan-summary"]),
+]
+
+
+def brief_help(d, res):
+    """-h and --help: one screen (at most 40 lines of at most 80 columns),
+    the options a user needs in their groups, then the line pointing to
+    --help-all and the manual page; the job-mode options are not there."""
+    text = res.stdout.decode()
+    lines = text.splitlines()
+    assert len(lines) <= 40, "%d lines" % len(lines)
+    assert all(len(l) <= 80 for l in lines), [l for l in lines if len(l) > 80]
+    heads = [l[:-1] for l in lines if re.fullmatch(r"[A-Z][a-z ]+:", l)]
+    assert heads == [g for g, _ in TOLVEX_GROUPS], heads
+    for group, opts in TOLVEX_GROUPS:
+        block = text.split("\n%s:\n" % group)[1].split("\n")
+        shown = []
+        for l in block:
+            m = re.match(r"  (-\w|--[\w-]+)", l)
+            if not m:
+                break
+            shown.append(m.group(1))
+        assert shown == opts, (group, shown)
+    assert lines[-1] == "Every option: Tolvex --help-all (job mode included); the details: man Tolvex.", lines[-1]
+    assert not re.search(r"^  -[ly] ", text, re.M), "job mode in --help"
+    assert "  -w N              motif width 4 to 25, or 8,12,16 or 8-20:2 (default 10)\n" in text
+    assert run("Tolvex", ["-h"], d).stdout == res.stdout, "-h is not --help"
 
 CASES = [
-    dict(name="tolvex_help", prog="Tolvex", args=["--help"], status=0, stderr="",
+    dict(name="tolvex_help", prog="Tolvex", args=["--help-all"], status=0, stderr="",
          stdout_re=r"Tolvex %s: .*" % re.escape(VERSION),
          check=lists_options(TOLVEX_OPTIONS, TOLVEX_DEFAULTS)),
+    dict(name="tolvex_help_one_screen", prog="Tolvex", args=["--help"], status=0, stderr="",
+         stdout_re=r"Tolvex %s: .*" % re.escape(VERSION), check=brief_help),
+    dict(name="tolvex_h_after_options", prog="Tolvex", args=["-i", "none.fa", "-h"], status=1, stdout="",
+         stderr="Can't open input sequence file.\nnone.fa: No such file or directory\n"),
     dict(name="vardel_help", prog="Vardel", args=["--help"], status=0, stderr="",
+         stdout_re=r"Vardel %s: .*" % re.escape(VERSION), check=lists_options(VARDEL_OPTIONS, {})),
+    dict(name="vardel_h", prog="Vardel", args=["-h"], status=0, stderr="",
          stdout_re=r"Vardel %s: .*" % re.escape(VERSION), check=lists_options(VARDEL_OPTIONS, {})),
     dict(name="tolvex_version", prog="Tolvex", args=["--version"], status=0, stderr="",
          stdout="Tolvex %s\n" % VERSION),
@@ -90,7 +140,7 @@ CASES = [
          stdout="Vardel %s\n" % VERSION),
     # Options are acted on in order: a bad value before --help is refused.
     dict(name="tolvex_refusal_before_help", prog="Tolvex", args=["-w", "3", "--help"], status=1,
-         stdout="", stderr="Wrong motif width input.\n"),
+         stdout="", stderr="Wrong motif width input.\n-w takes a whole number from 4 to 25, a list such as 8,12,16 or a range such as 8-20 or 8-20:2; got 3.\n"),
     # --help stops Vardel's options before any file named is emptied.
     dict(name="vardel_help_empties_nothing", prog="Vardel",
          args=["-o", "keep.bg", "--help", "-i", "nothere.fa"], files={"keep.bg": "old\n"},
@@ -233,7 +283,7 @@ CASES += [
     # An empty text has no base, compressed or not.
     dict(name="vardel_gzip_empty", prog="Vardel", args=["-i", "s.gz", "-o", "m.bg"],
          files={"s.gz": gz("")}, status=1, stdout="No bases in input sequence file.\n", stderr="",
-         outputs={"m.bg": ""}),
+         check=lambda d, res: no_file(d, "m.bg")),
     dict(name="vardel_gzip_big", prog="Vardel", args=["-i", "s.gz", "-o", "m.bg"],
          files={"s.gz": big_gz}, status=0, stderr="", check=big_expected),
     dict(name="vardel_gzip_from_pipe", prog="Vardel", args=["-i", "/dev/stdin", "-o", "m.bg"],
@@ -323,10 +373,12 @@ CASES += [
     dict(name="meme_bg_gzip_input", prog="Vardel", args=["-i", "s.gz", "--meme-bg", "m.meme", "-o", "m.bg"],
          files={"s.gz": big_gz}, status=0, stderr="", check=meme_big),
     dict(name="meme_bg_cannot_open", prog="Vardel", args=["-i", "s.fa", "--meme-bg", "no/such/file"],
-         files={"s.fa": vc.FA}, status=1, stdout="", stderr="Could not open MEME background file!\n"),
+         files={"s.fa": vc.FA}, status=1, stdout="",
+         stderr="Could not open MEME background file!\nno/such/file: No such file or directory\n"),
     dict(name="meme_bg_full_disk", prog="Vardel", args=["-i", "s.fa", "-o", "m.bg", "--meme-bg", "/dev/full"],
          files={"s.fa": vc.FA}, status=1, stdout=vc.HEAD,
-         stderr="Write error: the output could not be written completely.\n", outputs={"m.bg": vc.MODEL}),
+         stderr="Write error: the output could not be written completely.\n",
+         check=lambda d, res: no_file(d, "m.bg")),
     dict(name="meme_bg_is_the_input", prog="Vardel", args=["-i", "s.fa", "--meme-bg", "s.fa"],
          files={"s.fa": vc.FA}, status=1, stdout="", stderr="Output file s.fa is the input file!\n",
          unchanged=["s.fa"]),

@@ -104,18 +104,73 @@ def scan_on_genome(d, res):
     """--scan over the --peaks windows: the BED file is on the genome, each
     site's coordinates hold its letters, and the planted sites of the
     strongest peaks are among them, on their strands."""
-    tsv = [l.split("\t") for l in read_text(d, "sites.tsv").splitlines()[1:]]
+    tsv = [l.split("\t") for l in read_text(d, "sites.tsv").splitlines() if not l.startswith("#")][1:]
     bed = [l.split("\t") for l in read_text(d, "s.bed").splitlines()]
     assert tsv and len(tsv) == len(bed), (len(tsv), len(bed))
     for t, b in zip(tsv, bed):
         g = SEQS[b[0]][int(b[1]):int(b[2])].upper()
-        chrom, span = t[1].split(":")
-        assert b[0] == chrom and int(b[1]) == int(span.split("-")[0]) + int(t[2]) - 1, (t, b)
+        chrom, span = t[2].split(":")
+        assert b[0] == chrom and int(b[1]) == int(span.split("-")[0]) + int(t[3]) - 1, (t, b)
         if "N" not in g:
-            assert (g if b[5] == "+" else gd.revcomp(g)) == t[7], (t, b, g)
+            assert (g if b[5] == "+" else gd.revcomp(g)) == t[9], (t, b, g)
     found = {(b[0], int(b[1]), b[5]) for b in bed}
     for chrom, at, strand in PLANTED[:4]:
         assert (chrom, at, strand) in found, (chrom, at, strand, sorted(found)[:10])
+
+
+def renamed(text, rename, reverse=False):
+    """A FASTA text with each header renamed (rename(chrom, start, end)),
+    its sequence reverse-complemented with reverse."""
+    out = []
+    for rec in text.split(">")[1:]:
+        head, body = rec.split("\n", 1)
+        chrom, span = head.split(":")
+        a, b = (int(x) for x in span.split("-"))
+        seq = body.replace("\n", "")
+        if reverse:
+            seq = gd.revcomp(seq.upper())
+        out.append(">%s\n%s\n" % (rename(chrom, a, b), seq))
+    return "".join(out)
+
+
+def scan_names_on_genome(d, res):
+    """The windows written with --write-fasta, scanned with -i: their names
+    put --scan-bed on the genome, the same lines as the --peaks run's;
+    samtools' 1-based names and bedtools' "name::" and "(-)" (the reverse
+    strand, the sequence reverse-complemented) too. A name whose span is not
+    the sequence's length stays the sequence's own."""
+    want = read_text(d, "p.bed")
+    assert want.count("\n") > 20, want
+    fasta = read_text(d, "w.fa")
+    variants = {
+        "same.fa": fasta,
+        "samtools.fa": renamed(fasta, lambda c, a, b: "%s:%d-%d" % (c, a + 1, b)),
+        "named.fa": renamed(fasta, lambda c, a, b: "peak%d::%s:%d-%d(+)" % (a, c, a, b)),
+        "minus.fa": renamed(fasta, lambda c, a, b: "%s:%d-%d(-)" % (c, a, b), reverse=True),
+    }
+    for name, text in variants.items():
+        with open(os.path.join(d, name), "w") as f:
+            f.write(text)
+        r = run(d, ["-i", name, "--scan", "known.meme", "--scan-p", "1e-3", "--scan-bed", name + ".bed", "-o",
+                    name + ".tsv"])
+        assert r.returncode == 0, r.stderr
+        got = read_text(d, name + ".bed")
+        if name == "minus.fa":
+            assert sorted(got.splitlines()) == sorted(want.splitlines()), name
+        else:
+            assert got == want, name
+    # One base short of its name: not placed.
+    first, rest = fasta.split("\n", 1)
+    with open(os.path.join(d, "short.fa"), "w") as f:
+        f.write(first + "\n" + rest[1:])
+    r = run(d, ["-i", "short.fa", "--scan", "known.meme", "--scan-p", "1e-3", "--scan-bed", "short.bed", "-o",
+                "short.tsv"])
+    assert r.returncode == 0, r.stderr
+    own = [l.split("\t") for l in read_text(d, "short.bed").splitlines() if l.startswith(first[1:] + "\t")]
+    table = [l.split("\t") for l in read_text(d, "short.tsv").splitlines() if l.startswith("TV")]
+    mine = [t for t in table if t[2] == first[1:]]
+    assert own and len(own) == len(mine), (own, mine)
+    assert [int(b[1]) for b in own] == [int(t[3]) - 1 for t in mine], (own[:3], mine[:3])
 
 
 def distinct_bed(d, res):
@@ -145,9 +200,11 @@ def main_run_check(d, res):
     assert got == fasta_of(windows(ranked(gd.PEAKS, None, 10))), got[:300]
     assert re.search("[acgt]", got), "the soft-masked runs are lost"
     # -i of that file is the same run, byte for byte.
-    again = run(d, ["-i", "w.fa"] + RUN + ["-o", "r2.txt", "--sites", "s2.tsv"])
+    again = run(d, ["-i", "w.fa"] + RUN + ["-o", "r2.txt", "--sites", "s2.tsv", "--sites-bed", "s2.bed"])
     assert again.returncode == 0, again.stderr
     assert report(d, "r.txt") == report(d, "r2.txt"), "the -i run's report differs"
+    # Its sequences' names place them on the genome: the same BED lines.
+    assert lines(d, "s2.bed") == lines(d, "s.bed"), "the -i run's site BED file differs"
     sites, sites2 = lines(d, "s.tsv"), lines(d, "s2.tsv")
     assert [r[:8] for r in sites] == sites2, "the site tables differ"
     assert sites[0][8:] == ["chrom", "chromStart", "chromEnd"], sites[0]
@@ -217,17 +274,17 @@ EDGES_NP = "".join("%s\t%d\t%d\tp\t0\t.\t%g\t1\t1\t%d\n" % (p[0], p[1], p[2], p[
 
 
 def refusal(name, args, message, files=None, setup=None, skip=None, prog="Tolvex", fasta=True):
-    """A refused run: one line, exit 1, the report emptied as for every
-    refusal, the --write-fasta file (given first) left as it was."""
+    """A refused run: one line, exit 1, the report and the --write-fasta
+    file (given first) left as they were."""
     f = {"g.fa": TINY_GENOME, "keep.fa": "old\n", "out.txt": "old report\n"}
     f.update(files or {})
     fasta = fasta and prog == "Tolvex"
     c = dict(name=name, prog=prog, args=["-o", "out.txt"] + (["--write-fasta", "keep.fa"] if fasta else []) + args,
-             files=f, status=1, unchanged=["keep.fa"])
+             files=f, status=1, unchanged=["keep.fa", "out.txt"])
     if prog == "Tolvex":
-        c.update(stderr=message + "\n", stdout="", outputs={"out.txt": ""})
+        c.update(stderr=message + "\n", stdout="")
     else:
-        c.update(stdout=message + "\n", outputs={"out.txt": ""})
+        c.update(stdout=message + "\n")
     if setup:
         c["setup"] = setup
     if skip:
@@ -269,7 +326,6 @@ REFUSALS = [
             {"p.bed": "c1\t0\t5\n"}),
     refusal("genome_without_peaks", ["-i", "g.fa", "--genome", "g.fa"], "--genome is used with --peaks only.", fasta=False),
     refusal("size_without_peaks", ["-i", "g.fa", "--size", "50"], "--size is used with --peaks only.", fasta=False),
-    refusal("sites_bed_without_peaks", ["-i", "g.fa", "--sites-bed", "s.bed"], "--sites-bed is used with --peaks only.", fasta=False),
     refusal("write_fasta_without_peaks", ["-i", "g.fa", "--write-fasta", "w.fa"],
             "--write-fasta is used with --peaks only.", fasta=False),
     refusal("rank_by_unknown", PEAKS_G + ["--rank-by", "height"],
@@ -278,8 +334,8 @@ REFUSALS = [
             "Wrong window size: --size takes a whole number from 0 to 10000000.", {"p.bed": "c1\t0\t5\n"}),
     refusal("size_too_large", PEAKS_G + ["--size", "10000001"],
             "Wrong window size: --size takes a whole number from 0 to 10000000.", {"p.bed": "c1\t0\t5\n"}),
-    refusal("peak_file_missing", ["--peaks", "none.bed", "--genome", "g.fa"], "Can't open peak file."),
-    refusal("genome_missing", ["--peaks", "p.bed", "--genome", "none.fa"], "Can't open genome file.",
+    refusal("peak_file_missing", ["--peaks", "none.bed", "--genome", "g.fa"], "Can't open peak file.\nnone.bed: No such file or directory"),
+    refusal("genome_missing", ["--peaks", "p.bed", "--genome", "none.fa"], "Can't open genome file.\nnone.fa: No such file or directory",
             {"p.bed": "c1\t0\t5\n"}),
     refusal("genome_not_indexable", PEAKS_G,
             "Genome file g.fa cannot be indexed: it is not FASTA whose lines have one length within each sequence.",
@@ -308,7 +364,7 @@ REFUSALS = [
     # for the other files Vardel opens, and a clash leaves every file as it was.
     dict(name="regions_file_missing", prog="Vardel", args=["-o", "out.txt", "-i", "g.fa", "--regions", "none.bed"],
          files={"g.fa": TINY_GENOME, "out.txt": "old\n"}, status=1, stdout="",
-         stderr="Could not open region file!\n", outputs={"out.txt": ""}),
+         stderr="Could not open region file!\nnone.bed: No such file or directory\n", unchanged=["out.txt"]),
     dict(name="regions_file_is_output", prog="Vardel", args=["-i", "g.fa", "--regions", "p.bed", "-o", "p.bed"],
          files={"g.fa": TINY_GENOME, "p.bed": "c1\t0\t5\n"}, status=1, stdout="",
          stderr="Output file p.bed is the input file!\n", unchanged=["p.bed"]),
@@ -375,6 +431,12 @@ CASES = REFUSALS + [
          files={"peaks.narrowPeak": NARROW, "known.meme": lambda: read_text(os.path.join(HERE, "..", "..", "examples",
                                                                                         "motifs"), "known.meme")},
          setup=bgzip_genome, status=0, stdout="", stderr="", check=scan_on_genome),
+    dict(name="scan_names_put_bed_on_genome", args=["--peaks", "peaks.narrowPeak", "--genome", "genome.fa.gz", "--scan",
+                                                    "known.meme", "--scan-bed", "p.bed", "--write-fasta", "w.fa",
+                                                    "--scan-p", "1e-3", "-o", "p.tsv", "-g", "1"],
+         files={"peaks.narrowPeak": NARROW, "known.meme": lambda: read_text(os.path.join(HERE, "..", "..", "examples",
+                                                                                        "motifs"), "known.meme")},
+         setup=bgzip_genome, status=0, stdout="", stderr="", check=scan_names_on_genome),
     dict(name="vardel_regions", prog="Vardel", args=["-i", "genome.fa.gz", "--regions", "r.bed", "-o", "m.bg"],
          files={"r.bed": REGIONS_BED}, setup=bgzip_genome, status=0, stderr="",
          stdout=lambda: regions_expected()[0], outputs={"m.bg": lambda: regions_expected()[1]}),

@@ -96,8 +96,10 @@ TOO_LARGE = ("%s sequence file /dev/zero is too large to be held in memory: 476.
 CASES += [
     dict(name="endless_input", args=["-i", "/dev/zero", "-o", "out.txt", "-g", "1"], wrap=["prlimit", "--as=%d" % CAP],
          skip=sanitized, status=1, stdout="", stderr=TOO_LARGE % "Input"),
+    # On one thread: the other threads' heaps would take a share of the cap
+    # that varies from run to run.
     dict(name="endless_control", args=["-i", "in.fa", "--control", "/dev/zero", "--summary", "s.tsv", "-o", "out.txt",
-                                       "-g", "1", "-w", "8"],
+                                       "-g", "1", "-w", "8", "--threads", "1"],
          files={"in.fa": lambda: records(1, 30, 200)}, wrap=["prlimit", "--as=%d" % CAP], skip=sanitized, status=1,
          stdout="", stderr=TOO_LARGE % "Control"),
 ]

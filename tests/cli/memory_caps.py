@@ -152,20 +152,23 @@ def check_outcome(prog, args, files, outputs, outcome):
             rc, out, err, want = uncapped(prog, args, files(), outputs)
             assert rc == 0, "the uncapped run ended %d" % rc
             assert res.stdout == out, "standard output %r, uncapped %r" % (res.stdout[:200], out[:200])
-            assert res.stderr == err, "standard error %r, uncapped %r" % (res.stderr[:200], err[:200])
+            # Tolvex's report is on standard error, with its time line.
+            got_err, err = (without_time(x) for x in (res.stderr, err)) if prog != "Vardel" else (res.stderr, err)
+            assert got_err == err, "standard error %r, uncapped %r" % (got_err[:200], err[:200])
             for name in outputs:
                 with open(os.path.join(d, name), "rb") as f:
                     got = without_time(f.read())
                 assert got == want[name], "%s differs from the uncapped run's" % name
             return
-        assert res.returncode == 1 and res.stderr == OOM, \
-            "exit %d, standard error %r" % (res.returncode, res.stderr[:300])
+        if prog == "Vardel":
+            assert res.returncode == 1 and res.stderr == OOM, \
+                "exit %d, standard error %r" % (res.returncode, res.stderr[:300])
+        else:  # the report as far as it got, then the message
+            assert res.returncode == 1 and res.stderr.endswith(OOM), \
+                "exit %d, standard error %r" % (res.returncode, res.stderr[-300:])
         assert outcome != "complete", "ended in the error; expected to complete"
         if prog != "Vardel":
-            report = b""
-            if os.path.exists(os.path.join(d, "out.txt")):
-                with open(os.path.join(d, "out.txt"), "rb") as f:
-                    report = f.read()
+            report = res.stderr[:-len(OOM)]
             assert report.startswith(BANNER.encode()), "report %r" % report[:100]
             reached = stage_reached(res.stdout, report)
             assert outcome in ("either", reached), "ended in %s, expected %s" % (reached, outcome)
@@ -176,12 +179,14 @@ STATUS = {"complete": 0, "either": (0, 1)}
 
 
 def tolvex(name, input_fn, options, cap_mib, outcome, prog="Tolvex", gz=False):
+    """The report goes to standard error (no -o), so that a run that fails
+    shows how far it got: an -o file is put in place by a completed run only."""
     fname = "in.fa.gz" if gz else "in.fa"
-    args = ["-i", fname, "-o", "out.txt"] + options
+    args = ["-i", fname] + options
     files = functools.cache(lambda: {fname: input_fn(), "even.bg": EVEN.encode()})
     return dict(name=name, prog=prog, wrap=wrap(int(cap_mib * MIB)), args=args, files=files,
                 status=STATUS.get(outcome, 1), skip=sanitized,
-                check=check_outcome(prog, args, files, ["out.txt"], outcome))
+                check=check_outcome(prog, args, files, [], outcome))
 
 
 def vardel(name, input_fn, cap_mib, outcome, gz=False):

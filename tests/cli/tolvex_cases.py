@@ -94,50 +94,80 @@ def no_file(*names):
     return check
 
 
+
 CASES = [
     dict(name="usage", args=[], status=1, stdout="", stderr=USAGE + "\n"),
 ]
 
-# Refused option values: each message on standard error, exit 1, nothing on
-# standard output.
+# Refused option values: each message on standard error, then the line that
+# says what the option takes and what it got (quoted as a shell reads it
+# back), exit 1, nothing on standard output. A number is the whole argument:
+# 8.5 is not 8, 12,15,19 is not 12.
+NOFILE = ": No such file or directory"
 REFUSED = [
-    ("w", ["3", "26", "", "abc", "-5", "=8"], "Wrong motif width input."),
-    ("t", ["0", "101", "x"], "Wrong top sequences."),
-    ("c", ["0", "-1", "q"], "Wrong confirm sequences."),
-    ("e", ["99.99", "6000.5", "nan", "inf", "abc", "", "50"], "Wrong expected bases/site."),
-    ("s", ["0", "101"], "Wrong top motif candidates."),
-    ("r", ["0", "31"], "Wrong top final motifs to report."),
-    ("n", ["0", "101"], "Wrong top motif candidates."),
-    ("g", ["2", "-1", "x"], "Wrong background run."),
-    ("l", ["2", "x"], "Wrong input: local -l."),
-    ("y", ["50", "-1", "abc", "1234", "", "0001"], "Wrong input: jobID -y."),
-    ("f", ["nofile.txt"], "Can't open background frequency file."),
-    ("b", ["nofile.fa"], "Can't open background sequence file."),
-    ("o", ["nodir/out.txt"], "Can't open output file."),
-    ("i", ["nofile.fa"], "Can't open input sequence file."),
+    ("w", ["3", "26", "", "abc", "-5", "=8", "3-30", "8,,9", "20-8", "8.5", "12ab", " 9", "8-20:0", "8,"], "Wrong motif width input.",
+     "-w takes a whole number from 4 to 25, a list such as 8,12,16 or a range such as 8-20 or 8-20:2; got %s."),
+    ("t", ["0", "101", "x", "5x"], "Wrong top sequences.", "-t takes a whole number from 1 to 100; got %s."),
+    ("c", ["0", "-1", "q", "4294967300"], "Wrong confirm sequences.", "-c takes a whole number from 1 up; got %s."),
+    ("e", ["99.99", "6000.5", "nan", "inf", "abc", "", "50", "2500abc"], "Wrong expected bases/site.",
+     "-e takes a number from 100 to 6000; got %s."),
+    ("s", ["0", "101"], "Wrong top motif candidates.", "-s takes a whole number from 1 to 100; got %s."),
+    ("r", ["0", "31", "2.0"], "Wrong top final motifs to report.", "-r takes a whole number from 1 to 30; got %s."),
+    ("n", ["0", "101"], "Wrong top motif candidates.", "-n takes a whole number from 1 to 100; got %s."),
+    ("g", ["2", "-1", "x", "1,"], "Wrong background run.", "-g takes 0 or 1; got %s."),
+    ("l", ["2", "x"], "Wrong input: local -l.", "-l takes 0 or 1; got %s."),
+    ("y", ["50", "-1", "abc", "1234", "", "0001"], "Wrong input: jobID -y.",
+     "-y takes a job number from 0 to 49 of at most 3 characters; got %s."),
+    ("f", ["nofile.txt"], "Can't open background frequency file.", "%s" + NOFILE),
+    ("b", ["nofile.fa"], "Can't open background sequence file.", "%s" + NOFILE),
+    ("o", ["nodir/out.txt"], "Can't open output file.", "%s" + NOFILE),
+    ("i", ["nofile.fa"], "Can't open input sequence file.", "%s" + NOFILE),
 ]
-for letter, values, message in REFUSED:
+
+
+def quoted(value):
+    """The value as the messages show it: bare, or in single quotes."""
+    return value if value and re.fullmatch(r"[A-Za-z0-9_\-.,/:=+@%]+", value) else "'%s'" % value
+
+
+for letter, values, message, detail in REFUSED:
     for n, value in enumerate(values):
         CASES.append(dict(name="refused_%s_%d" % (letter, n), args=["-i", "in.fa", "-" + letter, value],
-                          files={"in.fa": FA}, status=1, stdout="", stderr=message + "\n"))
+                          files={"in.fa": FA}, status=1, stdout="",
+                          stderr=message + "\n" + detail % quoted(value) + "\n"))
 
 CASES += [
     # Each option is acted on when met: the width is refused before the
     # missing file is looked at, and the other way round.
     dict(name="refused_in_order_width_first", args=["-w", "3", "-i", "nofile.fa"], status=1,
-         stdout="", stderr="Wrong motif width input.\n"),
+         stdout="", stderr="Wrong motif width input.\n-w takes a whole number from 4 to 25, a list such as 8,12,16 or a range such as 8-20 or 8-20:2; got 3.\n"),
     dict(name="refused_in_order_file_first", args=["-i", "nofile.fa", "-w", "3"], status=1,
-         stdout="", stderr="Can't open input sequence file.\n"),
+         stdout="", stderr="Can't open input sequence file.\nnofile.fa" + NOFILE + "\n"),
     dict(name="no_input_option", args=["-w", "8"], status=1, stdout="",
          stderr="No input sequence file specified.\n"),
     # A mistake on the command line is refused with one line, exit 1: an
     # unknown option, a missing value, an argument left after the options
     # (the options stop at the first argument that is not one, and at "--").
-    dict(name="unknown_option_no_usage", args=["-h"], status=1, stdout="",
-         stderr="Unknown option -h: Tolvex --help lists the options.\n"),
+    dict(name="unknown_option_no_usage", args=["-W"], status=1, stdout="",
+         stderr="Unknown option -W: Tolvex --help lists the options.\n"),
+    # A refused run leaves the report it would have replaced as it was.
     dict(name="unknown_option_refused_in_order", args=["-i", "in.fa", "-o", "out.txt", "-W", "8"],
          files={"in.fa": FA, "out.txt": "old report\n"}, status=1, stdout="",
-         stderr="Unknown option -W: Tolvex --help lists the options.\n", outputs={"out.txt": ""}),
+         stderr="Unknown option -W: Tolvex --help lists the options.\n", outputs={"out.txt": "old report\n"}),
+    # A byte of 128 and above is named as the option wherever it stands in
+    # its argument, not by the argument before it or the program's name.
+    dict(name="unknown_high_byte_first", args=[b"-\xc3\xa9"], status=1, stdout="",
+         stderr=b"Unknown option -\xc3: Tolvex --help lists the options.\n"),
+    dict(name="unknown_high_byte_after_option", args=["-i", "in.fa", b"-\xc3\xa9"], files={"in.fa": FA},
+         status=1, stdout="", stderr=b"Unknown option -\xc3: Tolvex --help lists the options.\n"),
+    dict(name="unknown_high_byte_last", args=["-i", "in.fa", b"-\xa9"], files={"in.fa": FA},
+         status=1, stdout="", stderr=b"Unknown option -\xa9: Tolvex --help lists the options.\n"),
+    # A long option given by the start of its name: taken when one option
+    # starts so, else the candidates are listed.
+    dict(name="long_option_prefix_taken", args=["--vers"], status=0, stdout_re=r"Tolvex \S+\n", stderr=""),
+    dict(name="long_option_prefix_ambiguous", args=["-i", "in.fa", "--sit", "s.tsv"], files={"in.fa": FA},
+         status=1, stdout="", stderr="Unknown option --sit: Tolvex --help lists the options.\n"
+         "--sit is the start of more than one option: --sites, --sites-bed.\n"),
     dict(name="missing_value_ignored", args=["-w", "8", "-i"], status=1, stdout="",
          stderr="Option -i needs a value.\n"),
     # Arguments starting with "--" are long options, not clusters of short
@@ -154,7 +184,7 @@ CASES += [
     dict(name="options_after_double_dash_ignored", args=["-i", "in.fa", "-o", "out.txt", "--", "-w", "3"],
          files={"in.fa": FA}, status=1, stdout="",
          stderr="Unexpected argument -w after the options: every value follows its option.\n",
-         outputs={"out.txt": ""}),
+         check=no_file("out.txt")),
     dict(name="standard_input", args=["-i", "-", "-o", "out.txt", "-g", "1"], stdin=FA,
          status=0, stdout="", stderr="", check=out_starts(BANNER + "Pm 0.2500\tMinimum match (7/10)\n")),
     dict(name="no_sequences", args=["-i", "in.fa"], files={"in.fa": ">a\n>b\n"}, status=1,
@@ -167,11 +197,13 @@ CASES += [
          stderr=BANNER + "No bases in background sequence file.\n"),
     dict(name="model_file_format", args=["-i", "in.fa", "-f", "m.txt", "-g", "1"],
          files={"in.fa": FA, "m.txt": "A: 1; C: 2\n" + EVEN}, status=1, stdout="",
-         stderr=BANNER + "Background frequency file doesn't have right format.\n"),
+         stderr=BANNER + "Background frequency file doesn't have right format.\n"
+         "-f takes the model file that Vardel -o writes; m.txt is not one.\n"),
     # Pm 4 has no threshold; nothing of the threshold line is written.
     dict(name="model_file_meaningless_threshold", args=["-i", "in.fa", "-f", "m.txt", "-g", "1"],
          files={"in.fa": FA, "m.txt": model([1, 1, 1, 1])}, status=1, stdout="",
-         stderr=BANNER + "Background frequency file doesn't have right format.\n"),
+         stderr=BANNER + "Background frequency file doesn't have right format.\n"
+         "-f takes the model file that Vardel -o writes; m.txt is not one.\n"),
     dict(name="read_error_names_file", args=["-i", ".", "-g", "1"], status=1, stdout="",
          stderr=BANNER + "Can't read input sequence file ..\n"),
     dict(name="write_error", args=["-i", "in.fa", "-o", "/dev/full", "-g", "1"],
@@ -179,6 +211,34 @@ CASES += [
     dict(name="write_error_job_mode", args=["-l", "0", "-i", "in.fa", "-o", "/dev/full", "-g", "1"],
          files={"in.fa": FA}, setup=with_script, status=1, stdout="", stderr=WRITE_ERROR,
          check=no_file("mail.log")),
+]
+
+# -o - puts the report on standard output and the progress messages on
+# standard error: "Tolvex ... -o - > report.txt" keeps the report alone. The
+# report is the one -o FILE writes.
+def same_as_file(args):
+    def check(d, res):
+        import subprocess
+        r = subprocess.run([EXES["Tolvex"]] + args + ["-o", "file.txt"], cwd=d, capture_output=True, timeout=120)
+        assert r.returncode == 0 and r.stdout == PROGRESS.encode(), r.stderr
+        strip = lambda b: re.sub(rb"Total time \d+:\d+:\d+\.\n", b"", b)
+        with open(os.path.join(d, "file.txt"), "rb") as f:
+            assert strip(f.read()) == strip(res.stdout), "-o - differs from -o file.txt"
+    return check
+
+
+CASES += [
+    dict(name="report_to_standard_output", args=["-i", "in.fa", "--seed", "3", "-o", "-"], files={"in.fa": FA},
+         status=0, stderr=PROGRESS, stdout_re=re.escape(BANNER) + r"Pm 0\.2500\tMinimum match \(7/10\)\n.*"
+         + TIME_RE, check=same_as_file(["-i", "in.fa", "--seed", "3"]), unchanged=["in.fa"]),
+    dict(name="report_to_standard_output_quiet", args=["-i", "in.fa", "-g", "1", "-o", "-"], files={"in.fa": FA},
+         status=0, stderr="", stdout_re=re.escape(BANNER) + r".*" + TIME_RE),
+    # A refusal after -o - is said on standard error, as every refusal.
+    dict(name="report_to_standard_output_refused", args=["-o", "-", "-i", "in.fa", "-w", "3"], files={"in.fa": FA},
+         status=1, stdout="", stderr="Wrong motif width input.\n-w takes a whole number from 4 to 25, a list such as 8,12,16 or a range such as 8-20 or 8-20:2; got 3.\n"),
+    # A later -o replaces it; no file named "-" is made.
+    dict(name="report_to_standard_output_replaced", args=["-i", "in.fa", "-g", "1", "-o", "-", "-o", "r.txt"],
+         files={"in.fa": FA}, status=0, stdout="", stderr="", check=no_file("-")),
 ]
 
 # The threshold line, from a model file.
@@ -198,24 +258,24 @@ CASES += [
     # Refused before -l 0: reported in local fashion, no script.
     dict(name="mode_error_before_job", args=["-i", "in.fa", "-w", "99", "-l", "0", "-o", "out.txt"],
          files={"in.fa": FA}, setup=with_script, status=1, stdout="",
-         stderr="Wrong motif width input.\n", check=no_file("mail.log", "out.txt")),
+         stderr="Wrong motif width input.\n-w takes a whole number from 4 to 25, a list such as 8,12,16 or a range such as 8-20 or 8-20:2; got 99.\n", check=no_file("mail.log", "out.txt")),
     # Refused after -l 0 and -o: the message goes into out, the script runs.
     dict(name="mode_error_after_job", args=["-l", "0", "-o", "out.txt", "-w", "99", "-y", "3"],
          files={"in.fa": FA}, setup=with_script, status=7, stdout="", stderr="",
-         check=script_log(script_args(""), out=r"Wrong motif width input\.\n")),
+         check=script_log(script_args(""), out=re.escape("Wrong motif width input.\n-w takes a whole number from 4 to 25, a list such as 8,12,16 or a range such as 8-20 or 8-20:2; got 99.\n"))),
     # Refused before -o is met: the message goes to standard error (the
     # default out), which is closed, then the script runs.
     dict(name="mode_error_before_output", args=["-l", "0", "-y", "12", "-w", "99", "-o", "out.txt"],
          files={"in.fa": FA}, setup=with_script, status=7, stdout="",
-         stderr="Wrong motif width input.\n", check=script_log(script_args("12"), absent=["out.txt"])),
+         stderr="Wrong motif width input.\n-w takes a whole number from 4 to 25, a list such as 8,12,16 or a range such as 8-20 or 8-20:2; got 99.\n", check=script_log(script_args("12"), absent=["out.txt"])),
     dict(name="job_error_without_script", args=["-l", "0", "-o", "out.txt", "-i", "nofile.fa"],
          status=1, stdout="", stderr=NO_SCRIPT,
-         check=lambda d, r: assertEqual(read(d, "out.txt"), "Can't open input sequence file.\n")),
+         check=lambda d, r: assertEqual(read(d, "out.txt"), "Can't open input sequence file.\nnofile.fa" + NOFILE + "\n")),
     # An output file that cannot be opened in job mode: message on standard
     # error, then the script.
     dict(name="job_output_cannot_open", args=["-l", "0", "-y", "7", "-o", "nodir/out.txt", "-i", "in.fa"],
          files={"in.fa": FA}, setup=with_script, status=7, stdout="",
-         stderr="Can't open output file.\n", check=script_log(script_args("7"))),
+         stderr="Can't open output file.\nnodir/out.txt" + NOFILE + "\n", check=script_log(script_args("7"))),
     dict(name="job_no_args_usage", args=[], setup=with_script, status=1, stdout="",
          stderr=USAGE + "\n", check=no_file("mail.log")),
     # A completed job: only the first progress message, the closing lines,

@@ -16,6 +16,11 @@ PROG = "Tolvex"
 NO_SEQUENCES = "No sequences in input sequence file.\n"
 NO_BG_BASES = "No bases in background sequence file.\n"
 FORMAT = "Background frequency file doesn't have right format.\n"
+
+
+def model_refused(name):
+    """The format message, then what -f takes, naming the file given."""
+    return FORMAT + "-f takes the model file that Vardel -o writes; %s is not one.\n" % name
 EVEN_LINE = "Pm 0.2500\tMinimum match (7/10)\n"
 
 
@@ -178,7 +183,7 @@ def files_of(d, *names):
 CASES = [
     refused("empty_file", ["-i", "s.fa"], {"s.fa": ""}, NO_SEQUENCES),
     refused("empty_background", ["-i", "in.fa", "-b", "bg.fa"], {"in.fa": FA, "bg.fa": ""}, NO_BG_BASES),
-    refused("empty_model", ["-i", "in.fa", "-f", "m.bg"], {"in.fa": FA, "m.bg": ""}, FORMAT),
+    refused("empty_model", ["-i", "in.fa", "-f", "m.bg"], {"in.fa": FA, "m.bg": ""}, model_refused("m.bg")),
     # One line whose first byte is NUL: its text ends there, so it is empty.
     refused("nul_bytes", ["-i", "s.fa"], {"s.fa": b"\0" * 4096}, NO_SEQUENCES),
     refused("nul_bytes_background", ["-i", "in.fa", "-b", "bg.fa"], {"in.fa": FA, "bg.fa": b"\0" * 4096},
@@ -197,7 +202,7 @@ CASES = [
     dict(name="bed_as_background_job_mode", args=["-l", "0", "-y", "3", "-i", "in.fa", "-b", "p.bed", "-o", "out.txt", "-g", "1"],
          files={"in.fa": FA, "p.bed": BED}, setup=with_script, status=7, stdout="", stderr="",
          check=script_log(script_args("3"), out=re.escape(BANNER + not_fasta("Background", "p.bed", 1)) + r".*")),
-    refused("random_binary_model", ["-i", "in.fa", "-f", "r.bin"], {"in.fa": FA, "r.bin": RANDOM}, FORMAT),
+    refused("random_binary_model", ["-i", "in.fa", "-f", "r.bin"], {"in.fa": FA, "r.bin": RANDOM}, model_refused("r.bin")),
     # Binary as the sequence line of a record: every byte is a base.
     dict(name="binary_sequence_line", args=["-i", "s.fa", "-f", "m.bg", "-w", "4", "-o", "out.txt", "-g", "1"],
          files={"s.fa": b">bin\n" + BINARY_LINE + b"\n", "m.bg": EVEN}, status=0, stdout="", stderr="",
@@ -244,7 +249,7 @@ CASES = [
     dict(name="background_is_directory", args=["-i", "in.fa", "-b", "dir", "-g", "1"], files={"in.fa": FA},
          setup=make_dir, status=1, stdout="", stderr=BANNER + "Can't read background sequence file dir.\n"),
     dict(name="model_is_directory", args=["-i", "in.fa", "-f", "dir", "-g", "1"], files={"in.fa": FA},
-         setup=make_dir, status=1, stdout="", stderr=BANNER + FORMAT),
+         setup=make_dir, status=1, stdout="", stderr=BANNER + model_refused("dir")),
     # An output that is one of the inputs is refused before anything is
     # written, in either order, however it is named; the file stays as it was.
     same_file("same_file_in_then_out", ["-i", "s.fa", "-o", "s.fa"], "s.fa"),
@@ -275,13 +280,14 @@ CASES = [
     dict(name="same_file_job_mode_earlier_output", args=["-l", "0", "-o", "out.txt", "-i", "s.fa", "-o", "s.fa"],
          files={"s.fa": FA, "out.txt": "old report\n"}, setup=with_script, status=7, stdout="", stderr="",
          unchanged=["s.fa"], check=script_log(script_args(""), out=r"Output file s\.fa is an input file\.\n")),
-    # Outside a clash an -o file is emptied as before, also when a later
-    # option is refused.
-    dict(name="output_emptied_before_refusal", args=["-o", "out.txt", "-i", "in.fa", "-w", "99"],
-         files={"in.fa": FA, "out.txt": "old report\n"}, status=1, stdout="", stderr="Wrong motif width input.\n",
-         outputs={"out.txt": ""}, unchanged=["in.fa"]),
-    dict(name="output_emptied_without_input", args=["-o", "out.txt", "-w", "8"], files={"out.txt": "old report\n"},
-         status=1, stdout="", stderr="No input sequence file specified.\n", outputs={"out.txt": ""}),
+    # Outside a clash too a refused run leaves the -o file as it was: no
+    # report is lost to a mistyped option.
+    dict(name="output_kept_on_refusal", args=["-o", "out.txt", "-i", "in.fa", "-w", "99"],
+         files={"in.fa": FA, "out.txt": "old report\n"}, status=1, stdout="",
+         stderr="Wrong motif width input.\n-w takes a whole number from 4 to 25, a list such as 8,12,16 or a range such as 8-20 or 8-20:2; got 99.\n",
+         outputs={"out.txt": "old report\n"}, unchanged=["in.fa"]),
+    dict(name="output_kept_without_input", args=["-o", "out.txt", "-w", "8"], files={"out.txt": "old report\n"},
+         status=1, stdout="", stderr="No input sequence file specified.\n", outputs={"out.txt": "old report\n"}),
     # Writing a device to itself destroys nothing: not refused.
     dict(name="same_device_in_and_out", args=["-i", "/dev/null", "-o", "/dev/null", "-g", "1"], status=1,
          stdout="", stderr=NO_SEQUENCES),
@@ -289,7 +295,7 @@ CASES = [
          status=1, stdout="", stderr=WRITE_ERROR),
     # Model files: all 340 numbers are needed, text after them is not read.
     refused("model_of_339_numbers", ["-i", "in.fa", "-f", "m.bg"], {"in.fa": FA, "m.bg": model_numbers(339)},
-            FORMAT),
+            model_refused("m.bg")),
     dict(name="model_of_340_numbers", args=["-i", "in.fa", "-f", "m.bg", "-o", "out.txt", "-g", "1"],
          files={"in.fa": FA, "m.bg": model_numbers(340)}, status=0, stdout="", stderr="",
          check=completed(EVEN_LINE)),
@@ -314,10 +320,10 @@ for n, (row, values) in enumerate([
         (0, ["5.69", "-1.386294", "-1.386294", "-1.386294"]),       # "Pm 87553.2222" and no more
         (0, ["-400", "-400", "-400", "-400"])]):                    # Pm 0
     CASES.append(refused("model_value_refused_%d" % n, ["-i", "in.fa", "-f", "m.bg"],
-                         {"in.fa": FA, "m.bg": model_with(row, values)}, FORMAT))
+                         {"in.fa": FA, "m.bg": model_with(row, values)}, model_refused("m.bg")))
 # Every cell -1000: "Pm 0.0000<TAB>Minimum match (0/10)" before.
 CASES.append(refused("model_all_cells_minus_1000", ["-i", "in.fa", "-f", "m.bg"],
-                     {"in.fa": FA, "m.bg": "-1000 -1000 -1000 -1000 \n" * 85}, FORMAT))
+                     {"in.fa": FA, "m.bg": "-1000 -1000 -1000 -1000 \n" * 85}, model_refused("m.bg")))
 
 # Plus infinity is the builder's cell of a row without counts; underflow
 # reads as 0. Such models are used.

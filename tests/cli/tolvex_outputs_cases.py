@@ -93,38 +93,43 @@ CASES = [
 
 # Refused when met, before anything is read: one line, exit 1, no progress
 # message, no banner.
+# The message, then the file's name (quoted when empty) and the reason.
+NOFILE = "No such file or directory"
 REFUSED = [
-    ("meme", ["nodir/m.meme", ""], "Can't open MEME motif file."),
-    ("sites", ["nodir/s.tsv", ""], "Can't open site table file."),
-    ("html", ["nodir/r.html", ""], "Can't open HTML report file."),
-    ("logos", ["nodir/sub", "", "plain.txt"], "Can't open logo directory."),
+    ("meme", [("nodir/m.meme", NOFILE), ("''", NOFILE)], "Can't open MEME motif file."),
+    ("sites", [("nodir/s.tsv", NOFILE), ("''", NOFILE)], "Can't open site table file."),
+    ("html", [("nodir/r.html", NOFILE), ("''", NOFILE)], "Can't open HTML report file."),
+    ("logos", [("nodir/sub", NOFILE), ("''", NOFILE), ("plain.txt", "Not a directory")],
+     "Can't open logo directory."),
 ]
 for opt, values, message in REFUSED:
-    for n, value in enumerate(values):
+    for n, (value, reason) in enumerate(values):
         CASES.append(dict(name="refused_%s_%d" % (opt, n),
-                          args=["-i", "in.fa", "--" + opt, value, "-w", "3"],
+                          args=["-i", "in.fa", "--" + opt, "" if value == "''" else value, "-w", "3"],
                           files={"in.fa": FA, "plain.txt": "x\n"}, status=1, stdout="",
-                          stderr=message + "\n"))
+                          stderr="%s\n%s: %s\n" % (message, value, reason)))
 
 CASES += [
     # Acted on in command-line order: a width refused first wins.
     dict(name="refused_in_order", args=["-w", "3", "--meme", "nodir/m.meme", "-i", "in.fa"],
-         files={"in.fa": FA}, status=1, stdout="", stderr="Wrong motif width input.\n"),
-    # Refused before the search: -o was opened (and emptied) but holds nothing.
+         files={"in.fa": FA}, status=1, stdout="",
+         stderr="Wrong motif width input.\n-w takes a whole number from 4 to 25, a list such as 8,12,16 or a range such as 8-20 or 8-20:2; got 3.\n"),
+    # Refused before the search: the -o file stays as it was.
     dict(name="refused_before_work", args=["-i", "in.fa", "-o", "out.txt", "--html", "nodir/r.html"],
          files={"in.fa": FA, "out.txt": "old\n"}, status=1, stdout="",
-         stderr="Can't open HTML report file.\n", outputs={"out.txt": ""}),
+         stderr="Can't open HTML report file.\nnodir/r.html: " + NOFILE + "\n", outputs={"out.txt": "old\n"}),
     # Job mode, as every error there: the message into the output stream,
     # then the notification script.
     dict(name="refused_job_mode", args=["-l", "0", "-y", "4", "-o", "out.txt", "-i", "in.fa",
                                         "--sites", "nodir/s.tsv"],
          files={"in.fa": FA}, setup=with_script, status=7, stdout="", stderr="",
-         outputs={"out.txt": "Can't open site table file.\n", "mail.log": "argc=1\narg=[4]\n"}),
+         outputs={"out.txt": "Can't open site table file.\nnodir/s.tsv: " + NOFILE + "\n",
+                  "mail.log": "argc=1\narg=[4]\n"}),
     # A logo file that cannot be made in a good directory.
     dict(name="logo_file_cannot_open", args=["-i", "in.fa", "-w", "6", "-r", "1", "-g", "1",
                                              "-o", "out.txt", "--logos", "d"],
          files={"in.fa": FA, "d/logo1.svg/keep": ""}, status=1, stdout="",
-         stderr="Can't open logo file d/logo1.svg.\n"),
+         stderr="Can't open logo file d/logo1.svg.\nd/logo1.svg: Is a directory\n"),
 ]
 
 # A full disk: the run fails with one line and exit 1.
@@ -193,11 +198,11 @@ CASES += [
     dict(name="named_twice_job_mode", args=["-l", "0", "-y", "2", "-i", "in.fa", "-o", "r", "--sites", "r"],
          files={"in.fa": FA, "r": OLD}, setup=with_script, status=7, stdout="",
          stderr="Output file r is named twice.\n", unchanged=["r"], outputs={"mail.log": "argc=1\narg=[2]\n"}),
-    # Only the file named twice is left alone: an earlier -o, replaced, is
-    # emptied as on every refusal.
-    dict(name="named_twice_earlier_report_emptied", args=["-i", "in.fa", "-o", "a.txt", "-o", "r", "--html", "r"],
+    # An earlier -o, replaced, is left as it was too: a refused run loses
+    # no file.
+    dict(name="named_twice_earlier_report_kept", args=["-i", "in.fa", "-o", "a.txt", "-o", "r", "--html", "r"],
          files={"in.fa": FA, "a.txt": OLD, "r": OLD}, status=1, stdout="",
-         stderr="Output file r is named twice.\n", unchanged=["r"], outputs={"a.txt": ""}),
+         stderr="Output file r is named twice.\n", unchanged=["r", "a.txt"]),
 ]
 
 # Not two outputs on one file: an option given again replaces the earlier

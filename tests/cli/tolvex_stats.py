@@ -62,7 +62,10 @@ def summary_rows(d, name="s.tsv"):
     body = [l for l in lines[:-1] if not l.startswith("#")]
     head = body[0].split("\t")
     assert head == ["report_rank", "consensus", "width", "sites", "threshold", "hits", "controls_hit",
-                    "log10_p", "E", "group", "representative", "known_match", "known_E"], head
+                    "log10_p", "E", "group", "representative", "known_match", "known_name", "known_E",
+                    "centrality_log10_p"], head
+    # Without --centred (or --peaks) no sequence has a centre.
+    assert all(l.split("\t")[-1] == "NA" for l in body[1:]), "centrality of input that is not centred"
     return [dict(zip(head, l.split("\t"))) for l in body[1:]], notes
 
 
@@ -112,16 +115,24 @@ def masked_repeats_kept_out(d, res):
     assert float(rows[0]["E"]) < 1e-30, rows[0]
 
 
+def known_without_name(d, res):
+    rows, _ = summary_rows(d)
+    assert rows[0]["known_match"] == "TV0001.1" and rows[0]["known_name"] == "NA", rows[0]
+    assert all(r["known_name"] == "NA" for r in rows), [r["known_name"] for r in rows]
+
+
 def known_in_summary(d, res):
     """--known: every candidate's best match is in the summary; the distinct
     motif 1 of the bundled example is its planted motif, TV0001.1."""
     rows, _ = summary_rows(d)
-    assert rows[0]["known_match"] == "TOL1 (TV0001.1)" and float(rows[0]["known_E"]) < 0.05, rows[0]
+    assert rows[0]["known_match"] == "TV0001.1" and rows[0]["known_name"] == "TOL1", rows[0]
+    assert float(rows[0]["known_E"]) < 0.05, rows[0]
     assert all(r["known_match"] != "NA" for r in rows), "a candidate without its match"
+    assert all(r["known_name"] not in ("", "NA") for r in rows), "every bundled known motif has a name"
     plain, _ = summary_rows(d, "plain.tsv")
-    assert all(r["known_match"] == "NA" and r["known_E"] == "NA" for r in plain)
+    assert all(r["known_match"] == "NA" and r["known_name"] == "NA" and r["known_E"] == "NA" for r in plain)
     first_row = read(d, "r.html").split('<tr class="group" data-group="1">')[1].split("</tr>")[0]
-    assert "<td>TOL1 (TV0001.1), E " in first_row, first_row[-200:]
+    assert "<td>TOL1 (TV0001.1), <span class=\"evalue\">E " in first_row, first_row[-200:]
 
 
 def summary_notes(want):
@@ -222,7 +233,7 @@ def page_summary(d, res):
     assert groups == [r["group"] for r in rows if r["representative"] == "yes"], groups
     assert page.index('class="distinct"') < page.index('<section class="motif">')
     assert len(re.findall(r'<p class="significance">E-value <span class="evalue">', page)) == 2
-    assert "site on the + strand" in page and "site on the &minus; strand" in page
+    assert "site on the forward strand" in page and "site on the reverse strand" in page
 
 
 SEARCH = ["-i", "in.fa", "--seed", "3", "-s", "60"]
@@ -287,6 +298,11 @@ CASES = [
          setup=lambda d: subprocess.run([EXES["Tolvex"], "-i", "in.fa", "-o", "plain.txt", "-g", "1", "--summary",
                                          "plain.tsv"], cwd=d, check=True, timeout=300),
          status=0, stdout="", stderr="", check=known_in_summary),
+    # A known motif without a name of its own (HOMER's name field is its id).
+    dict(name="summary_known_match_without_name",
+         args=["-i", "in.fa", "-o", "out.txt", "-g", "1", "--summary", "s.tsv", "--known", "known.motif"],
+         files={"in.fa": lambda: example_file("peaks.fa"), "known.motif": lambda: example_file("motifs/known.motif")},
+         status=0, stdout="", stderr="", check=known_without_name),
     # The same E-values whatever the clock or the thread count.
     dict(name="summary_same_without_seed_and_threads",
          args=["-i", "in.fa", "-o", "out.txt", "-g", "1", "--summary", "s.tsv", "--threads", "1"],
@@ -317,14 +333,15 @@ LATE = re.escape("*" * 39 + " \n") + r"(?s:.*)\n"
 REFUSALS = [
     ("holdout_below_100", ["--holdout", "--summary", "s.tsv"], {"in.fa": lambda: random_input(1, n=99)},
      HOLDOUT_MESSAGE),
-    ("control_missing", ["--summary", "s.tsv", "--control", "none.fa"], {}, "Can't open control sequence file.\n"),
+    ("control_missing", ["--summary", "s.tsv", "--control", "none.fa"], {}, "Can't open control sequence file.\nnone.fa: No such file or directory\n"),
     ("control_not_fasta", ["--summary", "s.tsv", "--control", "c.fa"], {"c.fa": ">c\nACGT\nAC\tGT\n"},
      "Control sequence file c.fa line 3 holds a tab or a digit: not a FASTA sequence.\n"),
     ("control_without_bases", ["--summary", "s.tsv", "--control", "c.fa"], {"c.fa": ">c\n>d\n"},
      "No sequences in control sequence file.\n"),
     ("control_byte_order_mark", ["--summary", "s.tsv", "--control", "c.fa"], {"c.fa": "\ufeff>c\nACGT\n"},
      "Control sequence file c.fa begins with a byte-order mark.\n"),
-    ("summary_unwritable", ["--summary", "no/such/dir/s.tsv"], {}, "Can't open summary file.\n"),
+    ("summary_unwritable", ["--summary", "no/such/dir/s.tsv"], {},
+     "Can't open summary file.\nno/such/dir/s.tsv: No such file or directory\n"),
     ("summary_named_twice", ["--summary", "x.txt", "--html", "x.txt"], {}, "Output file x.txt is named twice.\n"),
     ("summary_is_an_input", ["--summary", "in.fa"], {}, "Output file in.fa is an input file.\n"),
 ] + [("shuffle_order_%d" % k, ["--shuffle-order", v], {}, SHUFFLE_MESSAGE)

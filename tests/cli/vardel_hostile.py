@@ -6,7 +6,7 @@ import math
 import os
 import random
 
-from vardel_cases import FA, HEAD, MODEL, expected
+from vardel_cases import FA, HEAD, MODEL, expected, made_none
 
 PROG = "Vardel"
 
@@ -93,11 +93,11 @@ NO_BASES = "No bases in input sequence file.\n"
 
 def no_bases(name, text, **kw):
     """An input without a single A, C, G or T: refused (an all-inf model
-    would only be refused by Tolvex); -o is left empty as after every error,
-    the --meme-bg file as it was (it is replaced only by a complete run)."""
+    would only be refused by Tolvex); the -o and --meme-bg files are left as
+    they were (they are replaced only by a complete run)."""
     return dict(name=name, args=["-i", "s.fa", "-o", "m.bg", "--meme-bg", "m.meme"],
                 files={"s.fa": text, "m.bg": "old model\n", "m.meme": "old\n"}, status=1,
-                stdout=NO_BASES, stderr="", outputs={"m.bg": "", "m.meme": "old\n"},
+                stdout=NO_BASES, stderr="", outputs={"m.bg": "old model\n", "m.meme": "old\n"},
                 unchanged=["s.fa"], **kw)
 
 
@@ -109,7 +109,7 @@ CASES = [
     no_bases("other_letters_only", ">n\nNNNNnnnn\n>x\nNRY.\r\n"),
     no_bases("ignored_lines_only", "# comment\n\nxyz\n 1 2 3\n"),
     dict(name="random_binary", args=["-i", "r.bin", "-o", "m.bg"], files={"r.bin": RANDOM},
-         status=1, stdout=FORMAT2, stderr=RANDOM_ECHO, outputs={"m.bg": ""},
+         status=1, stdout=FORMAT2, stderr=RANDOM_ECHO, check=made_none("m.bg"),
          unchanged=["r.bin"]),
     dict(name="binary_sequence_line", args=["-i", "s.fa", "-o", "m.bg"],
          files={"s.fa": b">bin\n" + BINARY_SEQ + b"\n"}, status=0, stdout=lambda: binary_expected()[0],
@@ -129,12 +129,12 @@ CASES = [
     # sequence line has no header.
     dict(name="utf8_byte_order_mark", args=["-i", "s.fa", "-o", "m.bg"],
          files={"s.fa": b"\xef\xbb\xbf" + FA.encode()}, status=1, stdout=FORMAT2,
-         stderr="ACGTN\n", outputs={"m.bg": ""}, unchanged=["s.fa"]),
+         stderr="ACGTN\n", check=made_none("m.bg"), unchanged=["s.fa"]),
     dict(name="lines_of_blanks", args=["-i", "s.fa", "-o", "m.bg"],
          files={"s.fa": "   \n\t\n>one\n \t \nACGTN\n    \n>two\n\n  \nacgttgcaAAC\n \n"},
          status=0, stdout=HEAD, stderr="", outputs={"m.bg": MODEL}),
     dict(name="input_is_directory", args=["-i", "dir", "-o", "m.bg"], setup=make_dir,
-         status=1, stdout="", stderr="Could not read input file dir!\n", outputs={"m.bg": ""}),
+         status=1, stdout="", stderr="Could not read input file dir!\n", check=made_none("m.bg")),
     same_file("same_file_in_then_out", ["-i", "s.fa", "-o", "s.fa"], "s.fa"),
     same_file("same_file_out_then_in", ["-o", "s.fa", "-i", "s.fa"], "s.fa"),
     same_file("same_file_other_spelling", ["-i", "./s.fa", "-o", "s.fa"], "s.fa"),

@@ -138,6 +138,10 @@ CASES += [
 ]
 
 
+def not_made(d, name):
+    assert not os.path.exists(os.path.join(d, name)), name + " was made"
+
+
 def cut(where):
     """Cuts the bgzip file: halfway (inside a block), or just before its
     end-of-file block (at a block boundary, the 28-byte end block lost)."""
@@ -160,6 +164,52 @@ def cut(where):
 CASES += [
     dict(name="bgzip_cut_%s_%d_threads" % (where, n), args=["--threads", str(n), "-i", "g.fa.gz", "-o", "m.bg"],
          files={"g.fa": restricted}, setup=cut(where), status=1, stdout="",
-         stderr="Could not read input file g.fa.gz!\n", outputs={"m.bg": ""})
+         stderr="Could not read input file g.fa.gz!\n",
+         check=lambda d, res: not_made(d, "m.bg"))
     for where in ("inside_block", "at_block_boundary") for n in (1, 2, 4)
+]
+
+
+# --four-letter: the drawn bases come in file order whatever the threads and
+# the compression, so every reading gives the model of the restricted plain
+# file read on one thread from the same seed.
+def four_letter(text):
+    """The text with every record's first letter a base (a record that
+    starts with N would leave its header waiting in the mode)."""
+    import re
+    return re.sub(rb"(>[^\n]*\n)[Nn]", rb"\1A", text)
+
+
+def same_as_four_letter_reference(d, res):
+    with open(os.path.join(d, "ref4.fa"), "wb") as f:
+        f.write(four_letter(genome()[0]))
+    one = subprocess.run([EXES["Vardel"], "--four-letter", "--seed", "77", "--threads", "1",
+                          "-i", "ref4.fa", "-o", "ref4.bg"], cwd=d, capture_output=True)
+    assert one.returncode == 0 and one.stdout == b"" and one.stderr == b"", one
+    assert res.stdout == b"", res.stdout[:200]
+    with open(os.path.join(d, "ref4.bg"), "rb") as a, open(os.path.join(d, "m.bg"), "rb") as b:
+        assert a.read() == b.read(), "model differs"
+
+
+def case4(name, file, content, args):
+    c = case(name, file, content, ["--four-letter", "--seed", "77"] + args)
+    c["check"] = same_as_four_letter_reference
+    return c
+
+
+CASES += [
+    case4("four_letter_plain", "g.fa", lambda: four_letter(restricted()), ["--threads", "4"]),
+    case4("four_letter_plain_eight", "g.fa", lambda: four_letter(restricted()), ["--threads", "8"]),
+    case4("four_letter_bgzip", "g.fa.gz", lambda: four_letter(restricted()), ["--threads", "4"]),
+    case4("four_letter_bgzip_one_thread", "g.fa.gz", lambda: four_letter(restricted()),
+          ["--threads", "1"]),
+    case4("four_letter_fasta", "w.fa", lambda: four_letter(wrapped()), ["--fasta", "--threads", "4"]),
+    dict(name="four_letter_gzip", args=["--four-letter", "--seed", "77", "--threads", "4",
+                                        "-i", "g.gz", "-o", "m.bg"],
+         files={"g.gz": lambda: gzip.compress(four_letter(restricted()), 1, mtime=0)}, status=0,
+         stderr="", check=same_as_four_letter_reference),
+    # A record starting with N late in the file: refused alike on 4 threads.
+    dict(name="four_letter_format_error_late", args=["--four-letter", "--threads", "4", "-i", "g.fa"],
+         files={"g.fa": lambda: with_error(four_letter(restricted())).replace(b">extra\n", b">x\nNN\n")},
+         status=1, check=refused_alike(["--four-letter"], "g.fa")),
 ]

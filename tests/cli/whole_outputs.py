@@ -6,6 +6,7 @@ temporary. Names that are not regular files are written through."""
 import functools
 import os
 import random
+import re
 import resource
 import signal
 import stat
@@ -70,8 +71,9 @@ CASES = []
 # files included, and no temporary is left.
 ENDINGS = [
     ("reading_fails", ["-b", "empty.fa"], 1, "", BANNER + NO_BG),
-    ("value_refused", ["-w", "3"], 1, "", "Wrong motif width input.\n"),
-    ("input_cannot_open", ["-b", "nothere.fa"], 1, "", "Can't open background sequence file.\n"),
+    ("value_refused", ["-w", "3"], 1, "", "Wrong motif width input.\n-w takes a whole number from 4 to 25, a list such as 8,12,16 or a range such as 8-20 or 8-20:2; got 3.\n"),
+    ("input_cannot_open", ["-b", "nothere.fa"], 1, "",
+     "Can't open background sequence file.\nnothere.fa: No such file or directory\n"),
     # The search went through, but the report could not be written whole.
     ("report_cannot_be_written", ["-w", "6", "-o", "/dev/full"], 1, "", WRITE_ERROR),
 ]
@@ -99,7 +101,7 @@ CASES += [
     # leaves the site table written before it as it was.
     dict(name="old_kept_when_a_later_output_fails", args=RUN + ["--sites", "s.tsv", "--logos", "d"],
          files={"in.fa": FA, "s.tsv": OLD, "d/logo1.svg/keep": ""}, status=1, stdout="",
-         stderr="Can't open logo file d/logo1.svg.\n", unchanged=["s.tsv"], check=no_temporary(".", "d")),
+         stderr="Can't open logo file d/logo1.svg.\nd/logo1.svg: Is a directory\n", unchanged=["s.tsv"], check=no_temporary(".", "d")),
     # A completed run replaces every old file with its output.
     dict(name="replaced_when_complete",
          args=RUN + ["--meme", "m.meme", "--sites", "s.tsv", "--html", "r.html", "--logos", "lg"],
@@ -179,9 +181,9 @@ BIG_RUN = ["-i", "big.fa", "-w", "6", "-r", "30", "-g", "1", "-o", "rep.txt", "-
 
 def killed_while_writing(sig):
     """The big run, stopped by the signal once the table's temporary holds
-    data (the report is complete by then): the old table is left byte for
-    byte. SIGKILL cannot be caught: it leaves the temporary, and the old
-    table all the same."""
+    data (the report is complete by then, but not yet in place): the old
+    table and the old report are left byte for byte. SIGKILL cannot be
+    caught: it leaves the temporaries, and the old files all the same."""
     def check(d, res):
         p = subprocess.Popen([EXES["Tolvex"]] + BIG_RUN, cwd=d, stdout=subprocess.DEVNULL,
                              stderr=subprocess.DEVNULL)
@@ -204,15 +206,19 @@ def killed_while_writing(sig):
         assert sent, "the run ended before its table was being written"
         assert p.returncode == -sig, p.returncode
         assert read(d, "s.tsv") == OLD, "the old table was changed"
-        left = [n for n in hidden(d) if n.startswith(".s.tsv.")]
-        assert len(left) == (1 if sig == signal.SIGKILL else 0), left
-        assert "Motif 30" in read(d, "rep.txt"), "killed before the report was complete"
+        assert read(d, "rep.txt") == OLD, "the old report was changed"
+        for prefix in (".s.tsv.", ".rep.txt."):
+            left = [n for n in hidden(d) if n.startswith(prefix)]
+            assert len(left) == (1 if sig == signal.SIGKILL else 0), left
+        if sig == signal.SIGKILL:  # the report's temporary shows how far the run was
+            temp = [n for n in hidden(d) if n.startswith(".rep.txt.")][0]
+            assert "Motif 30" in read(d, temp), "killed before the report was complete"
     return check
 
 
 for sig in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP, signal.SIGKILL):
     CASES.append(dict(name="killed_while_writing_%s" % sig.name.lower(), args=RUN,
-                      files={"in.fa": FA, "big.fa": big_fasta, "s.tsv": OLD}, status=0, stdout="", stderr="",
+                      files={"in.fa": FA, "big.fa": big_fasta, "s.tsv": OLD, "rep.txt": OLD}, status=0, stdout="", stderr="",
                       check=killed_while_writing(sig)))
 
 
@@ -265,7 +271,8 @@ CASES += [
          files={"bad.fa": "ACGT\n", "b.meme": OLD}, status=1, stdout="Input not in FASTA format 2.\n",
          stderr="ACGT\n", unchanged=["b.meme"], check=no_temporary()),
     dict(name="vardel_old_kept_input_cannot_open", prog="Vardel", args=["--meme-bg", "b.meme", "-i", "nothere.fa"],
-         files={"b.meme": OLD}, status=1, stdout="", stderr="Could not open input file!\n", unchanged=["b.meme"],
+         files={"b.meme": OLD}, status=1, stdout="",
+         stderr="Could not open input file!\nnothere.fa: No such file or directory\n", unchanged=["b.meme"],
          check=no_temporary()),
     dict(name="vardel_old_kept_after_help", prog="Vardel", args=["--meme-bg", "b.meme", "--help"],
          files={"b.meme": OLD}, status=0, stderr="", stdout_re=r"Vardel .*", unchanged=["b.meme"],
@@ -278,4 +285,67 @@ CASES += [
     dict(name="vardel_replaced_when_complete", prog="Vardel", args=["-i", "s.fa", "-o", "m.bg", "--meme-bg", "b.meme"],
          files={"s.fa": VFA, "b.meme": OLD}, status=0, stderr="", stdout_re=r"A: .*",
          check=both(no_temporary(), lambda d, res: assertNot(not read(d, "b.meme").startswith("# order 0\n"), "b.meme"))),
+]
+
+# --- the report (-o) of Tolvex and the model (-o) of Vardel ---------------------------
+# Written beside the file and put in place only once complete, like the extra
+# outputs: a refused or failed run leaves the old file byte for byte and, where
+# there was none, makes none; a completed run's file is unchanged by the staging.
+REPORT_KEPT = [
+    ("unknown_option", ["-i", "in.fa", "-o", "out.txt", "-W", "8"]),
+    ("width_refused", ["-i", "in.fa", "-o", "out.txt", "-w", "99"]),
+    ("threads_refused", ["-i", "in.fa", "-o", "out.txt", "--threads", "0"]),
+    ("known_refused", ["-i", "in.fa", "-o", "out.txt", "--known", "bad.meme"]),
+    ("bed_as_input", ["-i", "p.bed", "-o", "out.txt"]),
+    ("reading_fails", ["-i", "in.fa", "-o", "out.txt", "-b", "empty.fa"]),
+    ("scan_refused", ["-i", "in.fa", "-o", "out.txt", "--scan", "bad.meme"]),
+]
+REPORT_FILES = {"in.fa": FA, "empty.fa": "", "bad.meme": "MEME version 4\n\nMOTIF x\nletter-probability matrix: w= 2\n1 0\n",
+                "p.bed": "chr1\t100\t200\tp1\n"}
+for ending, args in REPORT_KEPT:
+    CASES.append(dict(name="report_kept_" + ending, args=args, files=dict(REPORT_FILES, **{"out.txt": OLD}),
+                      status=1, unchanged=["out.txt"], check=no_temporary()))
+    CASES.append(dict(name="report_not_made_" + ending, args=args, files=REPORT_FILES, status=1,
+                      check=both(no_temporary(), lambda d, res: assertNot(os.path.exists(os.path.join(d, "out.txt")),
+                                                                        "a refused run made out.txt"))))
+VARDEL_KEPT = [
+    ("wrapped_fasta", ["-i", "wrap.fa", "-o", "old.bg"]),
+    ("regions_missing", ["-i", "s.fa", "--regions", "none.bed", "-o", "old.bg"]),
+    ("no_input", ["-o", "old.bg"]),
+    ("threads_refused", ["-i", "s.fa", "-o", "old.bg", "--threads", "8.5"]),
+    ("input_missing", ["-o", "old.bg", "-i", "none.fa"]),
+]
+VARDEL_FILES = {"s.fa": VFA, "wrap.fa": ">a\nACGT\nACGT\n"}
+for ending, args in VARDEL_KEPT:
+    CASES.append(dict(name="vardel_model_kept_" + ending, prog="Vardel", args=args,
+                      files=dict(VARDEL_FILES, **{"old.bg": OLD}), status=1, unchanged=["old.bg"],
+                      check=no_temporary()))
+    CASES.append(dict(name="vardel_model_not_made_" + ending, prog="Vardel", args=args, files=VARDEL_FILES,
+                      status=1, check=both(no_temporary(), lambda d, res: assertNot(
+                          os.path.exists(os.path.join(d, "old.bg")), "a refused run made old.bg"))))
+
+
+def same_as_in_place(prog, args, name):
+    """A completed run's -o file holds exactly what the same run writes to
+    standard output or standard error (no -o), bytes for bytes."""
+    def check(d, res):
+        without = [a for k, a in enumerate(args) if a != "-o" and (k == 0 or args[k - 1] != "-o")]
+        r = run(prog, without, d)
+        stream = r.stderr if prog == "Tolvex" else r.stdout
+        want = stream if prog == "Tolvex" else stream[stream.index(b"\n", stream.index(b"X1")) + 1:]
+        got = open(os.path.join(d, name), "rb").read()
+        if prog == "Tolvex":  # the elapsed time may differ by a second
+            got, want = (re.sub(rb"Total time [0-9:]+\.", b"", x) for x in (got, want))
+        assert got == want, "%s differs from the run without -o" % name
+    return check
+
+
+CASES += [
+    dict(name="report_replaced_when_complete", args=["-i", "in.fa", "-w", "6", "-g", "1", "--seed", "5", "-o", "out.txt"],
+         files={"in.fa": FA, "out.txt": OLD}, status=0, stdout="", stderr="",
+         check=both(no_temporary(), same_as_in_place("Tolvex", ["-i", "in.fa", "-w", "6", "-g", "1", "--seed", "5",
+                                                                "-o", "out.txt"], "out.txt"))),
+    dict(name="vardel_model_replaced_when_complete", prog="Vardel", args=["-i", "s.fa", "-o", "m.bg"],
+         files={"s.fa": VFA, "m.bg": OLD}, status=0, stderr="", stdout_re=r"A: .*",
+         check=both(no_temporary(), same_as_in_place("Vardel", ["-i", "s.fa", "-o", "m.bg"], "m.bg"))),
 ]

@@ -8,6 +8,7 @@
   motifs/  common/ only
   output/  model/, motifs/ (and common/)
   stats/   model/ (and common/)
+  discovery/  model/, search/, stats/, motifs/ (and common/)
   finder/  (the command line and the driver) every layer
 
 common/ includes only itself. A project header is named bare ("motif.h");
@@ -32,6 +33,8 @@ ALLOWED = {
     "finder/motifs": {"common", "finder/motifs"},
     "finder/output": {"common", "finder/model", "finder/motifs", "finder/output"},
     "finder/stats": {"common", "finder/model", "finder/stats"},
+    "finder/discovery": {"common", "finder/model", "finder/search", "finder/stats", "finder/motifs",
+                         "finder/discovery"},
 }
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 

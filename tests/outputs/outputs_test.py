@@ -423,8 +423,128 @@ def logo_files(tolvex, d):
     return None
 
 
+# ---- page layout ------------------------------------------------------------
+
+def wide_database(d):
+    """The bundled planted motif TV0001.1, and the same ten columns inside a
+    motif of 40 (15 flat columns each side): aligned with the motif found,
+    the second makes a grid of 40 columns, wider than the page."""
+    with open(os.path.join(EXAMPLES, "motifs", "known.meme")) as f:
+        text = f.read()
+    rows = re.search(r"MOTIF TV0001\.1 TOL1\n[^\n]*\n((?: [^\n]+\n){10})", text).group(1)
+    flat = " 0.250000  0.250000  0.250000  0.250000\n" * 15
+    db = ("MEME version 4\n\nALPHABET= ACGT\n\nstrands: + -\n\n"
+          "Background letter frequencies\nA 0.25 C 0.25 G 0.25 T 0.25\n\n"
+          "MOTIF TV0001.1 TOL1\nletter-probability matrix: alength= 4 w= 10 nsites= 20 E= 0\n" + rows + "\n"
+          "MOTIF WIDE1 WIDE\nletter-probability matrix: alength= 4 w= 40 nsites= 20 E= 0\n" + flat + rows +
+          flat + "\n")
+    with open(os.path.join(d, "db.meme"), "w") as f:
+        f.write(db)
+    return os.path.join(d, "db.meme")
+
+
+LAYOUT = """(() => {
+  const box = e => (r => ({left: r.left, right: r.right, top: r.top, bottom: r.bottom, width: r.width}))(
+      e.getBoundingClientRect());
+  const lines = e => {
+    const r = document.createRange();
+    r.selectNodeContents(e);
+    return new Set([...r.getClientRects()].filter(x => x.width > 0).map(x => Math.round(x.top))).size;
+  };
+  return {
+    page: document.documentElement.clientWidth,
+    evalues: [...document.querySelectorAll('.evalue, table.distinct td:nth-child(4), ' +
+                                           'table.matches td:nth-child(3), table.matches td:nth-child(4)')]
+             .map(e => [e.textContent, lines(e)]),
+    figures: [...document.querySelectorAll('figure')].map(f => ({
+      caption: f.querySelector('figcaption').textContent,
+      cap: box(f.querySelector('figcaption')), logo: box(f.querySelector('svg.logo')),
+      drawn: +f.querySelector('svg.logo').getAttribute('width')})),
+    aligned: [...document.querySelectorAll('div.aligned')].map(a =>
+      [...a.querySelectorAll('figure')].map(f => f.querySelector('figcaption').textContent)),
+    matchLogos: document.querySelectorAll('div.known svg.logo').length,
+    strands: [...document.querySelectorAll('table.matches td:nth-child(6)')].map(c => c.textContent),
+    titles: [...document.querySelectorAll('rect.site title')].map(t => t.textContent),
+    explain: (document.querySelector('p.explain') || {textContent: ''}).textContent,
+    text: document.body.innerText
+  };
+})()"""
+
+
+def settings_rows(b):
+    return b.evaluate("Object.fromEntries([...document.querySelectorAll('table.settings tr')]"
+                      ".map(r => [r.cells[0].textContent, r.cells[1].textContent]))")
+
+
+def html_page_layout(tolvex, d):
+    """On a page narrower than a wide logo: no E-value wraps, every caption
+    stands above its logo, every logo fits the page, each known match shows
+    the found motif's logo above the database motif's on one grid, strands
+    read forward / reverse, and the paragraph over the distinct motifs is one
+    sentence. A --peaks run's settings name the genome and the window."""
+    b = start_browser()
+    if b is None:
+        return "Chromium is not installed (set TOLVEX_CHROMIUM or put chromium on PATH)"
+    try:
+        db = wide_database(d)
+        run(tolvex, d, ["-r", "2", "-t", "8", "-c", "10", "--known", db, "--summary", "s.tsv", "--html", "r.html"])
+        b.call("Emulation.setDeviceMetricsOverride", session=True, width=640, height=900, deviceScaleFactor=1,
+               mobile=False)
+        b.open("file://" + os.path.join(d, "r.html"))
+        check(b.errors() == [], "page errors: %r" % b.errors())
+        page = b.evaluate(LAYOUT)
+        width = page["page"]
+        check(width <= 640, "viewport %r" % width)
+        check(len(page["evalues"]) >= 20, "E-values found: %r" % page["evalues"])
+        for text, n in page["evalues"]:
+            check(n == 1, "E-value %r drawn on %d lines" % (text, n))
+        check(len(page["figures"]) == 2 * 2 + 2 * 2 * 2, "%d figures" % len(page["figures"]))
+        wide = 0
+        for f in page["figures"]:
+            check(f["cap"]["bottom"] <= f["logo"]["top"] + 0.5, "caption %r below its logo" % f["caption"])
+            check(f["logo"]["right"] <= width + 0.5, "logo under %r runs off the page: %r > %r" %
+                  (f["caption"], f["logo"]["right"], width))
+            if f["drawn"] > width:
+                wide += 1
+                check(f["logo"]["width"] < f["drawn"], "wide logo not scaled: %r" % f["logo"])
+        check(wide >= 2, "no logo wider than the page to scale (%d)" % wide)
+        check(page["aligned"] == [["found motif", "database motif"]] * 4 and page["matchLogos"] == 8,
+              "match logos %r" % page["aligned"])
+        pairs = [f for f in page["figures"] if f["caption"] in ("found motif", "database motif")]
+        for found, known in zip(pairs[::2], pairs[1::2]):
+            close(found["logo"]["left"], known["logo"]["left"], 0.5, "match logos' left edges")
+            close(found["logo"]["width"], known["logo"]["width"], 0.5, "match logos' widths")
+            check(found["logo"]["bottom"] <= known["cap"]["top"] + 0.5, "database motif not below the found one")
+        check(page["strands"] and set(page["strands"]) <= {"forward", "reverse"}, "strands %r" % page["strands"])
+        check(page["titles"] and all(re.search(r": (forward|reverse) strand, from base \d+$", t)
+                                     for t in page["titles"]), "site titles %r" % page["titles"][:3])
+        check("+ strand" not in page["text"] and "\u2212 strand" not in page["text"], "strand shown as a sign")
+        sentences = re.findall(r"[.!?](?:\s|$)", page["explain"])
+        check(len(sentences) == 1 and page["explain"].endswith("."), "explanation %r" % page["explain"])
+
+        genome = os.path.join(EXAMPLES, "genome.fa")
+        peaks = os.path.join(EXAMPLES, "peaks.narrowPeak")
+        for size, window in (("80", "80 bases around each summit"), ("0", "0: each peak's interval whole")):
+            res = subprocess.run([tolvex, "--peaks", peaks, "--genome", genome, "-t", "10", "--size", size,
+                                  "-g", "1", "-o", "p.txt", "--html", "p.html"], cwd=d, capture_output=True,
+                                 timeout=120)
+            check(res.returncode == 0, "peaks run: %s" % res.stderr.decode())
+            b.open("file://" + os.path.join(d, "p.html"))
+            rows = settings_rows(b)
+            check(rows.get("Peak file") == peaks and "Input file" not in rows, "peak file row: %r" % rows)
+            check(rows.get("Genome") == genome, "genome row: %r" % rows.get("Genome"))
+            check(rows.get("Window (--size)") == window, "window row: %r" % rows.get("Window (--size)"))
+        b.open("file://" + os.path.join(d, "r.html"))
+        rows = settings_rows(b)
+        check("Input file" in rows and "Genome" not in rows and "Window (--size)" not in rows,
+              "an -i run's settings: %r" % sorted(rows))
+    finally:
+        b.close()
+    return None
+
+
 CASES = {f.__name__: f for f in (meme_reads_back, meme_named_reads_back, sites_agree_with_report, report_unchanged, html_page,
-                                 logo_files)}
+                                 html_page_layout, logo_files)}
 
 
 def main():

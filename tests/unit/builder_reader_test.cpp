@@ -135,8 +135,15 @@ TEST(BuilderReader, HighBytesAtTheEndAreOtherLetters) {
 
 TEST(BuilderReader, FormatErrorsEchoTheLine) {
   EXPECT_EQ(readerError(">a\n>b\nACGT\n"), "Input not in FASTA format 1.|>b\n");
-  EXPECT_EQ(readerError(">a\nACGT\nACGT\n"), "Input not in FASTA format 2.|ACGT\n");
+  // A sequence line right after one is ordinary FASTA: the echo is followed
+  // by the hint on standard error.
+  const std::string hint = "A sequence spans several lines: Vardel --fasta reads ordinary FASTA.\n";
+  EXPECT_EQ(readerError(">a\nACGT\nACGT\n"), "Input not in FASTA format 2.|ACGT\n" + hint);
+  EXPECT_EQ(readerError(">a\nACGT\n\nxx\nacgt"), "Input not in FASTA format 2.|acgt\n" + hint);
+  EXPECT_EQ(readerError(">a\nACGT\n>b\nAC\nGT\n"), "Input not in FASTA format 2.|GT\n" + hint);
+  // Text before any header, or a second header, is no wrapped sequence.
   EXPECT_EQ(readerError("ACGT"), "Input not in FASTA format 2.|ACGT");
+  EXPECT_EQ(readerError("ACGT\nACGT\n"), "Input not in FASTA format 2.|ACGT\n");
   EXPECT_EQ(readerError(">a\n>b x\0y\n"s), "Input not in FASTA format 1.|>b x");
   EXPECT_EQ(readerError(">a\n\nU\n 7\nAC\n>b\n"), "accepted|");
 }

@@ -123,5 +123,5 @@ TEST(HtmlPage, LongNamesAreNotCut) {
   name += "END";
   std::string page = PageRun().page(">" + name + "\nACGTACGTAAAC\n", nullptr, nullptr);
   EXPECT_NE(page.find("<tr><td>" + name + "</td><td>12</td>"), std::string::npos);
-  EXPECT_NE(page.find("<title>" + name + " + 1</title>"), std::string::npos);
+  EXPECT_NE(page.find("<title>" + name + ": forward strand, from base 1</title>"), std::string::npos);
 }

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +12,7 @@
 #include "fatal_throw.h"
 #include "finder_testutil.h"
 #include "options.h"
+#include "widths.h"
 
 // A real file for -i, -f and -b to open.
 class Options : public ::testing::Test {
@@ -41,6 +44,17 @@ class Options : public ::testing::Test {
     }
     return "";
   }
+  // The first line of the refusal: the option's own message.
+  std::string message(std::vector<std::string> words) {
+    std::string m = refusal(std::move(words));
+    return m.substr(0, m.find('\n'));
+  }
+  // The line after it, that says what to do ("" without one).
+  std::string detail(std::vector<std::string> words) {
+    std::string m = refusal(std::move(words));
+    size_t nl = m.find('\n');
+    return nl == std::string::npos ? "" : m.substr(nl + 1);
+  }
 };
 
 TEST_F(Options, Defaults) {
@@ -69,19 +83,55 @@ TEST_F(Options, ScanCutFollowsWidth) {
   EXPECT_EQ(parse({"-w4", "-i", file}).scanCut, std::log(40.0));
 }
 
-// Integer values are read as "%d" reads them.
+// A number is the whole argument: nothing before or after it is let pass
+// (a "%d" reading would take 12,15,19 as 12 and 8.5 as 8, silently).
 TEST_F(Options, IntegerReading) {
   struct {
     const char *value;
-    int width;
-  } cases[] = {{"8", 8}, {"12ab", 12}, {"8.5", 8}, {" 9", 9}, {"+7", 7}, {"\t\n11", 11}};
+    int top;
+  } cases[] = {{"8", 8}, {"+7", 7}, {"25", 25}};
   for (auto &c : cases) {
-    EXPECT_EQ(parse({"-i", file, "-w", c.value}).width, c.width) << c.value;
-    EXPECT_EQ(parse({"-i", file, std::string("-w") + c.value}).width, c.width) << c.value;
+    EXPECT_EQ(parse({"-i", file, "-t", c.value}).topSeq, c.top) << c.value;
+    EXPECT_EQ(parse({"-i", file, std::string("-t") + c.value}).topSeq, c.top) << c.value;
   }
-  // glibc reads an overflowing number as a saturated long and keeps its low
-  // 32 bits.
-  EXPECT_EQ(parse({"-i", file, "-c", "4294967300"}).confirmSeq, 4);
+  for (const char *bad : {"12ab", "8.5", " 9", "\t\n11", "12,,19", "9 ", "0x10", "1e1", "--8"}) {
+    EXPECT_EQ(message({"-i", file, "-w", bad}), "Wrong motif width input.") << bad;
+    EXPECT_EQ(message({"-i", file, std::string("-w") + bad}), "Wrong motif width input.") << bad;
+  }
+  // An overflowing number is no number, not its low 32 bits.
+  EXPECT_EQ(message({"-i", file, "-c", "4294967300"}), "Wrong confirm sequences.");
+  EXPECT_EQ(parse({"-i", file, "-c", "2147483647"}).confirmSeq, 2147483647);
+  // The long options follow the same rule.
+  EXPECT_EQ(message({"-i", file, "--threads", "2,4"}),
+            "Wrong number of threads: --threads takes a whole number from 1 to 1024.");
+  EXPECT_EQ(message({"-i", file, "--seed", " 5"}),
+            "Wrong random seed: --seed takes a whole number from 1 to 2147483646.");
+}
+
+// The line after a refused value names the option, what it takes and what
+// it got, quoted as a shell would read it back.
+TEST_F(Options, RefusalSaysWhatTheOptionTakes) {
+  const struct {
+    std::vector<std::string> words;
+    const char *detail;
+  } cases[] = {
+      {{"-w", "30"}, "-w takes a whole number from 4 to 25, a list such as 8,12,16 or a range such as 8-20 or 8-20:2; got 30."},
+      {{"-w", "8.5"}, "-w takes a whole number from 4 to 25, a list such as 8,12,16 or a range such as 8-20 or 8-20:2; got 8.5."},
+      {{"-w", ""}, "-w takes a whole number from 4 to 25, a list such as 8,12,16 or a range such as 8-20 or 8-20:2; got ''."},
+      {{"-w", "1 2"}, "-w takes a whole number from 4 to 25, a list such as 8,12,16 or a range such as 8-20 or 8-20:2; got '1 2'."},
+      {{"-t", "0"}, "-t takes a whole number from 1 to 100; got 0."},
+      {{"-c", "0"}, "-c takes a whole number from 1 up; got 0."},
+      {{"-r", "31"}, "-r takes a whole number from 1 to 30; got 31."},
+      {{"-g", "2"}, "-g takes 0 or 1; got 2."},
+      {{"-l", "x"}, "-l takes 0 or 1; got x."},
+      {{"-e", "50"}, "-e takes a number from 100 to 6000; got 50."},
+      {{"-y", "50"}, "-y takes a job number from 0 to 49 of at most 3 characters; got 50."},
+  };
+  for (const auto &c : cases) {
+    std::vector<std::string> words = {"-i", file};
+    words.insert(words.end(), c.words.begin(), c.words.end());
+    EXPECT_EQ(detail(words), c.detail) << c.words[0] << " " << c.words[1];
+  }
 }
 
 TEST_F(Options, Boundaries) {
@@ -104,17 +154,19 @@ TEST_F(Options, Boundaries) {
   };
   for (auto &c : cases) {
     for (const char *v : c.ok) EXPECT_EQ(refusal({"-i", file, c.opt, v}), "") << c.opt << v;
-    for (const char *v : c.bad) EXPECT_EQ(refusal({"-i", file, c.opt, v}), c.message) << c.opt << v;
+    for (const char *v : c.bad) {
+      EXPECT_EQ(message({"-i", file, c.opt, v}), c.message) << c.opt << v;
+      EXPECT_EQ(detail({"-i", file, c.opt, v}).rfind(std::string(c.opt) + " takes ", 0), 0u) << c.opt << v;
+    }
   }
 }
 
 TEST_F(Options, ExpectedBases) {
   EXPECT_EQ(parse({"-i", file, "-e", "1e3"}).expBases, 1000.0);
-  EXPECT_EQ(parse({"-i", file, "-e", "2500abc"}).expBases, 2500.0);
-  EXPECT_EQ(parse({"-i", file, "-e", " 250"}).expBases, 250.0);
   EXPECT_EQ(parse({"-i", file, "-e", "3000.5"}).expBases, 3000.5);
-  for (const char *v : {"inf", "-inf", "", "abc", "50", "NAN"})
-    EXPECT_EQ(refusal({"-i", file, "-e", v}), "Wrong expected bases/site.") << v;
+  EXPECT_EQ(parse({"-i", file, "-e", "+250"}).expBases, 250.0);
+  for (const char *v : {"inf", "-inf", "", "abc", "50", "NAN", "2500abc", " 250", "250 ", "1e3,2e3"})
+    EXPECT_EQ(message({"-i", file, "-e", v}), "Wrong expected bases/site.") << v;
 }
 
 TEST_F(Options, JobIdentifier) {
@@ -123,8 +175,8 @@ TEST_F(Options, JobIdentifier) {
   EXPECT_STREQ(parse({"-i", file, "-y", "+3"}).jobID, "+3");
   EXPECT_STREQ(parse({"-i", file, "-y", "049"}).jobID, "049");
   // Four characters do not fit the field: refused, not cut.
-  EXPECT_EQ(refusal({"-i", file, "-y", "0001"}), "Wrong input: jobID -y.");
-  EXPECT_EQ(refusal({"-i", file, "-y", "12 x"}), "Wrong input: jobID -y.");
+  EXPECT_EQ(message({"-i", file, "-y", "0001"}), "Wrong input: jobID -y.");
+  EXPECT_EQ(message({"-i", file, "-y", "12 x"}), "Wrong input: jobID -y.");
 }
 
 TEST_F(Options, LaterValueWins) {
@@ -135,8 +187,8 @@ TEST_F(Options, LaterValueWins) {
 
 TEST_F(Options, EachOptionActedOnWhenMet) {
   // The refused -w comes before the missing file is even looked at.
-  EXPECT_EQ(refusal({"-w", "3", "-i", "no/such/file"}), "Wrong motif width input.");
-  EXPECT_EQ(refusal({"-i", "no/such/file", "-w", "3"}), "Can't open input sequence file.");
+  EXPECT_EQ(message({"-w", "3", "-i", "no/such/file"}), "Wrong motif width input.");
+  EXPECT_EQ(message({"-i", "no/such/file", "-w", "3"}), "Can't open input sequence file.");
 }
 
 // The options stop at the first argument that is not one (or at "--"); an
@@ -155,8 +207,17 @@ TEST_F(Options, UnknownOptionsAndMissingValuesAreRefused) {
     std::vector<std::string> words;
     const char *message;
   } cases[] = {
-      {{"-h"}, "Unknown option -h: Tolvex --help lists the options."},
       {{"-i", file, "-x", "-w", "6"}, "Unknown option -x: Tolvex --help lists the options."},
+      // A byte of 128 and above is named by its byte wherever it stands,
+      // not by the argument before it.
+      {{"-\xc3\xa9"}, "Unknown option -\xc3: Tolvex --help lists the options."},
+      {{"-i", file, "-\xc3\xa9"}, "Unknown option -\xc3: Tolvex --help lists the options."},
+      {{"-i", file, "-\xa9"}, "Unknown option -\xa9: Tolvex --help lists the options."},
+      {{"-i", file, "-\xe9w8"}, "Unknown option -\xe9: Tolvex --help lists the options."},
+      {{"-i", file, "--sc=x"}, "Unknown option --sc: Tolvex --help lists the options.\n"
+                               "--sc is the start of more than one option: --scan, --scan-p, --scan-bed, --scan-summary."},
+      {{"-i", file, "--he"}, "Unknown option --he: Tolvex --help lists the options.\n"
+                             "--he is the start of more than one option: --help, --help-all."},
       {{"-i", file, "--nosuch=3"}, "Unknown option --nosuch: Tolvex --help lists the options."},
       {{"-i", file, "-w"}, "Option -w needs a value."},
       {{"-i", file, "--html"}, "Option --html needs a value."},
@@ -173,24 +234,43 @@ TEST_F(Options, Files) {
   // The names, kept for read errors, are those of the command line.
   EXPECT_EQ(in.seqFileName, file);
   EXPECT_EQ(in.bgSeqFileName, file);
-  EXPECT_EQ(refusal({"-i", file, "-f", "no/such"}), "Can't open background frequency file.");
-  EXPECT_EQ(refusal({"-i", file, "-b", "no/such"}), "Can't open background sequence file.");
-  EXPECT_EQ(refusal({"-i", file, "-o", "no/such/dir/out"}), "Can't open output file.");
+  EXPECT_EQ(refusal({"-i", file, "-f", "no/such"}),
+            "Can't open background frequency file.\nno/such: No such file or directory");
+  EXPECT_EQ(refusal({"-i", file, "-b", "no/such"}),
+            "Can't open background sequence file.\nno/such: No such file or directory");
+  EXPECT_EQ(refusal({"-i", file, "-o", "no/such/dir/out"}),
+            "Can't open output file.\nno/such/dir/out: No such file or directory");
+  EXPECT_EQ(refusal({"-i", file, "--html", file + "/x.html"}),
+            "Can't open HTML report file.\n" + file + "/x.html: Not a directory");
+  EXPECT_EQ(refusal({"-i", file, "--logos", file}), "Can't open logo directory.\n" + file + ": Not a directory");
   EXPECT_EQ(refusal({"-w", "8"}), "No input sequence file specified.");
 }
 
-TEST_F(Options, OutputFileIsCreatedAtOnce) {
+// -o gets its stream at once, but the file is put in place only once the
+// report is whole: until then a new one does not exist.
+TEST_F(Options, OutputFileIsPutInPlaceAtTheEnd) {
   std::string out = file + ".out";
   parse({"-o", out, "-i", file});
   EXPECT_NE(st.out, stderr);
-  EXPECT_EQ(access(out.c_str(), F_OK), 0);
-  fclose(st.out);
+  EXPECT_EQ(st.out, st.report.f);
+  EXPECT_NE(access(out.c_str(), F_OK), 0);
+  fputs("report\n", st.out);
+  ASSERT_TRUE(closeReport(&st));
+  EXPECT_EQ(st.out, stderr);
+  std::ifstream f(out);
+  std::string got((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(got, "report\n");
   unlink(out.c_str());
+  // "-" is standard output, which closeReport leaves open.
+  Input in = parse({"-o", "-", "-i", file});
+  EXPECT_EQ(st.out, stdout);
+  EXPECT_EQ(in.reportOnStdout, 1);
+  EXPECT_EQ(st.report.f, nullptr);
 }
 
-// Every refused value after -o leaves the report file as the options before
-// it made it: emptied. --threads used to stop the run without emptying it.
-TEST_F(Options, RefusedValueAfterOutputEmptiesIt) {
+// Every refused value after -o leaves the report file as it was: a refused
+// run loses no report (it used to empty it, or keep the banner alone).
+TEST_F(Options, RefusedValueAfterOutputKeepsIt) {
   std::string out = file + ".out";
   const std::vector<std::string> refused[] = {
       {"--threads", "0"}, {"--threads", "x"}, {"-w", "3"}, {"--seed", "0"}, {"-e", "7"}};
@@ -201,10 +281,57 @@ TEST_F(Options, RefusedValueAfterOutputEmptiesIt) {
     std::vector<std::string> words = {"-o", out, "-i", file};
     words.insert(words.end(), bad.begin(), bad.end());
     EXPECT_NE(refusal(words), "") << bad[0];
-    struct stat sb;
-    ASSERT_EQ(stat(out.c_str(), &sb), 0);
-    EXPECT_EQ(sb.st_size, 0) << bad[0] << " " << bad[1];
+    std::ifstream kept(out);
+    std::string got((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(got, "an earlier report\n") << bad[0] << " " << bad[1];
     st = {};  // the refusal closed what the command line had opened
   }
   unlink(out.c_str());
+  // Where there was no file, a refused run makes none.
+  EXPECT_NE(refusal({"-o", out, "-i", file, "-w", "99"}), "");
+  EXPECT_NE(access(out.c_str(), F_OK), 0);
+}
+
+TEST_F(Options, WidthsStoredWithTheFirstAsWidth) {
+  Input one = parse({"-i", file});
+  EXPECT_EQ(one.widths, std::vector<int>({10}));
+  Input in = parse({"-i", file, "-w", "16,8-12:2"});
+  EXPECT_EQ(in.widths, std::vector<int>({8, 10, 12, 16}));
+  EXPECT_EQ(in.width, 8);
+  EXPECT_EQ(in.scanCut, std::log(80.0));
+  // Several widths order the report by the statistics: the letters are kept.
+  EXPECT_EQ(in.keepLetters, 1);
+  EXPECT_EQ(one.keepLetters, 0);
+  // A later -w replaces the whole list.
+  EXPECT_EQ(parse({"-i", file, "-w", "8-20", "-w", "14"}).widths, std::vector<int>({14}));
+  EXPECT_EQ(message({"-i", file, "-w", "8-20", "-w", "3-30"}), "Wrong motif width input.");
+}
+
+TEST_F(Options, SeveralWidthsRefuseTheExtraOutputs) {
+  std::string dir = file + ".d";
+  for (const char *opt : {"--meme", "--sites", "--html", "--summary", "--logos"}) {
+    std::string out = file + ".out";
+    std::string message = refusal({"-i", file, "-w", "8,9", opt, std::string(opt) == "--logos" ? dir : out});
+    EXPECT_EQ(message, "Several widths make the text report only: --meme, --sites, --sites-bed, --html, "
+                       "--summary and --logos take one width.") << opt;
+    unlink(out.c_str());
+  }
+  rmdir(dir.c_str());
+  EXPECT_EQ(refusal({"-i", file, "-w", "8", "--meme", file + ".out"}), "");
+  for (StagedOutput *x : extraFiles(st.extras)) discardStaged(x);
+}
+
+TEST_F(Options, AnalysisSwitches) {
+  Input in = parse({"-i", file});
+  EXPECT_EQ(in.noDust, 0);
+  EXPECT_EQ(in.allCandidates, 0);
+  EXPECT_EQ(in.evalue, 0.05);
+  in = parse({"-i", file, "--no-dust", "--all-candidates", "--evalue", "1e-10"});
+  EXPECT_EQ(in.noDust, 1);
+  EXPECT_EQ(in.allCandidates, 1);
+  EXPECT_EQ(in.evalue, 1e-10);
+  EXPECT_EQ(parse({"-i", file, "--evalue=20"}).evalue, 20.0);
+  for (const char *v : {"0", "-1", "", "abc", "0.05x", "inf", "nan", "1e999"})
+    EXPECT_EQ(refusal({"-i", file, "--evalue", v}),
+              "Wrong E-value: --evalue takes a number above 0, such as 0.05 or 1e-10.") << v;
 }

@@ -81,3 +81,48 @@ TEST(MotifCompare, EmptyDatabaseMatchesNothing) {
   ASSERT_EQ(got.size(), 1u);
   EXPECT_TRUE(got[0].empty());
 }
+
+// The known motifs ruled out by their bounds are never among the best: the
+// matches are those of every pair compared, field for field, for queries
+// that match something and for ones that match nothing, of every width, on
+// any number of threads, with up to every known motif asked for.
+TEST(MotifCompare, BoundsRuleOutOnlyWhatCannotBeBest) {
+  std::mt19937_64 g(31);
+  std::vector<MotifMatrix> db = database(g, 80);
+  db.push_back(db[5]);  // a duplicate: equal E-values, the earlier first
+  std::vector<std::vector<ProbColumn>> queries;
+  for (int w : {1, 2, 4, 5, 8, 12, 20, 25}) {
+    std::vector<ProbColumn> q;
+    for (int i = 0; i < w; i++) q.push_back(column(g));
+    queries.push_back(q);
+  }
+  for (int target : {5, 9, 60}) {
+    std::vector<ProbColumn> q = db[(size_t)target].cols;
+    for (ProbColumn &c : q) {
+      ProbColumn r = column(g);
+      for (size_t b = 0; b < 4; b++) c[b] = 0.8 * c[b] + 0.2 * r[b];
+    }
+    queries.push_back(q);
+  }
+  queries.push_back({});  // no columns: no matches
+  for (int most : {1, 3, 10, 81, 200}) {
+    std::vector<std::vector<MotifMatch>> want = matchMotifsEveryPair(queries, db, most);
+    for (int threads : {1, 5}) {
+      std::vector<std::vector<MotifMatch>> got = matchMotifs(queries, db, most, threads);
+      ASSERT_EQ(got.size(), want.size());
+      for (size_t q = 0; q < want.size(); q++) {
+        ASSERT_EQ(got[q].size(), want[q].size()) << "query " << q << " most " << most;
+        for (size_t k = 0; k < want[q].size(); k++) {
+          const MotifMatch &a = got[q][k], &b = want[q][k];
+          ASSERT_EQ(a.target, b.target) << "query " << q << " match " << k << " most " << most;
+          EXPECT_EQ(a.pvalue, b.pvalue);
+          EXPECT_EQ(a.evalue, b.evalue);
+          EXPECT_EQ(a.similarity, b.similarity);
+          EXPECT_EQ(a.offset, b.offset);
+          EXPECT_EQ(a.reverse, b.reverse);
+          EXPECT_EQ(a.overlap, b.overlap);
+        }
+      }
+    }
+  }
+}

@@ -100,6 +100,36 @@ TEST(SiteScan, FindsWhatScoringEveryWindowFinds) {
   }
 }
 
+// Without the lookup tables (short inputs), every window in full: the same
+// hits in the same order as with them.
+TEST(SiteScan, WithoutTablesSameHitsAsWithThem) {
+  std::mt19937_64 g(9);
+  const std::array<double, 4> f = {0.2, 0.3, 0.3, 0.2};
+  std::vector<MotifMatrix> motifs;
+  for (int k = 0; k < 50; k++) motifs.push_back({"m" + std::to_string(k), "", randomMotif(g, 4 + k % 20)});
+  ScanSet tables = makeScanSet(motifs, f, 5e-3, 3);
+  ScanSet plain = makeScanMatrices(motifs, f, 5e-3, 2);
+  ASSERT_TRUE(plain.firstHalf.empty());
+  ASSERT_FALSE(tables.firstHalf.empty());
+  EXPECT_EQ(plain.threshold, tables.threshold);
+  for (int trial = 0; trial < 3; trial++) {
+    std::vector<uint8_t> codes(900 + (size_t)trial * 13);
+    for (uint8_t &c : codes) c = (uint8_t)(unit(g) < 0.02 ? 4 : g() % 4);
+    int64_t starts = (int64_t)codes.size() - 10 * trial;
+    std::vector<ScanHit> a, b;
+    scanCodes(tables, codes.data(), (int64_t)codes.size(), starts, &a);
+    scanCodes(plain, codes.data(), (int64_t)codes.size(), starts, &b);
+    std::vector<ScanHit> want = everyWindow(plain, codes, starts);
+    ASSERT_GT(want.size(), 10u);
+    ASSERT_EQ(a.size(), want.size());
+    ASSERT_EQ(b.size(), want.size());
+    for (size_t k = 0; k < want.size(); k++) {
+      EXPECT_TRUE(a[k].start == want[k].start && a[k].matrix == want[k].matrix && a[k].steps == want[k].steps);
+      EXPECT_TRUE(b[k].start == want[k].start && b[k].matrix == want[k].matrix && b[k].steps == want[k].steps);
+    }
+  }
+}
+
 TEST(SiteScan, PlantedSitesFoundOnBothStrands) {
   // A sharp width-8 motif for TTGACGCA; its reverse complement is TGCGTCAA.
   std::vector<ProbColumn> p;

@@ -1,0 +1,34 @@
+// The motif widths of a run as -w gives them: one width, a list, a range or a
+// range with a step.
+#pragma once
+#include <string>
+#include <vector>
+
+// The refusal of a -w value: the line the finder has always printed, then
+// what -w takes and what it got, quoted as a shell reads it back.
+extern const char kWidthMessage[];
+std::string widthDetail(const char *text);
+
+// Reads a -w value: items separated by commas, each a width ("12"), a range
+// ("8-20": every width from 8 to 20) or a range with a step ("8-20:2": 8, 10,
+// ..., 20, the last one at most 20). Every number is the whole of its part,
+// decimal digits only (no sign, blank or fraction), every width from
+// kMinWidth to kMaxWidth, a range's end not below its start, a step at
+// least 1. On success fills *widths ascending, each width once, and returns
+// true; on any other text returns false and leaves *widths as it was.
+bool parseWidths(const char *text, std::vector<int> *widths);
+
+// "8, 12, 16": the widths as the report names them.
+std::string widthList(const std::vector<int> &widths);
+
+// A reported motif of one width's search, for the list over every width.
+struct RankedMotif {
+  int width;
+  int rank;       // in its width's report, from 1
+  double log10E;  // its significance; not a number when none was computed
+};
+
+// The order of one list over several widths: indices into `motifs`, the
+// smallest log10E first; motifs without one after those with one; equal E
+// (or none) by width, then by rank.
+std::vector<size_t> orderAcrossWidths(const std::vector<RankedMotif> &motifs);
