@@ -26,7 +26,8 @@ SANITIZER_ENV = ASAN_OPTIONS=exitcode=86:detect_leaks=1 UBSAN_OPTIONS=exitcode=8
 # `make tsan` builds with ThreadSanitizer in build-tsan/ what the tests of
 # threads need and runs them (TSAN_TESTS): the thread pool's unit tests, the
 # finder's unit tests of its multi-threaded stages (reading, seeds, the motif
-# statistics, the known motifs' enrichment and comparison), the fast stages
+# statistics, the known motifs' enrichment and comparison, scan mode's first
+# pass), the fast stages
 # against the reference on 1 and 8 threads, the command-line runs on 8
 # threads, a run of several widths on 4, and Vardel's reading in stretches
 # (unit tests, the four-letter reading's too, and command-line runs). A race
@@ -36,10 +37,11 @@ SANITIZER_ENV = ASAN_OPTIONS=exitcode=86:detect_leaks=1 UBSAN_OPTIONS=exitcode=8
 TSAN_BUILD ?= build-tsan
 TSAN_ENV = TSAN_OPTIONS=halt_on_error=1:exitcode=66
 TSAN_TARGETS = Tolvex Tolvex-ref common_tests finder_tests Vardel builder_tests
-TSAN_TESTS = ^(common\.Threads\.|finder\.(FastRead|SeedStageFast|CandidateStats|Enrichment|EnrichControls|MotifCompare)\.|finder\.fast_matches_reference$$|cli\.tolvex_threads\.|cli\.tolvex_scan\.threads_|cli\.tolvex_enrich\.threads_|builder\.(ParallelRead|FourLetterRead)\.|cli\.vardel_threads\.|cli\.tolvex_widths\.widths_fast)
+TSAN_TESTS = ^(common\.Threads\.|finder\.(FastRead|SeedStageFast|CandidateStats|Enrichment|EnrichControls|MotifCompare|BaseCounts)\.|finder\.fast_matches_reference$$|cli\.tolvex_threads\.|cli\.tolvex_scan\.threads_|cli\.tolvex_enrich\.threads_|builder\.(ParallelRead|FourLetterRead)\.|cli\.vardel_threads\.|cli\.tolvex_widths\.widths_fast)
 TSAN_SKIPPED = ^finder\.FastRead\.BackgroundCountedBlockByBlockLikeAPlainReading$$
 
-# `make fuzz` runs each libFuzzer target (built with clang) for FUZZ_SECONDS.
+# `make fuzz` runs each libFuzzer target (built with clang) for FUZZ_SECONDS,
+# JOBS of them at once.
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS = fuzz_vardel_reader fuzz_bgfile fuzz_vardel_args fuzz_tolvex_reader fuzz_tolvex_args \
@@ -122,6 +124,7 @@ run: check-build
 test: check-test build asan clang fuzz-build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	cd $(ASAN_BUILD) && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS)
+	cd $(FUZZ_BUILD) && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS)
 
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
@@ -131,9 +134,10 @@ install: build
 fuzz: $(AFTER_DEPS)
 	@bash scripts/deps.sh fuzz
 	@$(MAKE) --no-print-directory fuzz-build
-	@bash scripts/fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
+	@JOBS=$(JOBS) bash scripts/fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 
-# The fuzz targets built (not run): `make test` keeps them compiling.
+# The fuzz targets built; `make test` replays each one's committed corpus
+# (no fuzzing), so they keep compiling and passing.
 fuzz-build: check-fuzz
 	@cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DTOLVEX_FUZZ=ON -DTOLVEX_TESTS=OFF >/dev/null

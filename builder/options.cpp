@@ -131,7 +131,7 @@ VardelArgs parseArgs(int argc, char **argv) {
     } else if (c == 'o') {
       if (!openStaged(&a.model, optarg)) {
         if (errno == ENOMEM) outOfMemory();
-        a.failure = openMessage(kOpenOutputMessage, optarg, errno);
+        a.failure = isPlantedLink(optarg) ? plantedLinkMessage(optarg) : openMessage(kOpenOutputMessage, optarg, errno);
         break;
       }
       named.push_back({optarg, a.model.place});
@@ -139,7 +139,7 @@ VardelArgs parseArgs(int argc, char **argv) {
     } else if (c == kOptMemeBg) {
       if (!openStaged(&a.memeBg, optarg)) {
         if (errno == ENOMEM) outOfMemory();
-        a.failure = openMessage(kOpenMemeBgMessage, optarg, errno);
+        a.failure = isPlantedLink(optarg) ? plantedLinkMessage(optarg) : openMessage(kOpenMemeBgMessage, optarg, errno);
         break;
       }
       named.push_back({optarg, a.memeBg.place});
@@ -148,5 +148,16 @@ VardelArgs parseArgs(int argc, char **argv) {
   }
   if (a.failure.empty() && !a.help && !a.version && optind < argc)
     a.failure = leftoverArgument(argv[optind]);
+  // With --regions the -i genome's index files are read (or made) too: no
+  // output may be one of them.
+  if (a.failure.empty() && !clash && a.regions && a.inName)
+    for (const char *ext : {".fai", ".gzi"}) {
+      OutputPlace index = outputPlace((std::string(a.inName) + ext).c_str());
+      for (size_t k = 0; k < named.size() && !clash; k++)
+        if (samePlace(named[k].place, index)) {
+          clash = true;
+          a.failure = clashMessage(named[k].name);
+        }
+    }
   return a;  // every file stays as it was until the run is complete
 }

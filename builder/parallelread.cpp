@@ -201,6 +201,9 @@ ParallelResult readBgzfParallel(int fd, const ParallelPlan &plan, int64_t *count
     f.reset();
     return lseek(fd, start, SEEK_SET) == start ? ParallelResult::kNotApplicable : ParallelResult::kFailed;
   }
+  // A file cut short lacks the end-of-file block; HTSlib's threads would read
+  // it as complete, so the reading in order reports it.
+  if (bgzf_check_EOF(f.get()) != 1) return ParallelResult::kFailed;
   if (bgzf_mt(f.get(), plan.threads, 256) != 0) return ParallelResult::kFailed;
   // A stretch a thread, up to 64: many threads do not make it unbounded.
   const size_t batch = plan.pieceBytes * (size_t)std::min(plan.threads, 64);

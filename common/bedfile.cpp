@@ -7,8 +7,20 @@
 
 #include "fatal.h"
 
+// A NUL byte would end the message where it stands: it is shown as \0.
+static std::string shown(const std::string &what) {
+  std::string s;
+  for (char c : what) {
+    if (c == '\0')
+      s += "\\0";
+    else
+      s += c;
+  }
+  return s;
+}
+
 void badBedLine(const BedSource &src, uint64_t line, const std::string &what) {
-  errorExit("%s %s line %llu: %s.", src.kind, src.name, (unsigned long long)line, what.c_str());
+  errorExit("%s %s line %llu: %s.", src.kind, src.name, (unsigned long long)line, shown(what).c_str());
 }
 
 // Lines that carry no interval: browser and track settings, comments.
@@ -81,28 +93,43 @@ static BedInterval parseLine(const BedSource &src, uint64_t line, const char *s,
   return b;
 }
 
-// getline's buffer, freed also when a bad line ends the run by throwing
-// (tests, fuzzing).
-struct LineBuffer {
-  char *p = nullptr;
-  size_t cap = 0;
-  ~LineBuffer() { free(p); }
-};
+// A line this long is no BED line: an endless or binary file is refused
+// before it fills the memory.
+static const size_t kLongestLine = (size_t)16 << 20;
 
 std::vector<BedInterval> readBedFile(FILE *f, const BedSource &src) {
   std::vector<BedInterval> out;
-  LineBuffer b;
-  uint64_t line = 0;
-  ssize_t got;
+  std::vector<char> buf((size_t)1 << 16);
+  std::string line;  // the line being read, carried from block to block
+  uint64_t number = 0;
+  auto take = [&]() {
+    number++;
+    size_t n = line.size();
+    while (n > 0 && line[n - 1] == '\r') n--;
+    if (!isSkipped(line.data(), n)) out.push_back(parseLine(src, number, line.data(), n));
+    line.clear();
+  };
   errno = 0;
-  while ((got = getline(&b.p, &b.cap, f)) >= 0) {
-    line++;
-    size_t n = (size_t)got;
-    while (n > 0 && (b.p[n - 1] == '\n' || b.p[n - 1] == '\r')) n--;
-    if (isSkipped(b.p, n)) continue;
-    out.push_back(parseLine(src, line, b.p, n));
+  for (;;) {
+    size_t got = fread(buf.data(), 1, buf.size(), f);
+    if (got == 0) break;
+    for (size_t at = 0; at < got;) {
+      const char *nl = static_cast<const char *>(memchr(buf.data() + at, '\n', got - at));
+      size_t stop = nl ? (size_t)(nl - buf.data()) : got;
+      line.append(buf.data() + at, stop - at);
+      if (line.size() > kLongestLine)
+        errorExit("%s %s line %llu is longer than 16 MB: not a BED line.", src.kind, src.name,
+                  (unsigned long long)number + 1);
+      if (!nl) break;
+      take();
+      at = stop + 1;
+    }
   }
   if (errno == ENOMEM) outOfMemory();
+  // A compressed file that ends early or is damaged: its last line is cut,
+  // not wrong.
+  if (ferror(f) && errno == EIO) errorExit("%s %s is truncated or corrupt.", src.kind, src.name);
   if (ferror(f) || !feof(f)) errorExit("%s %s could not be read.", src.kind, src.name);
+  if (!line.empty()) take();
   return out;
 }

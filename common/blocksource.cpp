@@ -1,5 +1,6 @@
 #include "blocksource.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -32,7 +33,34 @@ static ssize_t readSome(BlockSource &s, unsigned char *buf, size_t cap) {
   }
 }
 
-static void startMember(inflate_state *z) {
+// bgzip's end-of-file block: an empty member that every bgzip writer puts last.
+static const unsigned char kBgzfEnd[28] = {0x1f, 0x8b, 8, 4, 0, 0, 0, 0, 0, 0xff, 6, 0, 'B', 'C',
+                                           2, 0, 0x1b, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+
+// Keeps the last 28 compressed bytes seen.
+static void keepTail(BlockSource &s, const unsigned char *p, size_t n) {
+  const size_t k = sizeof s.tail;
+  if (n >= k) {
+    memcpy(s.tail, p + n - k, k);
+    s.tailFill = k;
+    return;
+  }
+  size_t keep = std::min(s.tailFill, k - n);
+  memmove(s.tail, s.tail + s.tailFill - keep, keep);
+  memcpy(s.tail + keep, p, n);
+  s.tailFill = keep + n;
+}
+
+// A gzip header with an extra field whose first subfield is bgzip's BC.
+static bool isBgzfHeader(const unsigned char *p, size_t n) {
+  return n >= 16 && p[2] == 8 && (p[3] & 4) && p[12] == 'B' && p[13] == 'C' && p[14] == 2 && p[15] == 0;
+}
+
+// A member starts at z->next_in: whether it is a bgzip block is noted (a
+// header split between two reads is taken as plain gzip).
+static void startMember(BlockSource &s) {
+  inflate_state *z = s.z.get();
+  s.bgzfMember = isBgzfHeader(z->next_in, z->avail_in);
   uint8_t *next = z->next_in;
   uint32_t avail = z->avail_in;
   isal_inflate_reset(z);
@@ -49,13 +77,14 @@ static ssize_t corrupt() {
 // Moves the first got bytes (already in buf) into the compressed buffer.
 static void switchToGzip(BlockSource &s, const unsigned char *buf, size_t got) {
   s.gzip = true;
+  keepTail(s, buf, got);
   s.in.resize(kInBlock > got ? kInBlock : got);
   memcpy(s.in.data(), buf, got);
   s.z.reset(new inflate_state);
   isal_inflate_init(s.z.get());
   s.z->next_in = s.in.data();
   s.z->avail_in = (uint32_t)got;
-  startMember(s.z.get());
+  startMember(s);
 }
 
 // Gives the inflater more compressed input once it has used all it had;
@@ -65,6 +94,7 @@ static bool refill(BlockSource &s, inflate_state *z) {
   ssize_t got = readSome(s, s.in.data(), s.in.size());
   if (got < 0) return false;
   if (got == 0) s.inEof = true;
+  keepTail(s, s.in.data(), (size_t)got);
   z->next_in = s.in.data();
   z->avail_in = (uint32_t)got;
   return true;
@@ -84,10 +114,12 @@ static ssize_t readGzip(BlockSource &s, unsigned char *buf, size_t cap) {
       // End of a member: another one may follow; anything else is not gzip.
       if (!refill(s, z)) return -1;
       if (z->avail_in == 0) {
+        if (s.bgzfMember && (s.tailFill != sizeof kBgzfEnd || memcmp(s.tail, kBgzfEnd, sizeof kBgzfEnd) != 0))
+          return corrupt();  // cut at a block boundary
         s.ended = true;
         return (ssize_t)made;
       }
-      startMember(z);
+      startMember(s);
     } else if (made == 0 && z->avail_in == 0 && s.inEof) {
       return corrupt();  // cut short
     }

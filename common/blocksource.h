@@ -25,6 +25,9 @@ struct BlockSource {
   std::vector<unsigned char> in;
   bool inEof = false;
   std::unique_ptr<inflate_state, InflateDeleter> z;
+  bool bgzfMember = false;      // the member being read is a bgzip block
+  unsigned char tail[28] = {};  // the last compressed bytes read (bgzip's end block is 28)
+  size_t tailFill = 0;
 };
 
 // Starts reading fd (not closed here). Nothing is read yet.
@@ -32,7 +35,8 @@ void openBlockSource(BlockSource &s, int fd);
 
 // Fills buf with up to cap bytes (at least 2, to tell gzip) of the plain text. Returns how many
 // (0 at the end), or -1 on a failed read or on gzip data that is corrupt or
-// cut short (errno is EIO for the latter two). The first read of a gzip
+// cut short, a bgzip file without its end block included (errno is EIO for
+// the latter two). The first read of a gzip
 // file allocates the inflater (with new: see outOfMemory in fatal.h).
 ssize_t readBlock(BlockSource &s, unsigned char *buf, size_t cap);
 

@@ -2,14 +2,18 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <htslib/bgzf.h>
 #include <htslib/faidx.h>
 #include <htslib/hts.h>
 #include <htslib/hts_log.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include "cmdline.h"
 #include "fatal.h"
+#include "genomeindex.h"
+#include "outputplace.h"
 #include "stagedoutput.h"
 
 struct GenomeIndex {
@@ -44,27 +48,54 @@ static bool compressionOf(const char *name, htsCompression *c) {
   return true;
 }
 
-// Where HTSlib writes an index file: the hidden temporary beside it, so that
-// a run stopped meanwhile leaves no half-written index under its name.
-static const char *stagedPath(const StagedOutput &s) {
-  return s.temp.empty() ? s.target.c_str() : s.temp.c_str();
+// A bgzip file without its end block, or (readAll) one that does not read to
+// its end: cut short or damaged.
+static bool compressedAndCut(const char *name, bool readAll = true) {
+  BGZF *z = bgzf_open(name, "r");
+  if (!z) return false;
+  bool cut = bgzf_compression(z) == bgzf && bgzf_check_EOF(z) == 0;
+  std::vector<char> buf(1 << 16);
+  ssize_t r = 0;
+  while (readAll && !cut && (r = bgzf_read(z, buf.data(), buf.size())) > 0) {
+  }
+  if (!cut && r < 0) cut = true;
+  bgzf_close(z);
+  return cut;
 }
 
+// HTSlib writes the index into a hidden temporary beside its name (its link
+// followed), put in place only once it is complete: a run
+// stopped meanwhile, or an index that would be written in place (a link to
+// a device, a folder where no new file can be made), never leaves a
+// half-written or empty index under its name.
 static void buildIndex(const char *name, const std::string &fai, const std::string *gzi) {
   StagedOutput faiOut, gziOut;
-  if (!openStaged(&faiOut, fai.c_str()) || (gzi && !openStaged(&gziOut, gzi->c_str())))
+  if (!openStaged(&faiOut, fai.c_str()) || faiOut.temp.empty() || (gzi && (!openStaged(&gziOut, gzi->c_str()) ||
+                                                                           gziOut.temp.empty()))) {
+    discardStaged(&faiOut);
+    discardStaged(&gziOut);
     errorExit("Can't write the index of genome file %s beside it.", name);
-  bool ok = fai_build3(name, stagedPath(faiOut), gzi ? stagedPath(gziOut) : nullptr) == 0;
+  }
+  bool ok = fai_build3(name, faiOut.temp.c_str(), gzi ? gziOut.temp.c_str() : nullptr) == 0;
   ok = finishStaged(&faiOut) && ok;
   if (gzi) ok = finishStaged(&gziOut) && ok;
   if (!ok) {
     discardStaged(&faiOut);
     discardStaged(&gziOut);
+    if (compressedAndCut(name)) errorExit("Genome file %s is truncated or corrupt: it cannot be indexed.", name);
     errorExit("Genome file %s cannot be indexed: it is not FASTA whose lines have one length "
               "within each sequence.", name);
   }
   if (!commitStaged(&faiOut) || (gzi && !commitStaged(&gziOut)))
     errorExit("Can't write the index of genome file %s beside it.", name);
+}
+
+// Where an index is to be written: its folder, its link followed.
+static bool indexWritable(const std::string &index) {
+  std::string dest;
+  bool planted;
+  if (!followOutputLinks(index.c_str(), &dest, &planted)) return false;
+  return access(folderOf(dest).c_str(), W_OK | X_OK) == 0;
 }
 
 void openGenome(Genome *g, const char *name) {
@@ -82,13 +113,29 @@ void openGenome(Genome *g, const char *name) {
   if (c != no_compression && c != bgzf) errorExit("Can't read genome file %s.", name);
   std::string fai = std::string(name) + ".fai", gzi = std::string(name) + ".gzi";
   bool bgzip = c == bgzf;
-  if (!exists(fai) || (bgzip && !exists(gzi))) {
-    if (access(folderOf(name).c_str(), W_OK | X_OK) != 0)
-      errorExit("Genome file %s has no index and its folder is not writable: index it where it "
-                "can be written (samtools faidx %s).", name, shellQuoted(name).c_str());
+  const char *gziName = bgzip ? gzi.c_str() : nullptr;
+  // A bgzip file without its end-of-file block was cut short.
+  if (bgzip && compressedAndCut(name, false))
+    errorExit("Genome file %s is truncated or corrupt: its bgzip end-of-file block is missing.", name);
+  bool missing = !exists(fai) || (bgzip && !exists(gzi));
+  // An index older than the genome, or one whose offsets do not fit it, was
+  // made of another file: made again where it can be written, else refused.
+  const char *stale = nullptr;  // the index found not to match
+  if (!missing && bgzip && indexIsOlder(name, gziName)) stale = gziName;
+  if (!missing && (indexIsOlder(name, fai.c_str()) || !indexFitsGenome(name, fai.c_str(), gziName)))
+    stale = fai.c_str();
+  if (missing || stale) {
+    if (!indexWritable(fai) || (bgzip && !indexWritable(gzi))) {
+      if (missing)
+        errorExit("Genome file %s has no index and its folder is not writable: index it where it "
+                  "can be written (samtools faidx %s).", name, shellQuoted(name).c_str());
+      errorExit("Index %s does not match genome file %s (it is older, or its offsets do not fit) and "
+                "cannot be rewritten: index the genome again (samtools faidx %s).", stale, name,
+                shellQuoted(name).c_str());
+    }
     buildIndex(name, fai, bgzip ? &gzi : nullptr);
   }
-  faidx_t *f = fai_load3(name, fai.c_str(), bgzip ? gzi.c_str() : nullptr, 0);
+  faidx_t *f = fai_load3(name, fai.c_str(), gziName, 0);
   if (!f) errorExit("Can't read genome file %s with its index %s.", name, fai.c_str());
   g->fai = new GenomeIndex{f};
 }

@@ -112,7 +112,7 @@ static bool openInPlace(StagedOutput *s, const char *target) {
 // already taken removes that file: only a temporary left by a killed run
 // bears such a name). -1 on failure, errno set.
 static int makeTemp(StagedOutput *s, mode_t mode) {
-  const std::string &t = s->target;
+  const std::string &t = s->dest;
   size_t slash = t.rfind('/');
   std::string dir = slash == std::string::npos ? "" : t.substr(0, slash + 1);
   std::string base = (slash == std::string::npos ? t : t.substr(slash + 1)).substr(0, 200);
@@ -158,27 +158,36 @@ bool openStaged(StagedOutput *s, const char *target) {
     errno = *target ? EISDIR : ENOENT;
     return false;
   }
+  // A link is followed to the file it leads to, and that file is replaced
+  // (the link stays a link); a link that another user may have planted is
+  // not followed at all.
+  bool planted;
+  if (!followOutputLinks(target, &s->dest, &planted)) return false;
   if (FILE *f = standardStream(target)) {
     s->f = f;
     s->borrowed = true;
     s->place = outputPlace(target);
     return true;
   }
+  // A device or a FIFO, also behind a link (/dev/stdout's is one the
+  // kernel resolves itself), is written as it is.
   struct stat old, folder;
-  bool exists = lstat(target, &old) == 0;
+  if (stat(target, &old) == 0 && !S_ISREG(old.st_mode)) return openInPlace(s, target);
+  const char *dest = s->dest.c_str();
+  bool exists = lstat(dest, &old) == 0;
   if (!exists && errno != ENOENT) return false;
-  if (exists && !S_ISREG(old.st_mode)) return openInPlace(s, target);
+  if (exists && !S_ISREG(old.st_mode)) return openInPlace(s, dest);
   // Renaming over a file needs only the folder's permission: a file that may
   // not be written stays protected.
-  if (exists && faccessat(AT_FDCWD, target, W_OK, AT_EACCESS) != 0) return false;
+  if (exists && faccessat(AT_FDCWD, dest, W_OK, AT_EACCESS) != 0) return false;
   // A file mounted from another file system cannot be renamed over.
-  if (exists && stat(folderOf(s->target).c_str(), &folder) == 0 && folder.st_dev != old.st_dev)
-    return openInPlace(s, target);
+  if (exists && stat(folderOf(s->dest).c_str(), &folder) == 0 && folder.st_dev != old.st_dev)
+    return openInPlace(s, dest);
   s->place = outputPlace(target);
   installCleanup();
   int fd = makeTemp(s, exists ? (old.st_mode & 0777) : 0666);
   if (fd < 0) {
-    if (exists && (errno == EACCES || errno == EPERM)) return openInPlace(s, target);
+    if (exists && (errno == EACCES || errno == EPERM)) return openInPlace(s, dest);
     return false;
   }
   if (exists) {
@@ -227,7 +236,7 @@ bool finishStaged(StagedOutput *s) {
 
 bool commitStaged(StagedOutput *s) {
   if (s->temp.empty()) return true;
-  bool ok = rename(s->temp.c_str(), s->target.c_str()) == 0;
+  bool ok = rename(s->temp.c_str(), s->dest.c_str()) == 0;
   if (!ok) unlink(s->temp.c_str());
   unlist(s);
   return ok;

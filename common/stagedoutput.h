@@ -7,10 +7,14 @@
 //
 // A name that is the program's standard output or standard error (such as
 // /dev/stdout, or the file it is redirected to) is written through that
-// stream, after what the program wrote there. A name that is not a regular
-// file (a symbolic link, a device, a FIFO) is written in place, as fopen
-// would write it: a link stays a link. So is a writable file in a folder
-// where no new file can be made, or a file mounted from another file system.
+// stream, after what the program wrote there. A symbolic link is followed
+// to its file, which is replaced the same way (the temporary beside it, the
+// link left a link); a link in a sticky folder that everyone may write,
+// owned by another user than this one and the folder's owner, is refused
+// (see followOutputLinks). A name that is not a regular file (a device, a
+// FIFO) is written in place, as fopen would write it. So is a writable file
+// in a folder where no new file can be made, or a file mounted from another
+// file system.
 //
 // Every call is made from one thread (the program's main thread); a signal
 // taken on another thread is handed to that one, so that it never races the
@@ -26,6 +30,7 @@ struct PendingTemp;
 struct StagedOutput {
   FILE *f = nullptr;       // open for writing; null when not open (or not asked for)
   std::string target;      // the name as given
+  std::string dest;        // the file written: the name with its links followed
   std::string temp;        // the hidden temporary; empty when written in place
   OutputPlace place;       // where the target lands, as it was when opened
   bool borrowed = false;   // f is standard output or standard error: flushed, never closed
@@ -36,7 +41,8 @@ struct StagedOutput {
 // file, the old file's mode for an existing one) or, for a name written in
 // place, opens it without emptying it (creating it when missing). The target
 // is not touched. False, with errno set, when it cannot be written (no such
-// folder, no permission, an empty name, a read-only file).
+// folder, no permission, an empty name, a read-only file, a planted link:
+// isPlantedLink tells that one).
 bool openStaged(StagedOutput *s, const char *target);
 
 // Flushes, syncs and closes what was written; a file written in place is cut

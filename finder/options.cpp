@@ -88,6 +88,7 @@ struct CommandFiles {
   Streams *st;
   std::vector<Opened> ins;
   std::vector<struct stat> motifFiles;  // read whole when met (--known, --scan)
+  std::vector<OutputPlace> indexes;     // the --genome file's .fai and .gzi, made or not yet
   std::vector<NamedOutput> outs;  // in the order met, replaced ones too
   int live[kSlots] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};  // the entry of outs each slot holds now
   StagedOutput nextReport;  // a later -o while it is checked; the earlier one is out until then
@@ -119,6 +120,8 @@ static bool isAnInput(const CommandFiles &files, const OutputPlace &p) {
     if (placeIsFile(p, i.st)) return true;
   for (const struct stat &m : files.motifFiles)
     if (placeIsFile(p, m)) return true;
+  for (const OutputPlace &x : files.indexes)
+    if (samePlace(p, x)) return true;
   return false;
 }
 
@@ -250,6 +253,7 @@ static FILE *openReport(CommandFiles &files, Input *in, const char *name) {
   }
   if (!openStaged(&files.nextReport, name)) {
     if (errno == ENOMEM) outOfMemory();
+    if (isPlantedLink(name)) errorExitOnStderr(plantedLinkMessage(name).c_str());
     outputFailure(name, errno);
   }
   addOutput(files, {name, files.nextReport.place, kReportSlot});
@@ -266,6 +270,7 @@ static void openExtra(CommandFiles &files, StagedOutput *x, OutputSlot slot, con
                       const char *message) {
   if (!openStaged(x, name)) {
     if (errno == ENOMEM) outOfMemory();
+    if (isPlantedLink(name)) refuse(files, plantedLinkMessage(name).c_str());
     refuse(files, message, openFailure(name, errno));
   }
   addOutput(files, {name, x->place, slot});
@@ -586,6 +591,12 @@ Input *parseInput(Input *in, Streams *st, int argc, char **argv) {
         break;
       case kOptGenome:
         openInput(files, optarg, false, "Can't open genome file.");
+        // Its index files are read (or made) by the run: no output may be one.
+        for (const char *ext : {".fai", ".gzi"}) {
+          files.indexes.push_back(outputPlace((std::string(optarg) + ext).c_str()));
+          for (const NamedOutput &o : files.outs)
+            if (samePlace(o.place, files.indexes.back())) outputClash(files, o.name);
+        }
         st->peaks.genome = optarg;
         peakOption[0] = true;
         break;

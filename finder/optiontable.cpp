@@ -62,7 +62,8 @@ const OptionInfo kOptions[] = {
      "every candidate with its significance, as a table", kGroupAnalysis},
     {0, "control", "FILE", 0, 0, 0,
      "drawn from order-4 Markov chains fitted on the input; windows of the genome with --genome",
-     "control sequences (FASTA; plain or gzip) that the significance counts against",
+     "control sequences (FASTA; plain or gzip) that the significance counts against; at least a "
+     "tenth of the input's usable windows",
      "control sequences (default drawn like the input)", kGroupAnalysis},
     {0, "distinct", nullptr, 0, 0, 0, "off",
      "--meme, --sites, --html and --logos show the distinct motifs, most significant first",
@@ -99,8 +100,8 @@ const OptionInfo kOptions[] = {
      "in place of -i: peak calls, BED or narrowPeak, plain or gzip; needs --genome",
      "peak calls, BED or narrowPeak, in place of -i", kGroupGenome},
     {0, "genome", "FASTA", 0, 0, 0, "none",
-     "the genome of --peaks, plain or bgzip FASTA with its .fai (and .gzi) index; a missing index "
-     "is built beside it",
+     "the genome of --peaks, plain or bgzip FASTA with its .fai (and .gzi) index; a missing or "
+     "stale index is built beside it",
      "the genome FASTA of --peaks", kGroupGenome},
     {0, "rank-by", "signal|pvalue|qvalue|score|order", 0, 0, 0,
      "signal for narrowPeak, score for 5 or more columns, else order",

@@ -5,7 +5,9 @@
 #include <cstring>
 
 #include "fatal.h"
+#include "buildseqs.h"
 #include "genome.h"
+#include "memorylimit.h"
 
 RankBy rankByName(const char *name) {
   static const struct {
@@ -68,8 +70,20 @@ static void checkSummits(const std::vector<BedInterval> &v, const BedSource &src
   }
 }
 
+static std::string headerOf(const GenomeSpan &w) {
+  return ">" + w.chrom + ":" + std::to_string(w.start) + "-" + std::to_string(w.end) + "\n";
+}
+
+const size_t kLine = 60;
+
+// The FASTA text's bytes for a window: its header and its lines of 60.
+static size_t recordBytes(const GenomeSpan &w) {
+  size_t n = (size_t)(w.end - w.start);
+  return headerOf(w).size() + n + (n + kLine - 1) / kLine;
+}
+
 static void appendRecord(std::string *text, const Genome &g, const GenomeSpan &w, std::string *bases) {
-  *text += ">" + w.chrom + ":" + std::to_string(w.start) + "-" + std::to_string(w.end) + "\n";
+  *text += headerOf(w);
   bases->clear();
   appendBases(g, w.chrom, w.start, w.end, bases);
   // As in an -i file, such a line is no sequence (the FASTA written out
@@ -78,7 +92,6 @@ static void appendRecord(std::string *text, const Genome &g, const GenomeSpan &w
     if (c == '\t' || (c >= '0' && c <= '9'))
       errorExit("Genome file %s holds a tab or a digit in %s:%lld-%lld: not a FASTA sequence.", g.name,
                 w.chrom.c_str(), (long long)w.start, (long long)w.end);
-  const size_t kLine = 60;
   for (size_t at = 0; at < bases->size(); at += kLine) {
     text->append(*bases, at, kLine);
     *text += '\n';
@@ -96,16 +109,32 @@ FILE *loadPeaks(PeakInput *p, std::vector<GenomeSpan> *spans) {
   Genome g;
   openGenome(&g, p->genome);
   checkInGenome(v, g, src);
-  std::string bases;
+  // The windows first, the peaks then given back: a peak's line costs more
+  // than its window, and the text is made to its exact size, so that many
+  // peaks take little beyond their bases.
+  spans->reserve(v.size());
+  size_t bytes = 0;
   for (const BedInterval &b : v) {
     bool clipped;
     GenomeSpan w = peakWindow(b, narrow, p->size, chromLength(g, b.chrom), &clipped);
     p->clipped += clipped;
     if (w.end <= w.start) continue;
-    p->windows++;
-    appendRecord(&p->fasta, g, w, &bases);
-    spans->push_back(w);
+    bytes += recordBytes(w);
+    spans->push_back(std::move(w));
   }
+  std::vector<BedInterval>().swap(v);
+  spans->shrink_to_fit();
+  if (p->recordWidth > 0) {
+    uint64_t need = bytes;
+    for (const GenomeSpan &w : *spans)
+      need += recordNeed((uint64_t)(w.end - w.start), headerOf(w).size() - 1, p->recordWidth, p->recordLetters);
+    checkMemoryNeed(need, (std::to_string(spans->size()) + " peak windows").c_str(),
+                    "give fewer peaks or a smaller --size");
+  }
+  p->windows = (int64_t)spans->size();
+  p->fasta.reserve(bytes);
+  std::string bases;
+  for (const GenomeSpan &w : *spans) appendRecord(&p->fasta, g, w, &bases);
   if (p->fasta.empty()) errorExit("No sequences in input sequence file.");
   FILE *f = fmemopen(&p->fasta[0], p->fasta.size(), "r");
   if (!f) outOfMemory();

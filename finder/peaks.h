@@ -20,6 +20,11 @@ struct PeakInput {
   int size = 100;                // --size: window bases; 0 takes each interval whole
   std::string fasta;             // the ranked windows as FASTA, read as the input file
   int64_t windows = 0;           // windows made
+  // The search's motif width and whether it keeps the letters: the memory
+  // its records of the windows will need is checked before they are cut
+  // (width 0 for a scan, which holds no records).
+  int recordWidth = 0;
+  bool recordLetters = false;
   int64_t clipped = 0;           // of which cut at a chromosome end
 };
 
@@ -41,7 +46,8 @@ GenomeSpan peakWindow(const BedInterval &b, bool useSummit, int size, int64_t ch
 // Reads and closes the peak file, opens the genome and builds p->fasta: one
 // record ">chrom:start-end" a window, in ranking order, bases as stored
 // (soft-masked runs stay lower case), lines of 60. Windows without a base are
-// left out. spans gets each record's window, in order. A bad line, a genome
+// left out. Windows whose text and records would not fit in the machine's
+// memory end the run with the need, before any is cut. spans gets each record's window, in order. A bad line, a genome
 // that cannot be read and a file without a peak end the run through
 // errorExit. Returns a stream that reads p->fasta.
 FILE *loadPeaks(PeakInput *p, std::vector<GenomeSpan> *spans);

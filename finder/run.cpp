@@ -25,6 +25,7 @@
 #include "stagedoutput.h"
 #include "threads.h"
 #include "widths.h"
+#include "usablewindows.h"
 
 // The report's search: kept to the end of the program, which the outputs
 // point into.
@@ -54,6 +55,10 @@ static void progress(const Input *in, bool jobToo, const char *message) {
 void readPeakInput(Input *in, Streams *st) {
   PeakInput &p = st->peaks;
   if (!p.file) return;
+  if (st->scanMotifs.empty()) {
+    p.recordWidth = in->width;
+    p.recordLetters = in->keepLetters != 0;
+  }
   st->in.seqFile = loadPeaks(&p, &st->extras.spans);
   in->seqFileName = p.name;
   in->seqText = p.fasta.data();  // scan mode reads it twice
@@ -65,6 +70,20 @@ void readPeakInput(Input *in, Streams *st) {
     fwrite(p.fasta.data(), 1, p.fasta.size(), fa.f);
     if (!finishStaged(&fa)) errorExit("Write error: the FASTA file could not be written completely.");
   }
+}
+
+// Controls whose windows are nearly all N (or masked) would give every
+// motif a significance it does not have: refused, naming the file.
+static void checkControlsUsable(const ControlSeqs &controls, const Seq *positives, int most, const Input *in) {
+  int64_t pos = 0, ctl = 0;
+  for (int n = 0; positives && n < most; positives = positives->next, n++)
+    pos += usableWindows(positives->letters, positives->len, in->width);
+  for (size_t k = 0; k < controls.lens.size(); k++)
+    ctl += usableWindows(controls.codes.data() + controls.starts[k], controls.lens[k], in->width);
+  if (ctl * kControlShare < pos)
+    errorExit("Control sequence file %s has too few usable bases: %lld windows of %d bases without N or "
+              "masked letters, under a tenth of the positive sequences' %lld.",
+              in->controlFileName ? in->controlFileName : "", (long long)ctl, in->width, (long long)pos);
 }
 
 // The searches of a run of several widths, one a width: what the report
@@ -166,12 +185,18 @@ void runSearch(Input *in, Streams *st, bool reference) {
   }
   int givenTop = in->topSeq, givenConfirm = in->confirmSeq;  // before the input clips them
   readInputFiles(in, &st->in, st->out, report.bglog, &report.seqs, threads);
+  if (in->seqText) {  // the --peaks windows' text, split into the records
+    std::string().swap(st->peaks.fasta);
+    in->seqText = nullptr;
+    in->seqTextLen = 0;
+  }
   // Read before the search, so that a bad control file ends the run early.
   ControlSeqs controls;
   bool userControls = st->in.controlFile && in->keepLetters;
   if (userControls) {
     readControlFile(st->in.controlFile, in, &controls);
     st->in.controlFile = nullptr;
+    checkControlsUsable(controls, report.seqs, INT32_MAX, in);
   }
   if (in->widths.size() > 1) {
     searchSeveralWidths(in, st->out, reference, threads, userControls ? &controls : nullptr);

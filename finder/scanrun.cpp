@@ -4,10 +4,11 @@
 #include <cmath>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/mman.h>
+#include <sys/mman.h>  // memfd_create
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "basecounts.h"
 #include "bgfile.h"
 #include "blocksource.h"
 #include "encoding.h"
@@ -20,6 +21,7 @@
 #include "provenance.h"
 #include "scantable.h"
 #include "seqplace.h"
+#include "records.h"
 #include "motiffile.h"
 #include "sitescan.h"
 #include "textbuf.h"
@@ -172,80 +174,21 @@ std::array<double, 4> countsToBackground(const int64_t *counts) {
   return f;
 }
 
-// The base counts of a plain file's bytes mapped whole, on the threads, for
-// a file where they are sure to be those of the streamed reading: a file
-// without a NUL (which ends a line early), a byte-order mark, gzip data or a
-// tab or digit in a sequence line or before the first header (which the
-// streamed reading refuses), nor a file without a header.
-// Counted: A, C, G, T in either case on every line after the first header
-// that is not a header itself. False when the file is not such a file. With
-// release, the pages of a piece are given back once it is counted, so that
-// the memory in use stays a few pieces whatever the file's size.
-bool countMapped(const char *text, size_t size, int threads, bool release, int64_t *counts) {
-  if (size >= 3 && memcmp(text, "\xef\xbb\xbf", 3) == 0) return false;
-  if (size >= 2 && (unsigned char)text[0] == 0x1f && (unsigned char)text[1] == 0x8b) return false;
-  // Text before the first header is dropped.
-  const char *first = size && text[0] == '>' ? text : static_cast<const char *>(memmem(text, size, "\n>", 2));
-  if (!first) return false;
-  size_t from = (size_t)(first - text) + (*first == '\n');
-  // (The streamed reading refuses a tab or digit there too.)
-  for (size_t i = 0; i < from; i++)
-    if (text[i] == '\0' || text[i] == '\t' || (text[i] >= '0' && text[i] <= '9')) return false;
-  const size_t kChunk = 1 << 20;
-  int chunks = (int)((size - from + kChunk - 1) / kChunk);
-  std::vector<std::array<int64_t, 256>> bytes((size_t)chunks);
-  parallelFor(chunks, threads, [&](int c) {
-    // A chunk takes the lines that start in it.
-    auto lineStart = [&](size_t at) {
-      if (at <= from) return from;
-      if (at >= size) return size;
-      const char *nl = static_cast<const char *>(memchr(text + at - 1, '\n', size - at + 1));
-      return nl ? (size_t)(nl - text) + 1 : size;
-    };
-    size_t at = lineStart(from + (size_t)c * kChunk), end = lineStart(from + (size_t)(c + 1) * kChunk);
-    size_t begun = at;
-    std::array<int64_t, 256> &n = bytes[(size_t)c];
-    n.fill(0);
-    while (at < end) {
-      const char *nl = static_cast<const char *>(memchr(text + at, '\n', end - at));
-      size_t stop = nl ? (size_t)(nl - text) : end;
-      if (text[at] != '>')
-        for (size_t i = at; i < stop; i++) n[(unsigned char)text[i]]++;
-      at = stop + 1;
-    }
-    const uintptr_t page = (uintptr_t)sysconf(_SC_PAGESIZE),
-                    a = ((uintptr_t)(text + begun) + page - 1) / page * page,
-                    b = (uintptr_t)(text + end) / page * page;
-    if (release && b > a) madvise(reinterpret_cast<void *>(a), b - a, MADV_DONTNEED);
-  });
-  std::array<int64_t, 256> all{};
-  for (const std::array<int64_t, 256> &n : bytes)
-    for (int b = 0; b < 256; b++) all[(size_t)b] += n[(size_t)b];
-  if (all[0] || all['\t']) return false;
-  for (int d = '0'; d <= '9'; d++)
-    if (all[(size_t)d]) return false;
-  for (int b = 0; b < 4; b++) counts[b] = all[(unsigned char)"ACGT"[b]] + all[(unsigned char)"acgt"[b]];
-  return true;
-}
-
-// The input's bases counted from the file mapped whole (the --peaks windows
-// as they are in memory), or false when that cannot be: standard input, not
-// a regular file.
+// The input's bases counted in pieces on the threads (the --peaks windows
+// as they are in memory, a file with pread), or false when the streamed
+// reading must do it: standard input, not a regular file, not plain text
+// (see countPlainText). A file that shrinks meanwhile is a failed read.
 bool countInputFast(const Input *in, int threads, int64_t *counts) {
-  if (in->seqText) return countMapped(in->seqText, in->seqTextLen, threads, false, counts);
-  int fd = open(in->seqFileName, O_RDONLY);
+  if (in->seqText) return countPlainText(in->seqText, in->seqTextLen, threads, counts) == BaseCountResult::kCounted;
+  int fd = open(in->seqFileName, O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat st;
-  bool ok = false;
-  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
-    void *m = mmap(nullptr, (size_t)st.st_size, PROT_READ, MAP_PRIVATE, fd, 0);
-    if (m != MAP_FAILED) {
-      ok = countMapped(static_cast<const char *>(m), (size_t)st.st_size, threads, true, counts);
-      munmap(m, (size_t)st.st_size);
-    }
-  }
+  BaseCountResult r = BaseCountResult::kNotPlain;
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
+    r = countPlainFile(fd, (uint64_t)st.st_size, threads, counts);
   close(fd);
-  return ok;
+  if (r == BaseCountResult::kReadFailed) readFailed(kInputFile, in);
+  return r == BaseCountResult::kCounted;
 }
 
 // The input's base counts, both strands, in a first pass.

@@ -4,6 +4,7 @@
 // creates lies there. A file there with content, "in.fa", must never be
 // emptied once an -i has opened it, and a parse that succeeds never leaves
 // -o and --meme-bg on one file.
+#include <algorithm>
 #include <climits>
 #include <cstddef>
 #include <cstdint>
@@ -44,7 +45,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     inputOpened = inputOpened || (st.st_dev == input.st_dev && st.st_ino == input.st_ino);
   }
   if (a.usage != (pieces.size() < 2)) abort();
-  if (a.in != (a.ins.empty() ? -1 : a.ins.back())) abort();
+  // The input is one of the descriptors opened (--regions files are too);
+  // without an -i nothing is taken as the input.
+  if (a.in != -1 && std::find(a.ins.begin(), a.ins.end(), a.in) == a.ins.end()) abort();
+  if (a.ins.empty() != (a.in == -1 && !a.regions)) abort();
   // Two outputs are never left open on one file.
   if (a.memeBg.f && a.model.f && a.failure.empty() && samePlace(a.memeBg.place, a.model.place)) abort();
   for (int fd : a.ins) close(fd);

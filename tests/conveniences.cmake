@@ -23,3 +23,8 @@ foreach(name IN ITEMS bundled_example_named bundled_example_plain hand_table)
            COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/scripts/distinct_test.py ${name}
                    --tolvex $<TARGET_FILE:Tolvex>)
 endforeach()
+
+# scripts/fuzz.sh (make fuzz) on stand-in targets: at most JOBS at once.
+add_test(NAME scripts.fuzz_runs_at_most_jobs_targets
+         COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/scripts/fuzz_script_test.py
+                 ${PROJECT_SOURCE_DIR}/scripts/fuzz.sh)

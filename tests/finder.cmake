@@ -7,6 +7,7 @@ add_executable(finder_tests
   unit/finder_motif_test.cpp
   unit/finder_seeds_test.cpp
   unit/finder_scan_test.cpp
+  unit/finder_basecounts_test.cpp
   unit/finder_report_test.cpp
   unit/finder_extras_test.cpp
   unit/finder_packed_test.cpp
@@ -77,3 +78,8 @@ add_cli_table(memory_caps.py ${CLI_EXES} --exe Tolvex-ref=$<TARGET_FILE:Tolvex-r
 
 # Several widths in one run, each held to its own single-width run.
 add_cli_table(tolvex_widths.py ${CLI_EXES} --exe Tolvex-ref=$<TARGET_FILE:Tolvex-ref>)
+# Outputs through links (planted ones refused), and the genome's index
+# files: made again when stale, refused by name when they cannot be.
+add_cli_table(links_and_indexes.py ${CLI_EXES})
+# Inputs cut short, endless, changing while read, or without usable bases.
+add_cli_table(input_limits.py ${CLI_EXES})

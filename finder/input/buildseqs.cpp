@@ -2,9 +2,11 @@
 
 #include <cstring>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "fatal.h"
+#include "memorylimit.h"
 #include "recordmap.h"
 #include "strands.h"
 #include "threads.h"
@@ -32,6 +34,11 @@ static size_t usedBytes(const RecordText &r, Extras x, int width) {
   size_t nWin = (size_t)windowCount((int)r.len, width);
   return sizeof(Seq) + 2 * nWin * sizeof(double) + 2 * r.len + (x.top ? 2 * nWin : 0) +
          (x.letters ? r.len : 0) + r.nameLen + 1;
+}
+
+uint64_t recordNeed(uint64_t len, uint64_t nameLen, int width, bool letters) {
+  uint64_t nWin = len < (uint64_t)width ? 0 : len - (uint64_t)width + 1;
+  return (sizeof(Seq) + 2 * nWin * sizeof(double) + 2 * len + (letters ? len : 0) + nameLen + 1 + 15) / 16 * 16;
 }
 
 // The block's place in the mapping: whole multiples of 16 bytes, so that
@@ -123,6 +130,8 @@ void buildSeqs(const RecordText *recs, size_t n, Input *in, int threads, int64_t
     b[k] = {total, kDone};
     total += bytes;
   }
+  checkMemoryNeed(total, (std::to_string(n) + " input sequences").c_str(),
+                  "give fewer or shorter sequences");
   char *blocks = mapRecords(total);
   auto seqOf = [&](size_t k) { return reinterpret_cast<Seq *>(blocks + b[k].at); };
   if (kRecordGuardBytes > 0)

@@ -18,6 +18,11 @@ struct RecordLimits {
   size_t maxBlock = SIZE_MAX;
 };
 
+// The bytes the record of a sequence of len bases and a header of nameLen
+// takes in the search (not a top sequence's seed flags): what the memory a
+// run needs is worked out from before it is read.
+uint64_t recordNeed(uint64_t len, uint64_t nameLen, int width, bool letters);
+
 // Makes a Seq for each of recs[0..n) on up to `threads` threads, each in a
 // block of its own within one mapping for all of them, draws the bases of other
 // letters in file order, adds the words of both strands to counts, appends

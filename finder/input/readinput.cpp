@@ -1,6 +1,8 @@
 #include "readinput.h"
 
+#include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cmath>
 #include <cstring>
 
@@ -10,14 +12,18 @@
 #include "encoding.h"
 #include "fatal.h"
 #include "markov.h"
+#include "memorylimit.h"
 #include "records.h"
 #include "strands.h"
 
 // A sequence file read whole into *all (a byte-order mark ends the run
-// through errorExit). Returns whether the reading failed before the end.
+// through errorExit, and so does a file that reaches half the memory the run
+// may take, before it outgrows it: an endless one such as /dev/zero, or one
+// far too large). Returns whether the reading failed before the end.
 static bool readWhole(FILE *f, int kind, const Input *in, MappedArray<char> *all) {
-  while (!fillBlock(f, all)) {
-  }
+  const size_t most = (size_t)std::min<uint64_t>(memoryLimit() / 2, SIZE_MAX);
+  while (!fillBlock(f, all, most))
+    if (all->size >= most) tooLarge(kind, most, in);
   checkByteOrderMark(all->data, all->size, kind, in);
   return ferror(f) != 0;
 }
@@ -29,10 +35,17 @@ static void readInputRecords(FILE *f, Seq **head, Seq **tail, int64_t *counts, I
   MappedArray<char> all;
   // After a failed read or a line that is no sequence the records completed
   // before it are still made, as a line-by-line reading makes them, so their
-  // failures come first.
-  bool failed = readWhole(f, kInputFile, in, &all);
+  // failures come first. A text made in memory (the --peaks windows) is
+  // split where it lies, not copied: it is not read again.
+  bool failed = false;
   MappedArray<RecordText> recs;
-  uint64_t badLine = splitRecords(all.data, all.size, !failed, &recs);
+  uint64_t badLine;
+  if (in->seqText) {
+    badLine = splitRecords(const_cast<char *>(in->seqText), in->seqTextLen, true, &recs);
+  } else {
+    failed = readWhole(f, kInputFile, in, &all);
+    badLine = splitRecords(all.data, all.size, !failed, &recs);
+  }
   buildSeqs(recs.data, recs.size, in, threads, counts, head, tail);
   if (badLine) notSequence(kInputFile, badLine, in);
   if (failed) readFailed(kInputFile, in);

@@ -1,9 +1,11 @@
 #include "records.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "encoding.h"
 #include "fatal.h"
+#include "memorylimit.h"
 #include "linescan.h"
 // A line of a sequence file, trimmed.
 struct Line {
@@ -77,9 +79,10 @@ uint64_t splitRecords(char *buf, size_t size, bool keepLast, MappedArray<RecordT
   return 0;
 }
 
-bool fillBlock(FILE *f, MappedArray<char> *b) {
-  reserveMore(b, 1);
-  size_t want = b->cap - b->size;
+bool fillBlock(FILE *f, MappedArray<char> *b, size_t most) {
+  if (b->size >= most) return false;
+  reserveMore(b, 1, most);
+  size_t want = std::min(b->cap, most) - b->size;
   size_t got = fread(b->data + b->size, 1, want, f);
   b->size += got;
   return got < want;
@@ -113,6 +116,12 @@ void checkByteOrderMark(const char *start, size_t size, int kind, const Input *i
 void notSequence(int kind, uint64_t line, const Input *in) {
   errorExit("%s sequence file %s line %llu holds a tab or a digit: not a FASTA sequence.",
             kindWord(kind, true), fileName(kind, in), (unsigned long long)line);
+}
+
+void tooLarge(int kind, uint64_t held, const Input *in) {
+  errorExit("%s sequence file %s is too large to be held in memory: %s of it were read, half of the "
+            "memory this run may take, before its end.", kindWord(kind, true), fileName(kind, in),
+            memoryText(held).c_str());
 }
 
 // A failed read (a directory, an I/O error) is not the end of the input.

@@ -26,9 +26,10 @@ struct RecordText {
 // records before its own are kept and its number is returned (0 without one).
 uint64_t splitRecords(char *buf, size_t size, bool keepLast, MappedArray<RecordText> *recs);
 
-// Reads into the free end of b, first doubling it when full. Returns whether
-// the stream has ended (at its end or on a failed read).
-bool fillBlock(FILE *f, MappedArray<char> *b);
+// Reads into the free end of b, first doubling it when full, never holding
+// more than `most` bytes. Returns whether the stream has ended (at its end
+// or on a failed read); false, having read nothing, once b holds `most`.
+bool fillBlock(FILE *f, MappedArray<char> *b, size_t most);
 
 // The sequence files, for messages.
 enum SeqFileKind { kBackgroundFile = 0, kInputFile = 1, kControlFile = 2 };
@@ -38,5 +39,10 @@ enum SeqFileKind { kBackgroundFile = 0, kInputFile = 1, kControlFile = 2 };
 // it, and so does a failed read.
 void checkByteOrderMark(const char *start, size_t size, int kind, const Input *in);
 [[noreturn]] void readFailed(int kind, const Input *in);
+
+// A file being read whole reached `held` bytes, the most a run may hold of
+// it, before its end: "Input sequence file NAME is too large to be held in
+// memory: ...".
+[[noreturn]] void tooLarge(int kind, uint64_t held, const Input *in);
 // Line `line` of the file holds a tab or a digit (hasTabOrDigit).
 [[noreturn]] void notSequence(int kind, uint64_t line, const Input *in);

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "blocksource.h"
+#include "memorylimit.h"
 #include "encoding.h"
 #include "motifnames.h"
 
@@ -712,6 +713,9 @@ bool readMotifFile(const char *name, std::vector<MotifMatrix> *out, std::string 
   std::string text;
   char buf[65536];
   size_t n;
+  // Read whole: an endless or far too large file stops at half the memory
+  // a run may take.
+  const uint64_t most = memoryLimit() / 2;
   while ((n = fread(buf, 1, sizeof buf, f)) > 0) {
     // Stopped at the first NUL: /dev/zero, a binary file.
     if (memchr(buf, '\0', n)) {
@@ -721,6 +725,12 @@ bool readMotifFile(const char *name, std::vector<MotifMatrix> *out, std::string 
       return false;
     }
     text.append(buf, n);
+    if (text.size() >= most) {
+      fclose(f);
+      *error = "Motif file " + std::string(name) + " is too large to be held in memory: " + memoryText(most) +
+               " of it were read, half of the memory this run may take, before its end.";
+      return false;
+    }
   }
   bool bad = ferror(f);
   fclose(f);

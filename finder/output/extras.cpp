@@ -13,6 +13,7 @@
 #include "meme.h"
 #include "provenance.h"
 #include "output.h"
+#include "outputplace.h"
 #include "sites.h"
 #include "summary.h"
 
@@ -42,6 +43,7 @@ static void writeLogoFile(StagedOutput &s, const std::string &path,
                           const std::vector<std::array<double, 4>> &p, int sites, const std::string &desc) {
   if (!openStaged(&s, path.c_str())) {
     if (errno == ENOMEM) outOfMemory();
+    if (isPlantedLink(path.c_str())) errorExit("%s", plantedLinkMessage(path.c_str()).c_str());
     errorExit("Can't open logo file %s.\n%s", path.c_str(), openFailure(path.c_str(), errno).c_str());
   }
   std::string svg = logoSvg(p, sites, true, desc);

@@ -352,7 +352,8 @@ CASES.append(dict(name="refused_genome_without_room_for_controls",
 NULL_RUNS_MESSAGE = "Wrong number of null runs: --null-runs takes a whole number from 1 to 1000.\n"
 REFUSALS = [("null_runs_%d" % k, ["--null-runs", v], {}, NULL_RUNS_MESSAGE)
             for k, v in enumerate(["0", "1001", "2x", "", "-3"])] + [
-    ("holdout_controls_too_few", ["--control", "c.fa"], {"c.fa": ">a\nACGTACGTAC\n>b\nACGTTT\n"},
+    # Two long control sequences: usable bases enough, too few to split.
+    ("holdout_controls_too_few", ["--control", "c.fa"], {"c.fa": lambda: random_bases(7, 2, 3000)},
      "Control sequence file c.fa has 2 sequences; counting on a held-out fifth needs at least 5.\n"),
 ]
 for name, more, files, message in REFUSALS:

@@ -138,6 +138,38 @@ CASES += [
 ]
 
 
+def not_made(d, name):
+    assert not os.path.exists(os.path.join(d, name)), name + " was made"
+
+
+def cut(where):
+    """Cuts the bgzip file: halfway (inside a block), or just before its
+    end-of-file block (at a block boundary, the 28-byte end block lost)."""
+    def setup(d):
+        bgzip("g.fa")(d)
+        path = os.path.join(d, "g.fa.gz")
+        size = os.path.getsize(path)
+        with open(path, "r+b") as f:
+            if where == "inside_block":
+                f.truncate(size // 2)
+            else:
+                f.seek(size - 28)
+                assert f.read() == bytes.fromhex("1f8b08040000000000ff0600424302001b0003000000000000000000")
+                f.truncate(size - 28)
+    return setup
+
+
+# A bgzip file cut short is refused on every thread count, with the message
+# of the reading on one thread.
+CASES += [
+    dict(name="bgzip_cut_%s_%d_threads" % (where, n), args=["--threads", str(n), "-i", "g.fa.gz", "-o", "m.bg"],
+         files={"g.fa": restricted}, setup=cut(where), status=1, stdout="",
+         stderr="Could not read input file g.fa.gz!\n",
+         check=lambda d, res: not_made(d, "m.bg"))
+    for where in ("inside_block", "at_block_boundary") for n in (1, 2, 4)
+]
+
+
 # --four-letter: the drawn bases come in file order whatever the threads and
 # the compression, so every reading gives the model of the restricted plain
 # file read on one thread from the same seed.

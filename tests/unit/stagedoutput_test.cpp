@@ -166,14 +166,14 @@ TEST_F(Staged, LongestFileName) {
   EXPECT_EQ(text(name.c_str()), "x");
 }
 
-// A link is written through (it stays a link, its file cut to the new text);
-// a FIFO is written as it is.
-TEST_F(Staged, LinksAndFifosAreWrittenInPlace) {
+// A link is followed: its file is replaced whole through a temporary beside
+// it (the link stays a link); a FIFO is written as it is.
+TEST_F(Staged, LinksAreFollowedAndFifosWrittenInPlace) {
   put("real", "a longer old text\n");
   ASSERT_EQ(symlink("real", "link"), 0);
   StagedOutput s;
   ASSERT_TRUE(openStaged(&s, "link"));
-  EXPECT_TRUE(s.temp.empty());
+  EXPECT_EQ(s.temp.rfind(".real.", 0), 0u) << s.temp;
   fputs("new\n", s.f);
   ASSERT_TRUE(finishStaged(&s) && commitStaged(&s));
   struct stat st;
@@ -323,4 +323,90 @@ TEST_F(Staged, OutputPlaces) {
   EXPECT_TRUE(placeIsFile(outputPlace("hard"), st));
   EXPECT_FALSE(placeIsFile(outputPlace("g"), st));
   EXPECT_FALSE(placeIsFile(outputPlace("new"), st));
+}
+
+// Through links, whole or nothing: the temporary lies beside the file the
+// links lead to (relative links read from their own folder, a chain of
+// them, a link leading to no file yet), and a run that fails leaves that
+// file as it was.
+TEST_F(Staged, LinksLeadTheTemporaryBesideTheirFile) {
+  ASSERT_EQ(mkdir("sub", 0777), 0);
+  ASSERT_EQ(mkdir("other", 0777), 0);
+  put("sub/real", "old text\n");
+  ASSERT_EQ(symlink("../sub/real", "other/hop"), 0);
+  ASSERT_EQ(symlink("other/hop", "chain"), 0);
+  ASSERT_EQ(symlink("sub/none", "dangling"), 0);
+  ASSERT_EQ(symlink("loop2", "loop1"), 0);
+  ASSERT_EQ(symlink("loop1", "loop2"), 0);
+  struct {
+    const char *name, *file;
+  } cases[] = {{"chain", "sub/real"}, {"dangling", "sub/none"}};
+  for (auto &c : cases) {
+    std::string before = text(c.file);
+    std::vector<std::string> inSub = names("sub"), here = names();
+    StagedOutput s;
+    ASSERT_TRUE(openStaged(&s, c.name)) << c.name;
+    EXPECT_EQ(names("sub").size(), inSub.size() + 1) << s.temp;
+    EXPECT_EQ(names(), here);
+    fputs("half", s.f);
+    discardStaged(&s);
+    EXPECT_EQ(text(c.file), before) << c.name;
+    EXPECT_EQ(names("sub"), inSub);
+    ASSERT_TRUE(openStaged(&s, c.name));
+    fputs("whole\n", s.f);
+    ASSERT_TRUE(finishStaged(&s) && commitStaged(&s));
+    EXPECT_EQ(text(c.file), "whole\n") << c.name;
+    struct stat st;
+    ASSERT_EQ(lstat(c.name, &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode)) << c.name;
+  }
+  EXPECT_EQ(names("sub"), (std::vector<std::string>{"none", "real"}));
+  // A link that leads nowhere yet is placed where its file will be.
+  ASSERT_EQ(symlink("sub/later", "soon"), 0);
+  EXPECT_TRUE(samePlace(outputPlace("soon"), outputPlace("sub/later")));
+  StagedOutput s;
+  errno = 0;
+  EXPECT_FALSE(openStaged(&s, "loop1"));
+  EXPECT_EQ(errno, ELOOP);
+}
+
+// In a sticky folder that everyone may write, a link owned by another user
+// than this one and the folder's owner is never followed (the kernel's
+// protected_symlinks rule); one of this user or of the folder's owner is.
+// Making links of other users needs root.
+TEST_F(Staged, PlantedLinksInSharedFoldersAreRefused) {
+  if (geteuid() != 0) GTEST_SKIP() << "links of another user need root";
+  ASSERT_EQ(mkdir("shared", 0777), 0);
+  ASSERT_EQ(chmod("shared", 01777), 0);
+  ASSERT_EQ(mkdir("private", 0700), 0);
+  put("private/secret", "root's own\n");
+  const uid_t other = 54321, owner = 54322;
+  struct {
+    const char *link;
+    uid_t linkOwner, folderOwner;
+    bool refused;
+  } cases[] = {{"shared/planted", other, 0, true},    {"shared/dangling", other, 0, true},
+               {"shared/mine", 0, 0, false},          {"shared/folders", owner, owner, false},
+               {"shared/notsticky", other, 0, false}};
+  for (auto &c : cases) {
+    ASSERT_EQ(chown("shared", c.folderOwner, 0), 0);
+    bool sticky = std::string(c.link) != "shared/notsticky";
+    ASSERT_EQ(chmod("shared", sticky ? 01777 : 0777), 0);
+    const char *to = std::string(c.link) == "shared/dangling" ? "../private/made" : "../private/secret";
+    ASSERT_EQ(symlink(to, c.link), 0);
+    ASSERT_EQ(lchown(c.link, c.linkOwner, 0), 0);
+    EXPECT_EQ(isPlantedLink(c.link), c.refused) << c.link;
+    StagedOutput s;
+    errno = 0;
+    bool opened = openStaged(&s, c.link);
+    EXPECT_EQ(opened, !c.refused) << c.link;
+    if (c.refused) {
+      EXPECT_EQ(errno, EACCES) << c.link;
+    }
+    discardStaged(&s);
+    EXPECT_EQ(text("private/secret"), "root's own\n") << c.link;
+    EXPECT_EQ(names("private"), std::vector<std::string>{"secret"}) << c.link;
+  }
+  EXPECT_EQ(plantedLinkMessage("shared/planted"),
+            "Output file shared/planted is a symbolic link owned by another user in a shared folder.");
 }
