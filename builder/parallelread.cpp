@@ -12,23 +12,13 @@
 #include <htslib/hts.h>
 #include <htslib/hts_log.h>
 
+#include "blocksource.h"
 #include "encoding.h"
 #include "progress.h"
 #include "threads.h"
 
 static const size_t kReadBlock = (size_t)1 << 16;
 
-static ssize_t preadFull(int fd, unsigned char *buf, size_t n, uint64_t at) {
-  size_t got = 0;
-  while (got < n) {
-    ssize_t r = pread(fd, buf + got, n - got, (off_t)(at + got));
-    if (r < 0 && errno == EINTR) continue;
-    if (r < 0) return -1;
-    if (r == 0) break;
-    got += (size_t)r;
-  }
-  return (ssize_t)got;
-}
 
 // The first record start at or after from (size when there is none).
 static bool findRecordStart(int fd, uint64_t base, uint64_t size, uint64_t from, uint64_t *at) {

@@ -223,3 +223,16 @@ FILE *openBlockStream(const char *name, struct stat *opened) {
   setvbuf(f, s->buffer.data(), _IOFBF, kStreamBuffer);
   return f;
 }
+
+ssize_t preadFull(int fd, void *buf, size_t n, uint64_t at) {
+  char *to = static_cast<char *>(buf);
+  size_t got = 0;
+  while (got < n) {
+    ssize_t r = pread(fd, to + got, n - got, (off_t)(at + got));
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) return -1;
+    if (r == 0) break;
+    got += (size_t)r;
+  }
+  return (ssize_t)got;
+}

@@ -56,3 +56,7 @@ FILE *openBlockStream(const char *name);
 // The same, and fills *opened with what fstat says of the file opened (for
 // telling whether two names are one file).
 FILE *openBlockStream(const char *name, struct stat *opened);
+
+// Reads n bytes at offset `at` of fd, retrying short reads and EINTR: the
+// bytes read (fewer at the end of the file), or -1 on a read error.
+ssize_t preadFull(int fd, void *buf, size_t n, uint64_t at);

@@ -12,6 +12,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "blocksource.h"
+
 bool indexIsOlder(const char *genome, const char *index) {
   struct stat g, i;
   if (stat(genome, &g) != 0 || stat(index, &i) != 0) return false;
@@ -89,15 +91,7 @@ struct Bytes {
       if (bgzf_useek(z, (off_t)at, SEEK_SET) < 0) return -1;
       return readAll(buf, n);
     }
-    size_t got = 0;
-    while (got < n) {
-      ssize_t r = pread(fd, buf + got, n - got, (off_t)(at + got));
-      if (r < 0 && errno == EINTR) continue;
-      if (r < 0) return -1;
-      if (r == 0) break;
-      got += (size_t)r;
-    }
-    return (ssize_t)got;
+    return preadFull(fd, buf, n, at);
   }
   ssize_t readAll(char *buf, size_t n) {
     size_t got = 0;

@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "blocksource.h"
 #include "threads.h"
 
 namespace {
@@ -120,13 +121,6 @@ BaseCountResult countPlainText(const char *text, size_t size, int threads, int64
 
 BaseCountResult countPlainFile(int fd, uint64_t size, int threads, int64_t *counts) {
   return countWith([&](uint64_t at, char *buf, size_t n) {
-    size_t got = 0;
-    while (got < n) {
-      ssize_t r = pread(fd, buf + got, n - got, (off_t)(at + got));
-      if (r < 0 && errno == EINTR) continue;
-      if (r <= 0) return false;  // failed, or the file is shorter than it was
-      got += (size_t)r;
-    }
-    return true;
+    return preadFull(fd, buf, n, at) == (ssize_t)n;  // short: failed, or the file shrank
   }, size, threads, counts);
 }

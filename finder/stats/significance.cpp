@@ -19,22 +19,6 @@ int controlCopies(int64_t positives) {
   return (int)std::min<int64_t>(10, std::max<int64_t>(1, m));
 }
 
-// The order-0 base counts of the positives, other letters left out, counted
-// in pieces on the threads (integer sums: the order does not matter).
-static std::array<int64_t, 4> baseCounts(const CodeSeqs &s, int threads) {
-  const size_t kPiece = 1024;
-  size_t n = s.codes.size();
-  std::array<int64_t, 4> all{};
-  std::mutex adding;
-  parallelFor((int)((n + kPiece - 1) / kPiece), threads, [&](int piece) {
-    std::array<int64_t, 5> mine{};
-    for (size_t q = (size_t)piece * kPiece; q < n && q < (size_t)(piece + 1) * kPiece; q++)
-      for (int i = 0; i < s.lens[q]; i++) mine[s.codes[q][i] < 4 ? s.codes[q][i] : 4]++;
-    std::lock_guard<std::mutex> lock(adding);
-    for (int b = 0; b < 4; b++) all[(size_t)b] += mine[(size_t)b];
-  });
-  return all;
-}
 
 namespace {
 
@@ -55,11 +39,27 @@ struct Scan {
 
 }  // namespace
 
+// Counted in pieces on the threads (integer sums: the order does not matter).
+std::array<int64_t, 4> baseCountsOf(const CodeSeqs &s, int threads) {
+  const size_t kPiece = 1024;
+  size_t n = s.codes.size();
+  std::array<int64_t, 4> all{};
+  std::mutex adding;
+  parallelFor((int)((n + kPiece - 1) / kPiece), threads, [&](int piece) {
+    std::array<int64_t, 5> mine{};
+    for (size_t q = (size_t)piece * kPiece; q < n && q < (size_t)(piece + 1) * kPiece; q++)
+      for (int i = 0; i < s.lens[q]; i++) mine[s.codes[q][i] < 4 ? s.codes[q][i] : 4]++;
+    std::lock_guard<std::mutex> lock(adding);
+    for (int b = 0; b < 4; b++) all[(size_t)b] += mine[(size_t)b];
+  });
+  return all;
+}
+
 StatsResult candidateStats(const std::vector<CandidateInput> &cands, const CodeSeqs &positives,
                            const CodeSeqs *userControls, const StatsSettings &settings) {
   StatsResult r;
   r.positives = (int64_t)positives.codes.size();
-  r.background = symmetricBackground(baseCounts(positives, settings.threads));
+  r.background = symmetricBackground(baseCountsOf(positives, settings.threads));
   size_t nc = cands.size();
   std::vector<WindowScorer> scorers(nc);
   std::vector<double> least(nc);

@@ -49,6 +49,9 @@ struct StatsResult {
   int copies;  // shuffled copies of each positive (0 with the user's controls)
 };
 
+// The order-0 base counts of sequences, other letters left out.
+std::array<int64_t, 4> baseCountsOf(const CodeSeqs &s, int threads);
+
 // Copies of each positive shuffled as controls: ceil(1000 / n) within 1..10.
 int controlCopies(int64_t positives);
 

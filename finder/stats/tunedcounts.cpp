@@ -9,21 +9,6 @@
 #include "hitscan.h"
 #include "threads.h"
 
-std::array<int64_t, 4> baseCountsOf(const CodeSeqs &s, int threads) {
-  const size_t kPiece = 1024;
-  size_t n = s.codes.size();
-  std::array<int64_t, 4> all{};
-  std::mutex adding;
-  parallelFor((int)((n + kPiece - 1) / kPiece), threads, [&](int piece) {
-    std::array<int64_t, 5> mine{};
-    for (size_t q = (size_t)piece * kPiece; q < n && q < (size_t)(piece + 1) * kPiece; q++)
-      for (int i = 0; i < s.lens[q]; i++) mine[s.codes[q][i] < 4 ? s.codes[q][i] : 4]++;
-    std::lock_guard<std::mutex> lock(adding);
-    for (int b = 0; b < 4; b++) all[(size_t)b] += mine[(size_t)b];
-  });
-  return all;
-}
-
 const int64_t kPieceSeqs = 128;
 
 // Every sequence of `seqs` in pieces on the threads, its chunk codes made

@@ -38,5 +38,3 @@ struct TunedCount {
 std::vector<TunedCount> tunedCounts(const std::vector<ColumnProbs> &cands, const std::array<double, 4> &bg,
                                     const CountPart &train, const CountPart *held, int threads);
 
-// The order-0 base counts of sequences, other letters left out.
-std::array<int64_t, 4> baseCountsOf(const CodeSeqs &s, int threads);

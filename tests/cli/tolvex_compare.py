@@ -4,14 +4,9 @@ formats find themselves, a reverse complement is found on the reverse
 strand; and the refusals."""
 import os
 
+from tolvex_scan import motif_file
+
 PROG = "Tolvex"
-HERE = os.path.dirname(os.path.abspath(__file__))
-MOTIFS = os.path.join(HERE, "..", "..", "examples", "motifs")
-
-
-def motif_file(name):
-    with open(os.path.join(MOTIFS, name)) as f:
-        return f.read()
 
 
 def counts(name, word):
