@@ -2,11 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "threads.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
 #endif
 
 static int similarityBin(const ProbColumn &q, const ProbColumn &t) {
@@ -45,7 +49,7 @@ struct NullTails {
     tail.assign(w, {});
     dist.assign(w, std::vector<double>(1, 1.0));
   }
-  const std::vector<double> &run(int first, int len) {
+  __attribute__((noinline)) const std::vector<double> &run(int first, int len) {
     std::vector<std::vector<double>> &t = tail[(size_t)first];
     std::vector<double> &d = dist[(size_t)first];
     while ((int)t.size() < len) {
@@ -87,7 +91,7 @@ struct Placement {
 // order the comparison tries them: strand, then offset. bin(strand, i, c)
 // is query column i's bin against column c of that strand.
 template <class Bin>
-void placements(Bin bin, int w, int wt, std::vector<Placement> *all) {
+__attribute__((noinline)) void placements(Bin bin, int w, int wt, std::vector<Placement> *all) {
   int minOverlap = std::min({kMinOverlap, w, wt});
   for (int strand = 0; strand < 2; strand++)
     for (int offset = minOverlap - w; offset <= wt - minOverlap; offset++) {
@@ -188,56 +192,140 @@ FlatColumns flatten(const std::vector<std::vector<ProbColumn>> &strands) {
   return f;
 }
 
+// One similarity bin by the arithmetic of similarityBin: lround of a value
+// at least 0 as its whole part and one more from a half (the part after the
+// point is exact).
+inline uint8_t exactBin(double q0, double q1, double q2, double q3, double a, double c, double g, double t) {
+  double x0 = q0 - a, x1 = q1 - c, x2 = q2 - g, x3 = q3 - t;
+  double d = x0 * x0;
+  d += x1 * x1;
+  d += x2 * x2;
+  d += x3 * x3;
+  double s = 1 - sqrt(d) / sqrt(2.0);
+  double v = (s > 0 ? s : 0.0) * kSimilaritySteps;
+  int whole = (int)v;
+  return (uint8_t)(whole + (v - whole >= 0.5));
+}
+
+// The bins are those of exactBin, made faster from an estimate: the squared
+// distance d as exactBin sums it, then in single precision u = max(0, steps
+// - sqrt(d) * steps / sqrt(2)) + 1/2, whose error against exactBin's value
+// (plus 1/2) is below 6e-5 (three roundings of 2^-24 relative to a value of
+// at most steps, two of half an ulp of 256). The bin, floor of that value,
+// is floor(u) whenever u is further than kBinDoubt from a whole number;
+// columns nearer (about 1 in 500), or not finite, are binned by exactBin.
+constexpr float kBinDoubt = 1.0f / 1024;
+
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("avx2"))) inline __m256d squaredWide(__m256d v0, __m256d v1, __m256d v2, __m256d v3,
+                                                          const double *A, const double *C, const double *G,
+                                                          const double *T, size_t at) {
+  __m256d x0 = _mm256_sub_pd(v0, _mm256_loadu_pd(A + at)), x1 = _mm256_sub_pd(v1, _mm256_loadu_pd(C + at));
+  __m256d x2 = _mm256_sub_pd(v2, _mm256_loadu_pd(G + at)), x3 = _mm256_sub_pd(v3, _mm256_loadu_pd(T + at));
+  __m256d d = _mm256_mul_pd(x0, x0);
+  d = _mm256_add_pd(d, _mm256_mul_pd(x1, x1));
+  d = _mm256_add_pd(d, _mm256_mul_pd(x2, x2));
+  return _mm256_add_pd(d, _mm256_mul_pd(x3, x3));
+}
+
+// Query column q's bins against known columns c of [0, n) from `from` on, in
+// steps of eight; returns where it stopped. The same operations as the two
+// at a time below, in wider registers, where the processor has them.
+__attribute__((target("avx2"))) size_t binColumnsWide(const double *q, const double *A, const double *C,
+                                                      const double *G, const double *T, size_t from, size_t n,
+                                                      uint8_t *out) {
+  const __m256d v0 = _mm256_set1_pd(q[0]), v1 = _mm256_set1_pd(q[1]), v2 = _mm256_set1_pd(q[2]),
+                v3 = _mm256_set1_pd(q[3]);
+  const __m256 steps = _mm256_set1_ps((float)kSimilaritySteps),
+               scale = _mm256_set1_ps((float)(kSimilaritySteps / sqrt(2.0))), zero = _mm256_setzero_ps(),
+               half = _mm256_set1_ps(0.5f), low = _mm256_set1_ps(kBinDoubt), high = _mm256_set1_ps(1 - kBinDoubt);
+  size_t c = from;
+  for (; c + 8 <= n; c += 8) {
+    __m256 d = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm256_cvtpd_ps(squaredWide(v0, v1, v2, v3, A, C, G, T, c))),
+                                    _mm256_cvtpd_ps(squaredWide(v0, v1, v2, v3, A, C, G, T, c + 4)), 1);
+    __m256 u = _mm256_sub_ps(steps, _mm256_mul_ps(_mm256_sqrt_ps(d), scale));
+    u = _mm256_add_ps(_mm256_max_ps(u, zero), half);
+    __m256i whole = _mm256_cvttps_epi32(u);
+    __m256 part = _mm256_sub_ps(u, _mm256_cvtepi32_ps(whole));
+    int doubt = _mm256_movemask_ps(
+        _mm256_or_ps(_mm256_cmp_ps(part, low, _CMP_NGE_UQ), _mm256_cmp_ps(part, high, _CMP_NLE_UQ)));
+    // The low byte of each bin (at most kSimilaritySteps), in order.
+    __m256i bytes = _mm256_shuffle_epi8(whole, _mm256_setr_epi8(0, 4, 8, 12, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+                                                                -1, -1, -1, 0, 4, 8, 12, -1, -1, -1, -1, -1, -1,
+                                                                -1, -1, -1, -1, -1, -1));
+    uint32_t lo = (uint32_t)_mm256_cvtsi256_si32(bytes), hi = (uint32_t)_mm256_extract_epi32(bytes, 4);
+    memcpy(out + c, &lo, 4);
+    memcpy(out + c + 4, &hi, 4);
+    if (doubt)
+      for (size_t k = 0; k < 8; k++)
+        if (doubt >> k & 1) out[c + k] = exactBin(q[0], q[1], q[2], q[3], A[c + k], C[c + k], G[c + k], T[c + k]);
+  }
+  return c;
+}
+
+bool wideRegisters() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+#endif
+
 // binQuery's bins and histogram, bins[i * columns + c] for column c of the
-// flat columns: the same arithmetic as similarityBin, two columns at a time,
-// its lround of a value at least 0 as the whole part and one more from a
-// half (the part after the point is exact); each bin's mass added as often.
+// flat columns; each bin's mass added as often.
 void binQueryFlat(const std::vector<ProbColumn> &q, const FlatColumns &f, std::vector<uint8_t> *bins,
                   std::vector<std::vector<double>> *hist) {
   size_t w = q.size(), n = f.columns;
   bins->resize(w * n);
   hist->assign(w, std::vector<double>(kSimilaritySteps + 1, 0.0));
   const double *A = f.base[0].data(), *C = f.base[1].data(), *G = f.base[2].data(), *T = f.base[3].data();
-  const double root2 = sqrt(2.0);
   for (size_t i = 0; i < w; i++) {
     uint8_t *out = bins->data() + i * n;
     const double q0 = q[i][0], q1 = q[i][1], q2 = q[i][2], q3 = q[i][3];
     size_t c = 0;
+#if defined(__x86_64__) || defined(__i386__)
+    if (wideRegisters()) c = binColumnsWide(q[i].data(), A, C, G, T, 0, n, out);
+#endif
 #if defined(__SSE2__)
-    // Two columns at a time, each operation the scalar loop's.
     const __m128d v0 = _mm_set1_pd(q0), v1 = _mm_set1_pd(q1), v2 = _mm_set1_pd(q2), v3 = _mm_set1_pd(q3);
-    const __m128d one = _mm_set1_pd(1.0), zero = _mm_setzero_pd(), half = _mm_set1_pd(0.5),
-                  steps = _mm_set1_pd((double)kSimilaritySteps), r2 = _mm_set1_pd(root2);
-    for (; c + 2 <= n; c += 2) {
-      __m128d x0 = _mm_sub_pd(v0, _mm_loadu_pd(A + c)), x1 = _mm_sub_pd(v1, _mm_loadu_pd(C + c));
-      __m128d x2 = _mm_sub_pd(v2, _mm_loadu_pd(G + c)), x3 = _mm_sub_pd(v3, _mm_loadu_pd(T + c));
+    const __m128 steps = _mm_set1_ps((float)kSimilaritySteps),
+                 scale = _mm_set1_ps((float)(kSimilaritySteps / sqrt(2.0))), zero = _mm_setzero_ps(),
+                 half = _mm_set1_ps(0.5f), low = _mm_set1_ps(kBinDoubt), high = _mm_set1_ps(1 - kBinDoubt);
+    auto squared = [&](size_t at) {
+      __m128d x0 = _mm_sub_pd(v0, _mm_loadu_pd(A + at)), x1 = _mm_sub_pd(v1, _mm_loadu_pd(C + at));
+      __m128d x2 = _mm_sub_pd(v2, _mm_loadu_pd(G + at)), x3 = _mm_sub_pd(v3, _mm_loadu_pd(T + at));
       __m128d d = _mm_mul_pd(x0, x0);
       d = _mm_add_pd(d, _mm_mul_pd(x1, x1));
       d = _mm_add_pd(d, _mm_mul_pd(x2, x2));
-      d = _mm_add_pd(d, _mm_mul_pd(x3, x3));
-      __m128d s = _mm_sub_pd(one, _mm_div_pd(_mm_sqrt_pd(d), r2));
-      __m128d v = _mm_mul_pd(_mm_and_pd(s, _mm_cmpgt_pd(s, zero)), steps);  // s > 0 ? s : 0
-      __m128i whole = _mm_cvttpd_epi32(v);
-      int up = _mm_movemask_pd(_mm_cmpge_pd(_mm_sub_pd(v, _mm_cvtepi32_pd(whole)), half));
-      out[c] = (uint8_t)(_mm_cvtsi128_si32(whole) + (up & 1));
-      out[c + 1] = (uint8_t)(_mm_cvtsi128_si32(_mm_srli_si128(whole, 4)) + (up >> 1));
+      return _mm_add_pd(d, _mm_mul_pd(x3, x3));
+    };
+    for (; c + 4 <= n; c += 4) {
+      __m128 d = _mm_movelh_ps(_mm_cvtpd_ps(squared(c)), _mm_cvtpd_ps(squared(c + 2)));
+      __m128 u = _mm_sub_ps(steps, _mm_mul_ps(_mm_sqrt_ps(d), scale));
+      u = _mm_add_ps(_mm_max_ps(u, zero), half);
+      __m128i whole = _mm_cvttps_epi32(u);
+      __m128 part = _mm_sub_ps(u, _mm_cvtepi32_ps(whole));
+      // Not (low <= part <= high): also true of NaN.
+      int doubt = _mm_movemask_ps(_mm_or_ps(_mm_cmpnge_ps(part, low), _mm_cmpnle_ps(part, high)));
+      alignas(16) int32_t b[4];
+      _mm_store_si128((__m128i *)b, whole);
+      for (size_t k = 0; k < 4; k++)
+        out[c + k] = doubt >> k & 1 ? exactBin(q0, q1, q2, q3, A[c + k], C[c + k], G[c + k], T[c + k])
+                                    : (uint8_t)b[k];
     }
 #endif
-    for (; c < n; c++) {
-      double x0 = q0 - A[c], x1 = q1 - C[c], x2 = q2 - G[c], x3 = q3 - T[c];
-      double d = x0 * x0;
-      d += x1 * x1;
-      d += x2 * x2;
-      d += x3 * x3;
-      double s = 1 - sqrt(d) / root2;
-      double v = (s > 0 ? s : 0.0) * kSimilaritySteps;
-      int whole = (int)v;
-      out[c] = (uint8_t)(whole + (v - whole >= 0.5));
+    for (; c < n; c++) out[c] = exactBin(q0, q1, q2, q3, A[c], C[c], G[c], T[c]);
+    // Four counts taking turns, so the same bin twice in a row does not wait.
+    uint32_t count[4][kSimilaritySteps + 1] = {};
+    size_t k = 0;
+    for (; k + 4 <= n; k += 4) {
+      count[0][out[k]]++;
+      count[1][out[k + 1]]++;
+      count[2][out[k + 2]]++;
+      count[3][out[k + 3]]++;
     }
-    size_t count[kSimilaritySteps + 1] = {};
-    for (size_t k = 0; k < n; k++) count[out[k]]++;
+    for (; k < n; k++) count[0][out[k]]++;
     std::vector<double> &h = (*hist)[i];
-    for (size_t b = 0; b <= (size_t)kSimilaritySteps; b++) h[b] = f.repeated[count[b]];
+    for (size_t b = 0; b <= (size_t)kSimilaritySteps; b++)
+      h[b] = f.repeated[count[0][b] + count[1][b] + count[2][b] + count[3][b]];
   }
 }
 
