@@ -22,6 +22,21 @@ static int similarityBin(const ProbColumn &q, const ProbColumn &t) {
 
 namespace {
 
+// next[s + b] += d[s] * h[b] for every s with d[s] != 0 and b of [b0, b1),
+// s by s: each sum of next grows in the order of s, however many of its
+// terms the registers take at once (the processor's widest where it has
+// them).
+__attribute__((target_clones("avx2", "default"))) void addConvolution(const double *d, size_t n,
+                                                                     const double *__restrict h, size_t b0,
+                                                                     size_t b1, double *__restrict next) {
+  for (size_t s = 0; s < n; s++)
+    if (d[s] != 0) {
+      double x = d[s];
+      double *__restrict to = next + s;
+      for (size_t b = b0; b < b1; b++) to[b] += x * h[b];
+    }
+}
+
 // Upper tails of the null distribution of a run of query columns:
 // tail[i][L - 1][s] = P(sum over columns i .. i + L - 1 >= s), each run
 // made when first asked for (a pass from column i grows one column at a
@@ -59,13 +74,7 @@ struct NullTails {
       // A bin without mass adds +0 (masses are never negative), so the sums
       // are those of the bins with mass alone, and the loop runs in vector
       // steps.
-      size_t b0 = low[j], b1 = high[j] + 1;
-      for (size_t s = 0; s < d.size(); s++)
-        if (d[s] != 0) {
-          double x = d[s];
-          double *to = next.data() + s;
-          for (size_t b = b0; b < b1; b++) to[b] += x * h[b];
-        }
+      addConvolution(d.data(), d.size(), h, low[j], high[j] + 1, next.data());
       d.swap(next);
       std::vector<double> up(d.size() + 1, 0.0);
       for (size_t s = d.size(); s-- > 0;) up[s] = up[s + 1] + d[s];
