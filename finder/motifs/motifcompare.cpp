@@ -23,12 +23,10 @@ static int similarityBin(const ProbColumn &q, const ProbColumn &t) {
 namespace {
 
 // next[s + b] += d[s] * h[b] for every s with d[s] != 0 and b of [b0, b1),
-// s by s: each sum of next grows in the order of s, however many of its
-// terms the registers take at once (the processor's widest where it has
-// them).
-__attribute__((target_clones("avx2", "default"))) void addConvolution(const double *d, size_t n,
-                                                                     const double *__restrict h, size_t b0,
-                                                                     size_t b1, double *__restrict next) {
+// s by s (next of n + steps zeros): each sum of next grows in the order of
+// s.
+void addConvolution(const double *d, size_t n, const double *__restrict h, size_t b0, size_t b1,
+                    double *__restrict next) {
   for (size_t s = 0; s < n; s++)
     if (d[s] != 0) {
       double x = d[s];
@@ -36,6 +34,45 @@ __attribute__((target_clones("avx2", "default"))) void addConvolution(const doub
       for (size_t b = b0; b < b1; b++) to[b] += x * h[b];
     }
 }
+
+#if defined(__x86_64__) || defined(__i386__)
+bool wideRegisters() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+
+// addConvolution's sums, each output's terms added in the same order of s:
+// 32 outputs at a time held in registers while s runs, the terms of h
+// outside [b0, b1) read as zeros (a zero term adds +0, which leaves a sum
+// of masses unchanged, as does a d[s] of 0).
+constexpr size_t kBlock = 32;
+__attribute__((target("avx2"))) void convolveWide(const double *d, size_t n, const double *h, size_t b0,
+                                                  size_t b1, double *next, size_t outputs) {
+  std::vector<double> padded(b1 - b0 + 2 * kBlock, 0.0);
+  std::copy(h + b0, h + b1, padded.begin() + kBlock);
+  // h[j] is at[j] for j of (b0 - kBlock, b1 + kBlock).
+  const double *at = padded.data() + kBlock - (ptrdiff_t)b0;
+  size_t k = 0;
+  for (; k + kBlock <= outputs; k += kBlock) {
+    __m256d acc[kBlock / 4];
+    for (__m256d &x : acc) x = _mm256_setzero_pd();
+    size_t sLo = k + 1 > b1 ? k + 1 - b1 : 0;
+    size_t sHi = std::min(n, k + kBlock > b0 ? k + kBlock - b0 : 0);  // past the last
+    for (size_t s = sLo; s < sHi; s++) {
+      __m256d x = _mm256_set1_pd(d[s]);
+      const double *from = at + (ptrdiff_t)k - (ptrdiff_t)s;
+      for (size_t v = 0; v < kBlock / 4; v++)
+        acc[v] = _mm256_add_pd(acc[v], _mm256_mul_pd(x, _mm256_loadu_pd(from + 4 * v)));
+    }
+    for (size_t v = 0; v < kBlock / 4; v++) _mm256_storeu_pd(next + k + 4 * v, acc[v]);
+  }
+  for (; k < outputs; k++) {
+    double sum = 0;
+    for (size_t s = k + 1 > b1 ? k + 1 - b1 : 0; s < n && s + b0 <= k; s++) sum += d[s] * at[(ptrdiff_t)(k - s)];
+    next[k] = sum;
+  }
+}
+#endif
 
 // Upper tails of the null distribution of a run of query columns:
 // tail[i][L - 1][s] = P(sum over columns i .. i + L - 1 >= s), each run
@@ -45,6 +82,7 @@ struct NullTails {
   const std::vector<std::vector<double>> *hist = nullptr;
   std::vector<size_t> low, high;          // per column, its first and last bin with any mass
   int steps = kSimilaritySteps;          // bins of a column: 0 .. steps
+  bool plain = false;                    // addConvolution alone, what the fast ones are checked by
   std::vector<std::vector<std::vector<double>>> tail;
   std::vector<std::vector<double>> dist;  // per first column, the distribution of its longest run so far
 
@@ -64,7 +102,7 @@ struct NullTails {
     tail.assign(w, {});
     dist.assign(w, std::vector<double>(1, 1.0));
   }
-  __attribute__((noinline)) const std::vector<double> &run(int first, int len) {
+  const std::vector<double> &run(int first, int len) {
     std::vector<std::vector<double>> &t = tail[(size_t)first];
     std::vector<double> &d = dist[(size_t)first];
     while ((int)t.size() < len) {
@@ -74,7 +112,12 @@ struct NullTails {
       // A bin without mass adds +0 (masses are never negative), so the sums
       // are those of the bins with mass alone, and the loop runs in vector
       // steps.
-      addConvolution(d.data(), d.size(), h, low[j], high[j] + 1, next.data());
+#if defined(__x86_64__) || defined(__i386__)
+      if (!plain && wideRegisters())
+        convolveWide(d.data(), d.size(), h, low[j], high[j] + 1, next.data(), next.size());
+      else
+#endif
+        addConvolution(d.data(), d.size(), h, low[j], high[j] + 1, next.data());
       d.swap(next);
       std::vector<double> up(d.size() + 1, 0.0);
       for (size_t s = d.size(); s-- > 0;) up[s] = up[s + 1] + d[s];
@@ -100,7 +143,7 @@ struct Placement {
 // order the comparison tries them: strand, then offset. bin(strand, i, c)
 // is query column i's bin against column c of that strand.
 template <class Bin>
-__attribute__((noinline)) void placements(Bin bin, int w, int wt, std::vector<Placement> *all) {
+void placements(Bin bin, int w, int wt, std::vector<Placement> *all) {
   int minOverlap = std::min({kMinOverlap, w, wt});
   for (int strand = 0; strand < 2; strand++)
     for (int offset = minOverlap - w; offset <= wt - minOverlap; offset++) {
@@ -272,10 +315,6 @@ __attribute__((target("avx2"))) size_t binColumnsWide(const double *q, const dou
   return c;
 }
 
-bool wideRegisters() {
-  static const bool has = __builtin_cpu_supports("avx2");
-  return has;
-}
 #endif
 
 // binQuery's bins and histogram, bins[i * columns + c] for column c of the
@@ -435,6 +474,7 @@ std::vector<std::vector<MotifMatch>> matchMotifsEveryPair(const std::vector<std:
     binQuery(q, strands, columns, &bins, &hist);
     NullTails exact;
     exact.init(hist, kSimilaritySteps);
+    exact.plain = true;
     std::vector<MotifMatch> found;
     std::vector<Placement> placed;
     for (size_t t = 0; t < known.size(); t++) {

@@ -36,9 +36,10 @@ std::vector<std::vector<MotifMatch>> matchMotifs(const std::vector<std::vector<P
                                                  const std::vector<MotifMatrix> &known,
                                                  int most = kMostMatches, int threads = 1);
 
-// The same by comparing every query with every known motif, one thread: what
-// matchMotifs, which rules out the known motifs that cannot be among the
-// best by a bound on their p-values, is tested against.
+// The same by comparing every query with every known motif, one thread, in
+// the plain arithmetic (no estimates, no wide registers): what matchMotifs,
+// which rules out the known motifs that cannot be among the best by a bound
+// on their p-values and bins and convolves faster, is tested against.
 std::vector<std::vector<MotifMatch>> matchMotifsEveryPair(const std::vector<std::vector<ProbColumn>> &queries,
                                                           const std::vector<MotifMatrix> &known,
                                                           int most = kMostMatches);
