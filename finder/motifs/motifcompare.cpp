@@ -41,23 +41,30 @@ bool wideRegisters() {
   return has;
 }
 
-// addConvolution's sums, each output's terms added in the same order of s:
+// addConvolution's sums into the same zeros, each output's terms added in
+// the same order of s:
 // 32 outputs at a time held in registers while s runs, the terms of h
 // outside [b0, b1) read as zeros (a zero term adds +0, which leaves a sum
 // of masses unchanged, as does a d[s] of 0).
 constexpr size_t kBlock = 32;
 __attribute__((target("avx2"))) void convolveWide(const double *d, size_t n, const double *h, size_t b0,
-                                                  size_t b1, double *next, size_t outputs) {
+                                                  size_t b1, double *next) {
+  // Only d's terms with mass count, and only the outputs they reach (the
+  // rest stay 0).
+  size_t d0 = 0, d1 = n;
+  while (d0 < d1 && d[d0] == 0) d0++;
+  while (d1 > d0 && d[d1 - 1] == 0) d1--;
+  if (d0 == d1 || b0 >= b1) return;
   std::vector<double> padded(b1 - b0 + 2 * kBlock, 0.0);
   std::copy(h + b0, h + b1, padded.begin() + kBlock);
   // h[j] is at[j] for j of (b0 - kBlock, b1 + kBlock).
   const double *at = padded.data() + kBlock - (ptrdiff_t)b0;
-  size_t k = 0;
-  for (; k + kBlock <= outputs; k += kBlock) {
+  size_t k = d0 + b0, end = d1 - 1 + b1;  // past the last output reached
+  for (; k + kBlock <= end; k += kBlock) {
     __m256d acc[kBlock / 4];
     for (__m256d &x : acc) x = _mm256_setzero_pd();
-    size_t sLo = k + 1 > b1 ? k + 1 - b1 : 0;
-    size_t sHi = std::min(n, k + kBlock > b0 ? k + kBlock - b0 : 0);  // past the last
+    size_t sLo = std::max(d0, k + 1 > b1 ? k + 1 - b1 : 0);
+    size_t sHi = std::min(d1, k + kBlock - b0);  // past the last
     for (size_t s = sLo; s < sHi; s++) {
       __m256d x = _mm256_set1_pd(d[s]);
       const double *from = at + (ptrdiff_t)k - (ptrdiff_t)s;
@@ -66,9 +73,10 @@ __attribute__((target("avx2"))) void convolveWide(const double *d, size_t n, con
     }
     for (size_t v = 0; v < kBlock / 4; v++) _mm256_storeu_pd(next + k + 4 * v, acc[v]);
   }
-  for (; k < outputs; k++) {
+  for (; k < end; k++) {
     double sum = 0;
-    for (size_t s = k + 1 > b1 ? k + 1 - b1 : 0; s < n && s + b0 <= k; s++) sum += d[s] * at[(ptrdiff_t)(k - s)];
+    for (size_t s = std::max(d0, k + 1 > b1 ? k + 1 - b1 : 0); s < d1 && s + b0 <= k; s++)
+      sum += d[s] * at[(ptrdiff_t)(k - s)];
     next[k] = sum;
   }
 }
@@ -114,7 +122,7 @@ struct NullTails {
       // steps.
 #if defined(__x86_64__) || defined(__i386__)
       if (!plain && wideRegisters())
-        convolveWide(d.data(), d.size(), h, low[j], high[j] + 1, next.data(), next.size());
+        convolveWide(d.data(), d.size(), h, low[j], high[j] + 1, next.data());
       else
 #endif
         addConvolution(d.data(), d.size(), h, low[j], high[j] + 1, next.data());
@@ -154,6 +162,29 @@ void placements(Bin bin, int w, int wt, std::vector<Placement> *all) {
       for (int i = first; i < last; i++) score += bin(strand, i, i + offset);
       all->push_back({strand, offset, first, len, score});
     }
+}
+
+// placements' alignments of a query of w columns with the known motif whose
+// strands start at columns start[0] and start[1] of rows of n bins (row i
+// query column i's), in the same order with the same scores: the scores
+// summed row by row over the offsets, each row's bins read in a run.
+void placementsByRows(const uint8_t *bins, size_t n, int w, int wt, const size_t start[2], std::vector<int> *acc,
+                      std::vector<Placement> *all) {
+  int minOverlap = std::min({kMinOverlap, w, wt});
+  int oMin = minOverlap - w, oMax = wt - minOverlap;
+  for (int strand = 0; strand < 2; strand++) {
+    acc->assign((size_t)std::max(1, oMax - oMin + 1), 0);
+    int *to = acc->data() - oMin;  // to[offset]
+    for (int i = 0; i < w; i++) {
+      int lo = std::max(oMin, -i), hi = std::min(oMax, wt - 1 - i);
+      const uint8_t *row = bins + (size_t)i * n + start[strand] + (size_t)i;  // row[offset]
+      for (int o = lo; o <= hi; o++) to[o] += row[o];
+    }
+    for (int offset = oMin; offset <= oMax; offset++) {
+      int first = std::max(0, -offset), last = std::min(w, wt - offset);
+      all->push_back({strand, offset, first, last - first, to[offset]});
+    }
+  }
 }
 
 // The best alignment among all[0..n) by its p-value, the first of equal
@@ -420,13 +451,11 @@ std::vector<std::vector<MotifMatch>> matchMotifs(const std::vector<std::vector<P
     std::vector<Placement> placed;
     std::vector<double> lower, bound(known.size());
     std::vector<size_t> from(known.size() + 1, 0);
-    std::vector<int> order(known.size());
+    std::vector<int> order(known.size()), acc;
     const uint8_t *b = bins.data();
     size_t n = flat.columns;
     for (size_t t = 0; t < known.size(); t++) {
-      size_t s0 = flat.start[2 * t], s1 = flat.start[2 * t + 1];
-      placements([&](int strand, int i, int col) { return (int)b[(size_t)i * n + (strand ? s1 : s0) + (size_t)col]; },
-                 w, (int)known[t].cols.size(), &placed);
+      placementsByRows(b, n, w, (int)known[t].cols.size(), &flat.start[2 * t], &acc, &placed);
       from[t + 1] = placed.size();
       double least = 2;
       for (size_t k = from[t]; k < from[t + 1]; k++) {
