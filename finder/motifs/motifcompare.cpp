@@ -173,7 +173,9 @@ void placementsByRows(const uint8_t *bins, size_t n, int w, int wt, const size_t
   int minOverlap = std::min({kMinOverlap, w, wt});
   int oMin = minOverlap - w, oMax = wt - minOverlap;
   for (int strand = 0; strand < 2; strand++) {
-    acc->assign((size_t)std::max(1, oMax - oMin + 1), 0);
+    size_t span = (size_t)(wt - minOverlap) + (size_t)(w - minOverlap) + 1;
+    if (acc->size() < span) acc->resize(span);
+    std::fill(acc->begin(), acc->begin() + (ptrdiff_t)span, 0);
     int *to = acc->data() - oMin;  // to[offset]
     for (int i = 0; i < w; i++) {
       int lo = std::max(oMin, -i), hi = std::min(oMax, wt - 1 - i);
@@ -451,7 +453,7 @@ std::vector<std::vector<MotifMatch>> matchMotifs(const std::vector<std::vector<P
     std::vector<Placement> placed;
     std::vector<double> lower, bound(known.size());
     std::vector<size_t> from(known.size() + 1, 0);
-    std::vector<int> order(known.size()), acc;
+    std::vector<int> acc, order(bound.size());
     const uint8_t *b = bins.data();
     size_t n = flat.columns;
     for (size_t t = 0; t < known.size(); t++) {
