@@ -112,6 +112,11 @@ struct NullTails {
   }
   const std::vector<double> &run(int first, int len) {
     std::vector<std::vector<double>> &t = tail[(size_t)first];
+    if ((int)t.size() >= len) return t[(size_t)len - 1];
+    return grow(first, len);
+  }
+  __attribute__((noinline)) const std::vector<double> &grow(int first, int len) {
+    std::vector<std::vector<double>> &t = tail[(size_t)first];
     std::vector<double> &d = dist[(size_t)first];
     while ((int)t.size() < len) {
       size_t j = (size_t)first + t.size();
@@ -256,6 +261,8 @@ void binQuery(const std::vector<ProbColumn> &q, const std::vector<std::vector<Pr
 // the binning.
 struct FlatColumns {
   std::vector<double> base[4];
+  std::vector<float> single[4];  // the same in single precision
+  bool unit = true;              // every probability of [0, 1]
   std::vector<size_t> start;  // of strand k
   size_t columns = 0;
   std::vector<double> repeated;  // [n]: 1 / columns added n times, from 0
@@ -266,7 +273,11 @@ FlatColumns flatten(const std::vector<std::vector<ProbColumn>> &strands) {
   for (const std::vector<ProbColumn> &s : strands) {
     f.start.push_back(f.columns);
     for (const ProbColumn &c : s)
-      for (size_t b = 0; b < 4; b++) f.base[b].push_back(c[b]);
+      for (size_t b = 0; b < 4; b++) {
+        f.base[b].push_back(c[b]);
+        f.single[b].push_back((float)c[b]);
+        f.unit = f.unit && c[b] >= 0 && c[b] <= 1;
+      }
     f.columns += s.size();
   }
   double mass = 1.0 / (double)f.columns, sum = 0;
@@ -348,6 +359,48 @@ __attribute__((target("avx2"))) size_t binColumnsWide(const double *q, const dou
   return c;
 }
 
+// binColumnsWide's bins from probabilities of [0, 1] in single precision,
+// eight columns at a time throughout. The distance's error stays within the
+// bound: each difference of bases is off by at most 2e-7 (the two roundings
+// of the probabilities and one of the difference), so the length of the
+// difference vector by at most 4e-7 (the triangle inequality), and the
+// roundings of its squares, sums and root add 2e-7; times steps / sqrt(2),
+// with the other roundings, u is off by less than 2e-4.
+__attribute__((target("avx2"))) size_t binColumnsSingle(const double *q, const FlatColumns &f, size_t n,
+                                                        uint8_t *out) {
+  const float *A = f.single[0].data(), *C = f.single[1].data(), *G = f.single[2].data(), *T = f.single[3].data();
+  const __m256 v0 = _mm256_set1_ps((float)q[0]), v1 = _mm256_set1_ps((float)q[1]), v2 = _mm256_set1_ps((float)q[2]),
+               v3 = _mm256_set1_ps((float)q[3]);
+  const __m256 steps = _mm256_set1_ps((float)kSimilaritySteps),
+               scale = _mm256_set1_ps((float)(kSimilaritySteps / sqrt(2.0))), zero = _mm256_setzero_ps(),
+               half = _mm256_set1_ps(0.5f), low = _mm256_set1_ps(kBinDoubt), high = _mm256_set1_ps(1 - kBinDoubt);
+  size_t c = 0;
+  for (; c + 8 <= n; c += 8) {
+    __m256 x0 = _mm256_sub_ps(v0, _mm256_loadu_ps(A + c)), x1 = _mm256_sub_ps(v1, _mm256_loadu_ps(C + c));
+    __m256 x2 = _mm256_sub_ps(v2, _mm256_loadu_ps(G + c)), x3 = _mm256_sub_ps(v3, _mm256_loadu_ps(T + c));
+    __m256 d = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(x0, x0), _mm256_mul_ps(x1, x1)),
+                             _mm256_add_ps(_mm256_mul_ps(x2, x2), _mm256_mul_ps(x3, x3)));
+    __m256 u = _mm256_sub_ps(steps, _mm256_mul_ps(_mm256_sqrt_ps(d), scale));
+    u = _mm256_add_ps(_mm256_max_ps(u, zero), half);
+    __m256i whole = _mm256_cvttps_epi32(u);
+    __m256 part = _mm256_sub_ps(u, _mm256_cvtepi32_ps(whole));
+    int doubt = _mm256_movemask_ps(
+        _mm256_or_ps(_mm256_cmp_ps(part, low, _CMP_NGE_UQ), _mm256_cmp_ps(part, high, _CMP_NLE_UQ)));
+    __m256i bytes = _mm256_shuffle_epi8(whole, _mm256_setr_epi8(0, 4, 8, 12, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+                                                                -1, -1, -1, 0, 4, 8, 12, -1, -1, -1, -1, -1, -1,
+                                                                -1, -1, -1, -1, -1, -1));
+    uint32_t lo = (uint32_t)_mm256_cvtsi256_si32(bytes), hi = (uint32_t)_mm256_extract_epi32(bytes, 4);
+    memcpy(out + c, &lo, 4);
+    memcpy(out + c + 4, &hi, 4);
+    if (doubt)
+      for (size_t k = 0; k < 8; k++)
+        if (doubt >> k & 1)
+          out[c + k] = exactBin(q[0], q[1], q[2], q[3], f.base[0][c + k], f.base[1][c + k], f.base[2][c + k],
+                                f.base[3][c + k]);
+  }
+  return c;
+}
+
 #endif
 
 // binQuery's bins and histogram, bins[i * columns + c] for column c of the
@@ -363,7 +416,11 @@ void binQueryFlat(const std::vector<ProbColumn> &q, const FlatColumns &f, std::v
     const double q0 = q[i][0], q1 = q[i][1], q2 = q[i][2], q3 = q[i][3];
     size_t c = 0;
 #if defined(__x86_64__) || defined(__i386__)
-    if (wideRegisters()) c = binColumnsWide(q[i].data(), A, C, G, T, 0, n, out);
+    if (wideRegisters()) {
+      bool unit = f.unit;
+      for (double x : q[i]) unit = unit && x >= 0 && x <= 1;
+      c = unit ? binColumnsSingle(q[i].data(), f, n, out) : binColumnsWide(q[i].data(), A, C, G, T, 0, n, out);
+    }
 #endif
 #if defined(__SSE2__)
     const __m128d v0 = _mm_set1_pd(q0), v1 = _mm_set1_pd(q1), v2 = _mm_set1_pd(q2), v3 = _mm_set1_pd(q3);
@@ -452,6 +509,13 @@ std::vector<std::vector<MotifMatch>> matchMotifs(const std::vector<std::vector<P
     // (One list for all known motifs: motif t's are placed[from[t] .. from[t + 1]).)
     std::vector<Placement> placed;
     std::vector<double> lower, bound(known.size());
+    size_t alignments = 0;
+    for (const MotifMatrix &m : known) {
+      int wt = (int)m.cols.size(), minOverlap = std::min({kMinOverlap, w, wt});
+      alignments += 2 * (size_t)(w + wt - 2 * minOverlap + 1);
+    }
+    placed.reserve(alignments);
+    lower.reserve(alignments);
     std::vector<size_t> from(known.size() + 1, 0);
     std::vector<int> acc, order(bound.size());
     const uint8_t *b = bins.data();
