@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "kernelset.h"
 #include "threads.h"
 
 #if defined(__SSE2__)
@@ -36,10 +37,8 @@ void addConvolution(const double *d, size_t n, const double *__restrict h, size_
 }
 
 #if defined(__x86_64__) || defined(__i386__)
-bool wideRegisters() {
-  static const bool has = __builtin_cpu_supports("avx2");
-  return has;
-}
+// The AVX2 kernels where the program runs them (see kernelset.h).
+bool wideRegisters() { return activeKernels() == kAvx2Kernels; }
 
 // addConvolution's sums into the same zeros, each output's terms added in
 // the same order of s:

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <random>
 
+#include "kernelset.h"
 #include "motifcompare.h"
 
 static double unit(std::mt19937_64 &g) { return (double)(g() >> 11) * 0x1p-53; }
@@ -184,9 +185,13 @@ TEST(MotifCompare, FastComparisonIsThePlainOneOnRandomDatabases) {
       queries.push_back(q);
     }
     int most = round % 3 == 0 ? 1 : round % 3 == 1 ? 3 : 100;
-    std::string where = "round " + std::to_string(round);
-    expectSameMatches(matchMotifs(queries, db, most, 1 + round % 4), matchMotifsEveryPair(queries, db, most),
-                      where);
+    std::vector<std::vector<MotifMatch>> want = matchMotifsEveryPair(queries, db, most);
+    for (KernelSet k : {kPortableKernels, kAvx2Kernels}) {
+      useKernels(k);  // AVX2 only where the processor has it
+      expectSameMatches(matchMotifs(queries, db, most, 1 + round % 4), want,
+                        "round " + std::to_string(round) + (k == kAvx2Kernels ? " avx2" : " portable"));
+    }
+    useKernels(kAvx2Kernels);
   }
 }
 
@@ -208,5 +213,11 @@ TEST(MotifCompare, ColumnsOnTheEdgeOfTwoBinsAreBinnedExactly) {
   std::vector<std::vector<ProbColumn>> queries = {
       {{1, 0, 0, 0}, {1, 0, 0, 0}, {0, 1, 0, 0}, {0.5, 0.5, 0, 0}, {1, 0, 0, 0}},
       {{0.25, 0.25, 0.25, 0.25}, {1, 0, 0, 0}, {0.5, 0.5, 0, 0}, {0, 0, 0.5, 0.5}, {0, 0, 1, 0}, {1, 0, 0, 0}}};
-  for (int most : {1, 9}) expectSameMatches(matchMotifs(queries, db, most, 2), matchMotifsEveryPair(queries, db, most), "edges");
+  for (KernelSet k : {kPortableKernels, kAvx2Kernels}) {
+    useKernels(k);
+    for (int most : {1, 9})
+      expectSameMatches(matchMotifs(queries, db, most, 2), matchMotifsEveryPair(queries, db, most),
+                        k == kAvx2Kernels ? "edges, avx2" : "edges, portable");
+  }
+  useKernels(kAvx2Kernels);
 }
