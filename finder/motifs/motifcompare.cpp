@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #include "kernelset.h"
@@ -57,7 +59,7 @@ __attribute__((target("avx2"))) void convolveWide(const double *d, size_t n, con
   std::vector<double> padded(b1 - b0 + 2 * kBlock, 0.0);
   std::copy(h + b0, h + b1, padded.begin() + kBlock);
   // h[j] is at[j] for j of (b0 - kBlock, b1 + kBlock).
-  const double *at = padded.data() + kBlock - (ptrdiff_t)b0;
+  const double *at = padded.data() + kBlock - (std::ptrdiff_t)b0;
   size_t k = d0 + b0, end = d1 - 1 + b1;  // past the last output reached
   for (; k + kBlock <= end; k += kBlock) {
     __m256d acc[kBlock / 4];
@@ -66,7 +68,7 @@ __attribute__((target("avx2"))) void convolveWide(const double *d, size_t n, con
     size_t sHi = std::min(d1, k + kBlock - b0);  // past the last
     for (size_t s = sLo; s < sHi; s++) {
       __m256d x = _mm256_set1_pd(d[s]);
-      const double *from = at + (ptrdiff_t)k - (ptrdiff_t)s;
+      const double *from = at + (std::ptrdiff_t)k - (std::ptrdiff_t)s;
       for (size_t v = 0; v < kBlock / 4; v++)
         acc[v] = _mm256_add_pd(acc[v], _mm256_mul_pd(x, _mm256_loadu_pd(from + 4 * v)));
     }
@@ -75,7 +77,7 @@ __attribute__((target("avx2"))) void convolveWide(const double *d, size_t n, con
   for (; k < end; k++) {
     double sum = 0;
     for (size_t s = std::max(d0, k + 1 > b1 ? k + 1 - b1 : 0); s < d1 && s + b0 <= k; s++)
-      sum += d[s] * at[(ptrdiff_t)(k - s)];
+      sum += d[s] * at[(std::ptrdiff_t)(k - s)];
     next[k] = sum;
   }
 }
@@ -179,7 +181,7 @@ void placementsByRows(const uint8_t *bins, size_t n, int w, int wt, const size_t
   for (int strand = 0; strand < 2; strand++) {
     size_t span = (size_t)(wt - minOverlap) + (size_t)(w - minOverlap) + 1;
     if (acc->size() < span) acc->resize(span);
-    std::fill(acc->begin(), acc->begin() + (ptrdiff_t)span, 0);
+    std::fill(acc->begin(), acc->begin() + (std::ptrdiff_t)span, 0);
     int *to = acc->data() - oMin;  // to[offset]
     for (int i = 0; i < w; i++) {
       int lo = std::max(oMin, -i), hi = std::min(oMax, wt - 1 - i);
