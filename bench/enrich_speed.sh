@@ -8,13 +8,17 @@
 #       at most 10 times the search for 10000.
 #   (k) --known at scale: 300 candidates (bench/known_speed, half of them
 #       like database motifs) compared with the 838 motifs, against the
-#       search of the 500 sequences alone. Target: ratio at most 1.
-#   bench/enrich_speed.sh [DB]     (from the project root)
+#       search of the 500 sequences alone. Target: ratio at most 1. Also
+#       on one thread, both of them (--threads 1).
+#   bench/enrich_speed.sh [--known] [DB]     (from the project root)
+# --known runs only (k).
 # DB is any motif file (838 generated JASPAR-like motifs by default; a
 # JASPAR vertebrate file is the real case).
 set -euo pipefail
 export LC_ALL=C
 cd "$(dirname "$0")/.."
+only_known=no
+if [ "${1:-}" = "--known" ]; then only_known=yes; shift; fi
 make build >/dev/null
 mkdir -p bench/data bench/data/out
 db=${1:-bench/data/db838.jaspar}
@@ -59,6 +63,7 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 out=bench/data/out
 printf "%-44s %9s %9s %9s\n" case search_s with_s ratio
 for n in 500 10000; do
+  [ "$only_known" = no ] || break
   fa=bench/data/enrich_$n.fa
   plain=(); with=()
   for rep in 1 2 3 4 5; do
@@ -71,12 +76,21 @@ for n in 500 10000; do
   printf "%-44s %9s %9s %9s\n" "(e) --enrich, $n x 200 (cost/search)" "$p" "$w" "$(ratio "$cost" "$p")"
 done
 fa=bench/data/enrich_500.fa
-search=(); known=()
-for rep in 1 2 3 4 5; do
-  once ./build/Tolvex -i "$fa" -g 1 -o "$out/r.txt"; search+=("$wall")
-  read -r k _ < <(./build/bench/known_speed "$db" 300 10 7 "$(nproc)")
-  known+=("$k")
+for threads in 1 "$(nproc)"; do
+  search=(); known=()
+  for rep in 1 2 3 4 5; do
+    if [ "$threads" = 1 ]; then
+      once ./build/Tolvex --threads 1 -i "$fa" -g 1 -o "$out/r.txt"
+    else
+      once ./build/Tolvex -i "$fa" -g 1 -o "$out/r.txt"
+    fi
+    search+=("$wall")
+    read -r k _ < <(./build/bench/known_speed "$db" 300 10 7 "$threads")
+    known+=("$k")
+  done
+  s=$(median "${search[@]}"); k=$(median "${known[@]}")
+  label="(k) --known, 300 candidates x DB"
+  [ "$threads" = 1 ] && label="$label, 1 thread"
+  printf "%-44s %9s %9s %9s\n" "$label" "$s" "$k" "$(ratio "$k" "$s")"
 done
-s=$(median "${search[@]}"); k=$(median "${known[@]}")
-printf "%-44s %9s %9s %9s\n" "(k) --known, 300 candidates x DB" "$s" "$k" "$(ratio "$k" "$s")"
 echo "load average at end: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -2,11 +2,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
 
+#include "kernelset.h"
 #include "threads.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
 #endif
 
 static int similarityBin(const ProbColumn &q, const ProbColumn &t) {
@@ -18,6 +25,64 @@ static int similarityBin(const ProbColumn &q, const ProbColumn &t) {
 
 namespace {
 
+// next[s + b] += d[s] * h[b] for every s with d[s] != 0 and b of [b0, b1),
+// s by s (next of n + steps zeros): each sum of next grows in the order of
+// s.
+void addConvolution(const double *d, size_t n, const double *__restrict h, size_t b0, size_t b1,
+                    double *__restrict next) {
+  for (size_t s = 0; s < n; s++)
+    if (d[s] != 0) {
+      double x = d[s];
+      double *__restrict to = next + s;
+      for (size_t b = b0; b < b1; b++) to[b] += x * h[b];
+    }
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+// The AVX2 kernels where the program runs them (see kernelset.h).
+bool wideRegisters() { return activeKernels() == kAvx2Kernels; }
+
+// addConvolution's sums into the same zeros, each output's terms added in
+// the same order of s:
+// 32 outputs at a time held in registers while s runs, the terms of h
+// outside [b0, b1) read as zeros (a zero term adds +0, which leaves a sum
+// of masses unchanged, as does a d[s] of 0).
+constexpr size_t kBlock = 32;
+__attribute__((target("avx2"))) void convolveWide(const double *d, size_t n, const double *h, size_t b0,
+                                                  size_t b1, double *next) {
+  // Only d's terms with mass count, and only the outputs they reach (the
+  // rest stay 0).
+  size_t d0 = 0, d1 = n;
+  while (d0 < d1 && d[d0] == 0) d0++;
+  while (d1 > d0 && d[d1 - 1] == 0) d1--;
+  if (d0 == d1 || b0 >= b1) return;
+  std::vector<double> padded(b1 - b0 + 2 * kBlock, 0.0);
+  std::copy(h + b0, h + b1, padded.begin() + kBlock);
+  // h[j] is at[j] for j of (b0 - kBlock, b1 + kBlock).
+  const double *at = padded.data() + kBlock - (std::ptrdiff_t)b0;
+  size_t k = d0 + b0, end = d1 - 1 + b1;  // past the last output reached
+  for (; k + kBlock <= end; k += kBlock) {
+    __m256d acc[kBlock / 4];
+    for (__m256d &x : acc) x = _mm256_setzero_pd();
+    size_t sLo = std::max(d0, k + 1 > b1 ? k + 1 - b1 : 0);
+    size_t sHi = std::min(d1, k + kBlock - b0);  // past the last
+    for (size_t s = sLo; s < sHi; s++) {
+      __m256d x = _mm256_set1_pd(d[s]);
+      const double *from = at + (std::ptrdiff_t)k - (std::ptrdiff_t)s;
+      for (size_t v = 0; v < kBlock / 4; v++)
+        acc[v] = _mm256_add_pd(acc[v], _mm256_mul_pd(x, _mm256_loadu_pd(from + 4 * v)));
+    }
+    for (size_t v = 0; v < kBlock / 4; v++) _mm256_storeu_pd(next + k + 4 * v, acc[v]);
+  }
+  for (; k < end; k++) {
+    double sum = 0;
+    for (size_t s = std::max(d0, k + 1 > b1 ? k + 1 - b1 : 0); s < d1 && s + b0 <= k; s++)
+      sum += d[s] * at[(std::ptrdiff_t)(k - s)];
+    next[k] = sum;
+  }
+}
+#endif
+
 // Upper tails of the null distribution of a run of query columns:
 // tail[i][L - 1][s] = P(sum over columns i .. i + L - 1 >= s), each run
 // made when first asked for (a pass from column i grows one column at a
@@ -26,6 +91,7 @@ struct NullTails {
   const std::vector<std::vector<double>> *hist = nullptr;
   std::vector<size_t> low, high;          // per column, its first and last bin with any mass
   int steps = kSimilaritySteps;          // bins of a column: 0 .. steps
+  bool plain = false;                    // addConvolution alone, what the fast ones are checked by
   std::vector<std::vector<std::vector<double>>> tail;
   std::vector<std::vector<double>> dist;  // per first column, the distribution of its longest run so far
 
@@ -47,6 +113,11 @@ struct NullTails {
   }
   const std::vector<double> &run(int first, int len) {
     std::vector<std::vector<double>> &t = tail[(size_t)first];
+    if ((int)t.size() >= len) return t[(size_t)len - 1];
+    return grow(first, len);
+  }
+  __attribute__((noinline)) const std::vector<double> &grow(int first, int len) {
+    std::vector<std::vector<double>> &t = tail[(size_t)first];
     std::vector<double> &d = dist[(size_t)first];
     while ((int)t.size() < len) {
       size_t j = (size_t)first + t.size();
@@ -55,13 +126,12 @@ struct NullTails {
       // A bin without mass adds +0 (masses are never negative), so the sums
       // are those of the bins with mass alone, and the loop runs in vector
       // steps.
-      size_t b0 = low[j], b1 = high[j] + 1;
-      for (size_t s = 0; s < d.size(); s++)
-        if (d[s] != 0) {
-          double x = d[s];
-          double *to = next.data() + s;
-          for (size_t b = b0; b < b1; b++) to[b] += x * h[b];
-        }
+#if defined(__x86_64__) || defined(__i386__)
+      if (!plain && wideRegisters())
+        convolveWide(d.data(), d.size(), h, low[j], high[j] + 1, next.data());
+      else
+#endif
+        addConvolution(d.data(), d.size(), h, low[j], high[j] + 1, next.data());
       d.swap(next);
       std::vector<double> up(d.size() + 1, 0.0);
       for (size_t s = d.size(); s-- > 0;) up[s] = up[s + 1] + d[s];
@@ -98,6 +168,31 @@ void placements(Bin bin, int w, int wt, std::vector<Placement> *all) {
       for (int i = first; i < last; i++) score += bin(strand, i, i + offset);
       all->push_back({strand, offset, first, len, score});
     }
+}
+
+// placements' alignments of a query of w columns with the known motif whose
+// strands start at columns start[0] and start[1] of rows of n bins (row i
+// query column i's), in the same order with the same scores: the scores
+// summed row by row over the offsets, each row's bins read in a run.
+void placementsByRows(const uint8_t *bins, size_t n, int w, int wt, const size_t start[2], std::vector<int> *acc,
+                      std::vector<Placement> *all) {
+  int minOverlap = std::min({kMinOverlap, w, wt});
+  int oMin = minOverlap - w, oMax = wt - minOverlap;
+  for (int strand = 0; strand < 2; strand++) {
+    size_t span = (size_t)(wt - minOverlap) + (size_t)(w - minOverlap) + 1;
+    if (acc->size() < span) acc->resize(span);
+    std::fill(acc->begin(), acc->begin() + (std::ptrdiff_t)span, 0);
+    int *to = acc->data() - oMin;  // to[offset]
+    for (int i = 0; i < w; i++) {
+      int lo = std::max(oMin, -i), hi = std::min(oMax, wt - 1 - i);
+      const uint8_t *row = bins + (size_t)i * n + start[strand] + (size_t)i;  // row[offset]
+      for (int o = lo; o <= hi; o++) to[o] += row[o];
+    }
+    for (int offset = oMin; offset <= oMax; offset++) {
+      int first = std::max(0, -offset), last = std::min(w, wt - offset);
+      all->push_back({strand, offset, first, last - first, to[offset]});
+    }
+  }
 }
 
 // The best alignment among all[0..n) by its p-value, the first of equal
@@ -167,6 +262,8 @@ void binQuery(const std::vector<ProbColumn> &q, const std::vector<std::vector<Pr
 // the binning.
 struct FlatColumns {
   std::vector<double> base[4];
+  std::vector<float> single[4];  // the same in single precision
+  bool unit = true;              // every probability of [0, 1]
   std::vector<size_t> start;  // of strand k
   size_t columns = 0;
   std::vector<double> repeated;  // [n]: 1 / columns added n times, from 0
@@ -177,7 +274,11 @@ FlatColumns flatten(const std::vector<std::vector<ProbColumn>> &strands) {
   for (const std::vector<ProbColumn> &s : strands) {
     f.start.push_back(f.columns);
     for (const ProbColumn &c : s)
-      for (size_t b = 0; b < 4; b++) f.base[b].push_back(c[b]);
+      for (size_t b = 0; b < 4; b++) {
+        f.base[b].push_back(c[b]);
+        f.single[b].push_back((float)c[b]);
+        f.unit = f.unit && c[b] >= 0 && c[b] <= 1;
+      }
     f.columns += s.size();
   }
   double mass = 1.0 / (double)f.columns, sum = 0;
@@ -188,56 +289,182 @@ FlatColumns flatten(const std::vector<std::vector<ProbColumn>> &strands) {
   return f;
 }
 
+// One similarity bin by the arithmetic of similarityBin: lround of a value
+// at least 0 as its whole part and one more from a half (the part after the
+// point is exact).
+inline uint8_t exactBin(double q0, double q1, double q2, double q3, double a, double c, double g, double t) {
+  double x0 = q0 - a, x1 = q1 - c, x2 = q2 - g, x3 = q3 - t;
+  double d = x0 * x0;
+  d += x1 * x1;
+  d += x2 * x2;
+  d += x3 * x3;
+  double s = 1 - sqrt(d) / sqrt(2.0);
+  double v = (s > 0 ? s : 0.0) * kSimilaritySteps;
+  int whole = (int)v;
+  return (uint8_t)(whole + (v - whole >= 0.5));
+}
+
+// The bins are those of exactBin, made faster from an estimate: the squared
+// distance d as exactBin sums it, then in single precision u = max(0, steps
+// - sqrt(d) * steps / sqrt(2)) + 1/2, whose error against exactBin's value
+// (plus 1/2) is below 6e-5 (three roundings of 2^-24 relative to a value of
+// at most steps, two of half an ulp of 256). The bin, floor of that value,
+// is floor(u) whenever u is further than kBinDoubt from a whole number;
+// columns nearer (about 1 in 500), or not finite, are binned by exactBin.
+constexpr float kBinDoubt = 1.0f / 1024;
+
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("avx2"))) inline __m256d squaredWide(__m256d v0, __m256d v1, __m256d v2, __m256d v3,
+                                                          const double *A, const double *C, const double *G,
+                                                          const double *T, size_t at) {
+  __m256d x0 = _mm256_sub_pd(v0, _mm256_loadu_pd(A + at)), x1 = _mm256_sub_pd(v1, _mm256_loadu_pd(C + at));
+  __m256d x2 = _mm256_sub_pd(v2, _mm256_loadu_pd(G + at)), x3 = _mm256_sub_pd(v3, _mm256_loadu_pd(T + at));
+  __m256d d = _mm256_mul_pd(x0, x0);
+  d = _mm256_add_pd(d, _mm256_mul_pd(x1, x1));
+  d = _mm256_add_pd(d, _mm256_mul_pd(x2, x2));
+  return _mm256_add_pd(d, _mm256_mul_pd(x3, x3));
+}
+
+// Query column q's bins against known columns c of [0, n) from `from` on, in
+// steps of eight; returns where it stopped. The same operations as the two
+// at a time below, in wider registers, where the processor has them.
+__attribute__((target("avx2"))) size_t binColumnsWide(const double *q, const double *A, const double *C,
+                                                      const double *G, const double *T, size_t from, size_t n,
+                                                      uint8_t *out) {
+  const __m256d v0 = _mm256_set1_pd(q[0]), v1 = _mm256_set1_pd(q[1]), v2 = _mm256_set1_pd(q[2]),
+                v3 = _mm256_set1_pd(q[3]);
+  const __m256 steps = _mm256_set1_ps((float)kSimilaritySteps),
+               scale = _mm256_set1_ps((float)(kSimilaritySteps / sqrt(2.0))), zero = _mm256_setzero_ps(),
+               half = _mm256_set1_ps(0.5f), low = _mm256_set1_ps(kBinDoubt), high = _mm256_set1_ps(1 - kBinDoubt);
+  size_t c = from;
+  for (; c + 8 <= n; c += 8) {
+    __m256 d = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm256_cvtpd_ps(squaredWide(v0, v1, v2, v3, A, C, G, T, c))),
+                                    _mm256_cvtpd_ps(squaredWide(v0, v1, v2, v3, A, C, G, T, c + 4)), 1);
+    __m256 u = _mm256_sub_ps(steps, _mm256_mul_ps(_mm256_sqrt_ps(d), scale));
+    u = _mm256_add_ps(_mm256_max_ps(u, zero), half);
+    __m256i whole = _mm256_cvttps_epi32(u);
+    __m256 part = _mm256_sub_ps(u, _mm256_cvtepi32_ps(whole));
+    int doubt = _mm256_movemask_ps(
+        _mm256_or_ps(_mm256_cmp_ps(part, low, _CMP_NGE_UQ), _mm256_cmp_ps(part, high, _CMP_NLE_UQ)));
+    // The low byte of each bin (at most kSimilaritySteps), in order.
+    __m256i bytes = _mm256_shuffle_epi8(whole, _mm256_setr_epi8(0, 4, 8, 12, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+                                                                -1, -1, -1, 0, 4, 8, 12, -1, -1, -1, -1, -1, -1,
+                                                                -1, -1, -1, -1, -1, -1));
+    uint32_t lo = (uint32_t)_mm256_cvtsi256_si32(bytes), hi = (uint32_t)_mm256_extract_epi32(bytes, 4);
+    memcpy(out + c, &lo, 4);
+    memcpy(out + c + 4, &hi, 4);
+    if (doubt)
+      for (size_t k = 0; k < 8; k++)
+        if (doubt >> k & 1) out[c + k] = exactBin(q[0], q[1], q[2], q[3], A[c + k], C[c + k], G[c + k], T[c + k]);
+  }
+  return c;
+}
+
+// binColumnsWide's bins from probabilities of [0, 1] in single precision,
+// eight columns at a time throughout. The distance's error stays within the
+// bound: each difference of bases is off by at most 2e-7 (the two roundings
+// of the probabilities and one of the difference), so the length of the
+// difference vector by at most 4e-7 (the triangle inequality), and the
+// roundings of its squares, sums and root add 2e-7; times steps / sqrt(2),
+// with the other roundings, u is off by less than 2e-4.
+__attribute__((target("avx2"))) size_t binColumnsSingle(const double *q, const FlatColumns &f, size_t n,
+                                                        uint8_t *out) {
+  const float *A = f.single[0].data(), *C = f.single[1].data(), *G = f.single[2].data(), *T = f.single[3].data();
+  const __m256 v0 = _mm256_set1_ps((float)q[0]), v1 = _mm256_set1_ps((float)q[1]), v2 = _mm256_set1_ps((float)q[2]),
+               v3 = _mm256_set1_ps((float)q[3]);
+  const __m256 steps = _mm256_set1_ps((float)kSimilaritySteps),
+               scale = _mm256_set1_ps((float)(kSimilaritySteps / sqrt(2.0))), zero = _mm256_setzero_ps(),
+               half = _mm256_set1_ps(0.5f), low = _mm256_set1_ps(kBinDoubt), high = _mm256_set1_ps(1 - kBinDoubt);
+  size_t c = 0;
+  for (; c + 8 <= n; c += 8) {
+    __m256 x0 = _mm256_sub_ps(v0, _mm256_loadu_ps(A + c)), x1 = _mm256_sub_ps(v1, _mm256_loadu_ps(C + c));
+    __m256 x2 = _mm256_sub_ps(v2, _mm256_loadu_ps(G + c)), x3 = _mm256_sub_ps(v3, _mm256_loadu_ps(T + c));
+    __m256 d = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(x0, x0), _mm256_mul_ps(x1, x1)),
+                             _mm256_add_ps(_mm256_mul_ps(x2, x2), _mm256_mul_ps(x3, x3)));
+    __m256 u = _mm256_sub_ps(steps, _mm256_mul_ps(_mm256_sqrt_ps(d), scale));
+    u = _mm256_add_ps(_mm256_max_ps(u, zero), half);
+    __m256i whole = _mm256_cvttps_epi32(u);
+    __m256 part = _mm256_sub_ps(u, _mm256_cvtepi32_ps(whole));
+    int doubt = _mm256_movemask_ps(
+        _mm256_or_ps(_mm256_cmp_ps(part, low, _CMP_NGE_UQ), _mm256_cmp_ps(part, high, _CMP_NLE_UQ)));
+    __m256i bytes = _mm256_shuffle_epi8(whole, _mm256_setr_epi8(0, 4, 8, 12, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+                                                                -1, -1, -1, 0, 4, 8, 12, -1, -1, -1, -1, -1, -1,
+                                                                -1, -1, -1, -1, -1, -1));
+    uint32_t lo = (uint32_t)_mm256_cvtsi256_si32(bytes), hi = (uint32_t)_mm256_extract_epi32(bytes, 4);
+    memcpy(out + c, &lo, 4);
+    memcpy(out + c + 4, &hi, 4);
+    if (doubt)
+      for (size_t k = 0; k < 8; k++)
+        if (doubt >> k & 1)
+          out[c + k] = exactBin(q[0], q[1], q[2], q[3], f.base[0][c + k], f.base[1][c + k], f.base[2][c + k],
+                                f.base[3][c + k]);
+  }
+  return c;
+}
+
+#endif
+
 // binQuery's bins and histogram, bins[i * columns + c] for column c of the
-// flat columns: the same arithmetic as similarityBin, two columns at a time,
-// its lround of a value at least 0 as the whole part and one more from a
-// half (the part after the point is exact); each bin's mass added as often.
+// flat columns; each bin's mass added as often.
 void binQueryFlat(const std::vector<ProbColumn> &q, const FlatColumns &f, std::vector<uint8_t> *bins,
                   std::vector<std::vector<double>> *hist) {
   size_t w = q.size(), n = f.columns;
   bins->resize(w * n);
   hist->assign(w, std::vector<double>(kSimilaritySteps + 1, 0.0));
   const double *A = f.base[0].data(), *C = f.base[1].data(), *G = f.base[2].data(), *T = f.base[3].data();
-  const double root2 = sqrt(2.0);
   for (size_t i = 0; i < w; i++) {
     uint8_t *out = bins->data() + i * n;
     const double q0 = q[i][0], q1 = q[i][1], q2 = q[i][2], q3 = q[i][3];
     size_t c = 0;
+#if defined(__x86_64__) || defined(__i386__)
+    if (wideRegisters()) {
+      bool unit = f.unit;
+      for (double x : q[i]) unit = unit && x >= 0 && x <= 1;
+      c = unit ? binColumnsSingle(q[i].data(), f, n, out) : binColumnsWide(q[i].data(), A, C, G, T, 0, n, out);
+    }
+#endif
 #if defined(__SSE2__)
-    // Two columns at a time, each operation the scalar loop's.
     const __m128d v0 = _mm_set1_pd(q0), v1 = _mm_set1_pd(q1), v2 = _mm_set1_pd(q2), v3 = _mm_set1_pd(q3);
-    const __m128d one = _mm_set1_pd(1.0), zero = _mm_setzero_pd(), half = _mm_set1_pd(0.5),
-                  steps = _mm_set1_pd((double)kSimilaritySteps), r2 = _mm_set1_pd(root2);
-    for (; c + 2 <= n; c += 2) {
-      __m128d x0 = _mm_sub_pd(v0, _mm_loadu_pd(A + c)), x1 = _mm_sub_pd(v1, _mm_loadu_pd(C + c));
-      __m128d x2 = _mm_sub_pd(v2, _mm_loadu_pd(G + c)), x3 = _mm_sub_pd(v3, _mm_loadu_pd(T + c));
+    const __m128 steps = _mm_set1_ps((float)kSimilaritySteps),
+                 scale = _mm_set1_ps((float)(kSimilaritySteps / sqrt(2.0))), zero = _mm_setzero_ps(),
+                 half = _mm_set1_ps(0.5f), low = _mm_set1_ps(kBinDoubt), high = _mm_set1_ps(1 - kBinDoubt);
+    auto squared = [&](size_t at) {
+      __m128d x0 = _mm_sub_pd(v0, _mm_loadu_pd(A + at)), x1 = _mm_sub_pd(v1, _mm_loadu_pd(C + at));
+      __m128d x2 = _mm_sub_pd(v2, _mm_loadu_pd(G + at)), x3 = _mm_sub_pd(v3, _mm_loadu_pd(T + at));
       __m128d d = _mm_mul_pd(x0, x0);
       d = _mm_add_pd(d, _mm_mul_pd(x1, x1));
       d = _mm_add_pd(d, _mm_mul_pd(x2, x2));
-      d = _mm_add_pd(d, _mm_mul_pd(x3, x3));
-      __m128d s = _mm_sub_pd(one, _mm_div_pd(_mm_sqrt_pd(d), r2));
-      __m128d v = _mm_mul_pd(_mm_and_pd(s, _mm_cmpgt_pd(s, zero)), steps);  // s > 0 ? s : 0
-      __m128i whole = _mm_cvttpd_epi32(v);
-      int up = _mm_movemask_pd(_mm_cmpge_pd(_mm_sub_pd(v, _mm_cvtepi32_pd(whole)), half));
-      out[c] = (uint8_t)(_mm_cvtsi128_si32(whole) + (up & 1));
-      out[c + 1] = (uint8_t)(_mm_cvtsi128_si32(_mm_srli_si128(whole, 4)) + (up >> 1));
+      return _mm_add_pd(d, _mm_mul_pd(x3, x3));
+    };
+    for (; c + 4 <= n; c += 4) {
+      __m128 d = _mm_movelh_ps(_mm_cvtpd_ps(squared(c)), _mm_cvtpd_ps(squared(c + 2)));
+      __m128 u = _mm_sub_ps(steps, _mm_mul_ps(_mm_sqrt_ps(d), scale));
+      u = _mm_add_ps(_mm_max_ps(u, zero), half);
+      __m128i whole = _mm_cvttps_epi32(u);
+      __m128 part = _mm_sub_ps(u, _mm_cvtepi32_ps(whole));
+      // Not (low <= part <= high): also true of NaN.
+      int doubt = _mm_movemask_ps(_mm_or_ps(_mm_cmpnge_ps(part, low), _mm_cmpnle_ps(part, high)));
+      alignas(16) int32_t b[4];
+      _mm_store_si128((__m128i *)b, whole);
+      for (size_t k = 0; k < 4; k++)
+        out[c + k] = doubt >> k & 1 ? exactBin(q0, q1, q2, q3, A[c + k], C[c + k], G[c + k], T[c + k])
+                                    : (uint8_t)b[k];
     }
 #endif
-    for (; c < n; c++) {
-      double x0 = q0 - A[c], x1 = q1 - C[c], x2 = q2 - G[c], x3 = q3 - T[c];
-      double d = x0 * x0;
-      d += x1 * x1;
-      d += x2 * x2;
-      d += x3 * x3;
-      double s = 1 - sqrt(d) / root2;
-      double v = (s > 0 ? s : 0.0) * kSimilaritySteps;
-      int whole = (int)v;
-      out[c] = (uint8_t)(whole + (v - whole >= 0.5));
+    for (; c < n; c++) out[c] = exactBin(q0, q1, q2, q3, A[c], C[c], G[c], T[c]);
+    // Four counts taking turns, so the same bin twice in a row does not wait.
+    uint32_t count[4][kSimilaritySteps + 1] = {};
+    size_t k = 0;
+    for (; k + 4 <= n; k += 4) {
+      count[0][out[k]]++;
+      count[1][out[k + 1]]++;
+      count[2][out[k + 2]]++;
+      count[3][out[k + 3]]++;
     }
-    size_t count[kSimilaritySteps + 1] = {};
-    for (size_t k = 0; k < n; k++) count[out[k]]++;
+    for (; k < n; k++) count[0][out[k]]++;
     std::vector<double> &h = (*hist)[i];
-    for (size_t b = 0; b <= (size_t)kSimilaritySteps; b++) h[b] = f.repeated[count[b]];
+    for (size_t b = 0; b <= (size_t)kSimilaritySteps; b++)
+      h[b] = f.repeated[count[0][b] + count[1][b] + count[2][b] + count[3][b]];
   }
 }
 
@@ -283,14 +510,19 @@ std::vector<std::vector<MotifMatch>> matchMotifs(const std::vector<std::vector<P
     // (One list for all known motifs: motif t's are placed[from[t] .. from[t + 1]).)
     std::vector<Placement> placed;
     std::vector<double> lower, bound(known.size());
+    size_t alignments = 0;
+    for (const MotifMatrix &m : known) {
+      int wt = (int)m.cols.size(), minOverlap = std::min({kMinOverlap, w, wt});
+      alignments += 2 * (size_t)(w + wt - 2 * minOverlap + 1);
+    }
+    placed.reserve(alignments);
+    lower.reserve(alignments);
     std::vector<size_t> from(known.size() + 1, 0);
-    std::vector<int> order(known.size());
+    std::vector<int> acc, order(bound.size());
     const uint8_t *b = bins.data();
     size_t n = flat.columns;
     for (size_t t = 0; t < known.size(); t++) {
-      size_t s0 = flat.start[2 * t], s1 = flat.start[2 * t + 1];
-      placements([&](int strand, int i, int col) { return (int)b[(size_t)i * n + (strand ? s1 : s0) + (size_t)col]; },
-                 w, (int)known[t].cols.size(), &placed);
+      placementsByRows(b, n, w, (int)known[t].cols.size(), &flat.start[2 * t], &acc, &placed);
       from[t + 1] = placed.size();
       double least = 2;
       for (size_t k = from[t]; k < from[t + 1]; k++) {
@@ -338,6 +570,7 @@ std::vector<std::vector<MotifMatch>> matchMotifsEveryPair(const std::vector<std:
     binQuery(q, strands, columns, &bins, &hist);
     NullTails exact;
     exact.init(hist, kSimilaritySteps);
+    exact.plain = true;
     std::vector<MotifMatch> found;
     std::vector<Placement> placed;
     for (size_t t = 0; t < known.size(); t++) {

@@ -30,15 +30,16 @@ struct MotifMatch {
 
 // The best matches (up to `most`, lowest E-value first; on a tie the earlier
 // known motif) of every query in the database, the queries on up to
-// `threads` threads (the result does not depend on their number). An empty
-// database gives no matches.
+// `threads` threads (the result depends neither on their number nor on the
+// kernel set, kernelset.h). An empty database gives no matches.
 std::vector<std::vector<MotifMatch>> matchMotifs(const std::vector<std::vector<ProbColumn>> &queries,
                                                  const std::vector<MotifMatrix> &known,
                                                  int most = kMostMatches, int threads = 1);
 
-// The same by comparing every query with every known motif, one thread: what
-// matchMotifs, which rules out the known motifs that cannot be among the
-// best by a bound on their p-values, is tested against.
+// The same by comparing every query with every known motif, one thread, in
+// the plain arithmetic (no estimates, no wide registers): what matchMotifs,
+// which rules out the known motifs that cannot be among the best by a bound
+// on their p-values and bins and convolves faster, is tested against.
 std::vector<std::vector<MotifMatch>> matchMotifsEveryPair(const std::vector<std::vector<ProbColumn>> &queries,
                                                           const std::vector<MotifMatrix> &known,
                                                           int most = kMostMatches);

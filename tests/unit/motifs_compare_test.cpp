@@ -2,9 +2,11 @@
 // and noise, and its E-values hold for motifs that match nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 
+#include "kernelset.h"
 #include "motifcompare.h"
 
 static double unit(std::mt19937_64 &g) { return (double)(g() >> 11) * 0x1p-53; }
@@ -125,4 +127,97 @@ TEST(MotifCompare, BoundsRuleOutOnlyWhatCannotBeBest) {
       }
     }
   }
+}
+
+static void expectSameMatches(const std::vector<std::vector<MotifMatch>> &got,
+                              const std::vector<std::vector<MotifMatch>> &want, const std::string &where) {
+  ASSERT_EQ(got.size(), want.size()) << where;
+  for (size_t q = 0; q < want.size(); q++) {
+    ASSERT_EQ(got[q].size(), want[q].size()) << where << " query " << q;
+    for (size_t k = 0; k < want[q].size(); k++) {
+      const MotifMatch &a = got[q][k], &b = want[q][k];
+      ASSERT_EQ(a.target, b.target) << where << " query " << q << " match " << k;
+      EXPECT_EQ(a.pvalue, b.pvalue) << where << " query " << q << " match " << k;
+      EXPECT_EQ(a.evalue, b.evalue) << where << " query " << q << " match " << k;
+      EXPECT_EQ(a.similarity, b.similarity) << where << " query " << q << " match " << k;
+      EXPECT_EQ(a.offset, b.offset) << where << " query " << q << " match " << k;
+      EXPECT_EQ(a.reverse, b.reverse) << where << " query " << q << " match " << k;
+      EXPECT_EQ(a.overlap, b.overlap) << where << " query " << q << " match " << k;
+    }
+  }
+}
+
+// Many random databases, from one motif up, of known widths 1 to 30, with
+// queries of widths 1 to 30 (4 and 25 among them) both random and copied
+// from the database, repeated known motifs (ties) and columns of every
+// strength: the fast comparison gives every field of the plain one.
+TEST(MotifCompare, FastComparisonIsThePlainOneOnRandomDatabases) {
+  std::mt19937_64 g(97);
+  for (int round = 0; round < 40; round++) {
+    int size = round < 4 ? 1 : 1 + (int)(g() % 50);
+    std::vector<MotifMatrix> db;
+    for (int k = 0; k < size; k++) {
+      MotifMatrix m{"R" + std::to_string(k), "", {}};
+      int w = 1 + (int)(g() % 30);
+      for (int i = 0; i < w; i++) {
+        ProbColumn c = column(g);
+        if (g() % 5 == 0) c = ProbColumn{0, 0, 0, 0}, c[g() % 4] = 1;  // a certain base
+        m.cols.push_back(c);
+      }
+      db.push_back(m);
+      if (g() % 7 == 0) db.push_back(m);  // the same motif again
+    }
+    std::vector<std::vector<ProbColumn>> queries;
+    for (int w : {1, 3, 4, 5, 7, 10, 16, 25, 30}) {
+      std::vector<ProbColumn> q;
+      for (int i = 0; i < w; i++) q.push_back(column(g));
+      queries.push_back(q);
+    }
+    for (int k = 0; k < 3; k++) {
+      const MotifMatrix &m = db[g() % db.size()];
+      std::vector<ProbColumn> q = m.cols;
+      if (k == 1) q = reverseColumns(q);
+      if (k == 2)
+        for (ProbColumn &c : q) {
+          ProbColumn r = column(g);
+          for (size_t b = 0; b < 4; b++) c[b] = 0.9 * c[b] + 0.1 * r[b];
+        }
+      queries.push_back(q);
+    }
+    int most = round % 3 == 0 ? 1 : round % 3 == 1 ? 3 : 100;
+    std::vector<std::vector<MotifMatch>> want = matchMotifsEveryPair(queries, db, most);
+    for (KernelSet k : {kPortableKernels, kAvx2Kernels}) {
+      useKernels(k);  // AVX2 only where the processor has it
+      expectSameMatches(matchMotifs(queries, db, most, 1 + round % 4), want,
+                        "round " + std::to_string(round) + (k == kAvx2Kernels ? " avx2" : " portable"));
+    }
+    useKernels(kAvx2Kernels);
+  }
+}
+
+// Known columns whose similarity with the query's columns lies on the edge
+// between two bins, or within a hair of it on either side: each is binned as
+// the plain arithmetic bins it, or the null and the scores would differ.
+TEST(MotifCompare, ColumnsOnTheEdgeOfTwoBinsAreBinnedExactly) {
+  std::vector<MotifMatrix> db;
+  for (double hair : {0.0, 1e-12, -1e-12, 1e-9, -1e-9, 1e-6, -1e-6, 3e-5, -3e-5}) {
+    MotifMatrix m{"E" + std::to_string(db.size()), "", {}};
+    for (int k = 0; k <= kSimilaritySteps; k++) {
+      // 1 - |q - t| / sqrt(2) = 1 - x against a certain A: an edge at x = (k + 1/2) / steps.
+      double x = std::min(1.0, std::max(0.0, (k + 0.5) / kSimilaritySteps + hair));
+      m.cols.push_back(ProbColumn{1 - x, x, 0, 0});
+      m.cols.push_back(ProbColumn{0.5 - x / 2, 0.5 - x / 2, x / 2, x / 2});
+    }
+    db.push_back(m);
+  }
+  std::vector<std::vector<ProbColumn>> queries = {
+      {{1, 0, 0, 0}, {1, 0, 0, 0}, {0, 1, 0, 0}, {0.5, 0.5, 0, 0}, {1, 0, 0, 0}},
+      {{0.25, 0.25, 0.25, 0.25}, {1, 0, 0, 0}, {0.5, 0.5, 0, 0}, {0, 0, 0.5, 0.5}, {0, 0, 1, 0}, {1, 0, 0, 0}}};
+  for (KernelSet k : {kPortableKernels, kAvx2Kernels}) {
+    useKernels(k);
+    for (int most : {1, 9})
+      expectSameMatches(matchMotifs(queries, db, most, 2), matchMotifsEveryPair(queries, db, most),
+                        k == kAvx2Kernels ? "edges, avx2" : "edges, portable");
+  }
+  useKernels(kAvx2Kernels);
 }
