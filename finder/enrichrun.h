@@ -24,7 +24,7 @@ struct EnrichRun {
 };
 
 // Every input sequence in input order: seqs, with the held-out ones (every
-// fifth, --holdout) put back in their places.
+// fifth) put back in their places.
 CodeSeqs inputSequences(const Seq *seqs, const Seq *held);
 
 // The test of every database motif against the run's controls (the user's,
