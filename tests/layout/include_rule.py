@@ -9,7 +9,9 @@
   output/  model/, motifs/ (and common/)
   stats/   model/ (and common/)
   discovery/  model/, search/, stats/, motifs/ (and common/)
-  finder/  (the command line and the driver) every layer
+  finder/ and its rooms over the layers, cli/ (the command line),
+  analysis/ (the statistics' searches) and scanmode/ (scan mode):
+          every layer
 
 common/ includes only itself. A project header is named bare ("motif.h");
 a path in an include would slip past the build's include directories, so it
@@ -36,6 +38,8 @@ ALLOWED = {
     "finder/discovery": {"common", "finder/model", "finder/search", "finder/stats", "finder/motifs",
                          "finder/discovery"},
 }
+# Over every layer: the top of finder/ (the drivers) and its rooms.
+TOP = ["finder", "finder/cli", "finder/analysis", "finder/scanmode"]
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 
 
@@ -48,7 +52,7 @@ def folder_files(root, folder):
 
 def check(root):
     home = {}  # header name -> folder
-    folders = list(ALLOWED) + ["finder"]
+    folders = list(ALLOWED) + TOP
     for folder in folders:
         for f in folder_files(root, folder):
             if f.endswith(".h"):
