@@ -10,11 +10,11 @@
 set -euo pipefail
 export LC_ALL=C
 cd "$(dirname "$0")/.."
+. bench/timing.sh
 make build >/dev/null
 mkdir -p bench/data bench/data/out
 [ -f bench/data/s.fa ] || ./build/bench/gen_tolvex_fasta 100000 200 105 > bench/data/s.fa
 reps=5
-median() { printf "%s\n" "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 printf "%-28s %9s %9s %9s %9s %9s  %s\n" input search_s mask_s words_s mask/srch words/srch masked
 for f in bench/data/s.fa "$@"; do
   searches=() masks=() words=() line=""

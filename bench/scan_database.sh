@@ -9,6 +9,7 @@
 set -euo pipefail
 export LC_ALL=C
 cd "$(dirname "$0")/.."
+. bench/timing.sh
 make build >/dev/null
 mkdir -p bench/data
 for n in 1000 10000 100000; do
@@ -32,26 +33,16 @@ long=bench/data/scan_2M.fa
 [ -f "$short" ] || ./build/bench/gen_tolvex_fasta 1 300 5 | fold -w 60 > "$short"
 [ -f "$long" ] || ./build/bench/gen_tolvex_fasta 20 100000 7 | fold -w 60 > "$long"
 model=bench/data/scan_even.bg
-awk 'BEGIN { for (i = 0; i < 85; i++) print "-1.386294 -1.386294 -1.386294 -1.386294 " }' > "$model"
+even_model "$model"
 echo "cpus (nproc): $(nproc); load average at start: $(cut -d' ' -f1-3 /proc/loadavg)"
 
-once() {
-  local tf t0 t1; tf=$(mktemp)
-  t0=$EPOCHREALTIME
-  /usr/bin/time -f "%M" -o "$tf" "$@" > /dev/null
-  t1=$EPOCHREALTIME
-  wall=$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.4f", b - a }')
-  read -r mem < "$tf"
-  rm -f "$tf"
-}
-median() { printf "%s\n" "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
 printf "%-12s %8s %9s %14s %8s\n" input motifs wall_s per_motif_ratio peak_MB
 for fa in "$short" "$long"; do
   declare -A walls=() mems=()
   for rep in 1 2 3; do
     for n in 1000 10000 100000; do
-      once ./build/Tolvex -i "$fa" -f "$model" --scan bench/data/db_$n.jaspar -o /dev/null
+      timed ./build/Tolvex -i "$fa" -f "$model" --scan bench/data/db_$n.jaspar -o /dev/null
       walls[$n]="${walls[$n]:-} $wall"; mems[$n]=$mem
     done
   done

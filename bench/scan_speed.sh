@@ -8,6 +8,7 @@
 set -euo pipefail
 export LC_ALL=C
 cd "$(dirname "$0")/.."
+. bench/timing.sh
 millions=${1:-100}
 make build >/dev/null
 mkdir -p bench/data
@@ -34,29 +35,18 @@ for k in range(10):
         print("%s [ %s ]" % ("ACGT"[b], " ".join(str(n) for n in rows[b])))
 PY
 model=bench/data/scan_even.bg
-awk 'BEGIN { for (i = 0; i < 85; i++) print "-1.386294 -1.386294 -1.386294 -1.386294 " }' > "$model"
+even_model "$model"
 echo "cpus (nproc): $(nproc); load average at start: $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "input: $fa, $(stat -c %s "$fa") bytes"
 cat "$fa" > /dev/null  # into the page cache
 
-# once CMD...: wall seconds and peak kB of one run into $wall, $mem.
-once() {
-  local tf t0 t1; tf=$(mktemp)
-  t0=$EPOCHREALTIME
-  /usr/bin/time -f "%M" -o "$tf" "$@" > /dev/null
-  t1=$EPOCHREALTIME
-  wall=$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.4f", b - a }')
-  read -r mem < "$tf"
-  rm -f "$tf"
-}
-median() { printf "%s\n" "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
 cats=(); models=(); counted=(); mm=0; cm=0
 for rep in 1 2 3 4 5; do
-  once cat "$fa"; cats+=("$wall")
-  once ./build/Tolvex -i "$fa" -f "$model" --scan bench/data/scan10.jaspar -o /dev/null
+  timed cat "$fa"; cats+=("$wall")
+  timed ./build/Tolvex -i "$fa" -f "$model" --scan bench/data/scan10.jaspar -o /dev/null
   models+=("$wall"); mm=$mem
-  once ./build/Tolvex -i "$fa" --scan bench/data/scan10.jaspar -o /dev/null
+  timed ./build/Tolvex -i "$fa" --scan bench/data/scan10.jaspar -o /dev/null
   counted+=("$wall"); cm=$mem
 done
 c=$(median "${cats[@]}"); m=$(median "${models[@]}"); n=$(median "${counted[@]}")

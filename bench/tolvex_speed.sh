@@ -25,6 +25,7 @@
 set -euo pipefail
 export LC_ALL=C  # a decimal point in $EPOCHREALTIME
 cd "$(dirname "$0")/.."
+. bench/timing.sh
 quick=no
 if [ "${1:-}" = "--quick" ]; then quick=yes; shift; fi
 limit=${1:-900}
@@ -60,7 +61,6 @@ once() {
   fi
   rm -f "$tf"
 }
-median() { printf "%s\n" "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 maxOf() { printf "%s\n" "$@" | sort -n | tail -1; }
 report() { grep -v '^Total time' "$1" 2>/dev/null || true; }
 

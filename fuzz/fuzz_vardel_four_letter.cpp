@@ -17,54 +17,8 @@
 
 #include "encoding.h"
 #include "fatal_throw.h"
+#include "plain_four_letter.h"
 #include "reader.h"
-
-static bool isBase(char c) { return kBaseCode.code[(unsigned char)c] != 4; }
-
-static std::string trimmed(const std::string &s) {
-  std::vector<char> buf(s.begin(), s.end());
-  buf.push_back('\0');
-  int n = mystrlen(buf.data());
-  return std::string(buf.data(), (size_t)n);
-}
-
-// Lines end at '\n'; a NUL ends the text of its line. A sequence line (a
-// record's lines, in ordinary FASTA) counts when it starts with a base.
-static std::string referenceRead(const uint8_t *data, size_t size, bool ordinary, int64_t *counts) {
-  memset(counts, 0, sizeof(int64_t) * kMarkovCells);
-  bool pending = false, inRecord = false;
-  std::string record;
-  auto flush = [&]() {
-    if (!record.empty() && isBase(record[0])) countLine4(&record[0], (int64_t)record.size(), counts);
-    record.clear();
-  };
-  size_t at = 0;
-  while (at < size) {
-    const uint8_t *nl = (const uint8_t *)memchr(data + at, '\n', size - at);
-    size_t end = nl ? (size_t)(nl - data) : size;
-    std::string line((const char *)data + at, end - at);
-    at = end + 1;
-    line = line.c_str();
-    if (!line.empty() && line[0] == '>') {
-      if (ordinary) {
-        flush();
-        inRecord = true;
-      } else if (pending) {
-        return "Input not in FASTA format.";
-      }
-      pending = true;
-    } else if (ordinary && inRecord) {
-      record += trimmed(line);
-    } else if (!line.empty() && isBase(line[0])) {
-      if (ordinary || !pending) return "Input not in FASTA format.";
-      pending = false;
-      std::string text = trimmed(line);
-      countLine4(&text[0], (int64_t)text.size(), counts);
-    }
-  }
-  flush();
-  return "";
-}
 
 static void feed(int fd, const uint8_t *p, size_t n, unsigned mode) {
   uint32_t r = mode * 2654435761u + 1;
@@ -108,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   opt.form = mode & 1 ? FastaForm::kOrdinary : FastaForm::kRestricted;
   static int64_t want[kMarkovCells], got[kMarkovCells];
   idum = 4711;
-  std::string wantError = referenceRead(data, size, mode & 1, want);
+  std::string wantError = plainFourLetterRead((const char *)data, size, mode & 1, want);
   std::string wantOutcome = wantError.empty() ? "idum " + std::to_string(idum) : wantError;
 
   int fds[2];

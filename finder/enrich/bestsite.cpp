@@ -91,26 +91,30 @@ static BestSite bestNarrow(const BestScorer &s, const uint8_t *letters, int len,
   return b;
 }
 
+// C: the chunk count, fixed when the compiler can unroll the loop for it,
+// 0 for a wide motif's count taken at run time.
 template <int C>
 static BestSite bestChunked(const BestScorer &s, const uint16_t *codes, int windows, int32_t least) {
   BestSite b;
   const int32_t *f = s.fwd.data(), *r = s.rev.data();
   const size_t e = kCodes + 1;
-  int at[C > 0 ? C : 1];
-  for (int c = 0; c < C; c++) at[c] = s.at[(size_t)c];
+  const int chunks = C > 0 ? C : s.chunks;
+  int local[C > 0 ? C : 1];
+  for (int c = 0; c < C; c++) local[c] = s.at[(size_t)c];
+  const int *at = C > 0 ? local : s.at.data();
   const int32_t *fa = s.fwdAfter.data(), *ra = s.revAfter.data(), *reach = s.reach.data();
   int32_t need = least;  // a window must reach this to count or to be better
   for (int j = 0; j < windows; j++) {
     uint16_t q0 = codes[j];
     // The rest of the window cannot lift either strand to what is needed.
-    if (C > 1 && reach[q0] < need) continue;
+    if (chunks > 1 && reach[q0] < need) continue;
     int32_t sf = f[q0], sr = r[q0];
     bool out = false;
-    for (int c = 1; c < C && !out; c++) {
+    for (int c = 1; c < chunks && !out; c++) {
       uint16_t q = codes[j + at[c]];
       sf += f[(size_t)c * e + q];
       sr += r[(size_t)c * e + q];
-      out = c + 1 < C && sf + fa[c] < need && sr + ra[c] < need;
+      out = c + 1 < chunks && sf + fa[c] < need && sr + ra[c] < need;
     }
     if (out) continue;
     if (sf >= need) {
@@ -137,31 +141,6 @@ BestSite bestSite(const BestScorer &s, const uint8_t *letters, const uint16_t *c
     case 3: return bestChunked<3>(s, codes, windows, least);
     case 4: return bestChunked<4>(s, codes, windows, least);
     case 5: return bestChunked<5>(s, codes, windows, least);
-    default: break;
+    default: return bestChunked<0>(s, codes, windows, least);  // wide motifs
   }
-  // Wide motifs: the same loop with the chunk count at run time.
-  BestSite b;
-  const size_t e = kCodes + 1;
-  int32_t need = least;
-  for (int j = 0; j < windows; j++) {
-    int32_t sf = s.fwd[codes[j]], sr = s.rev[codes[j]];
-    if (sf + s.fwdRest < need && sr + s.revRest < need) continue;
-    bool out = false;
-    for (int c = 1; c < s.chunks && !out; c++) {
-      uint16_t q = codes[j + s.at[(size_t)c]];
-      sf += s.fwd[(size_t)c * e + q];
-      sr += s.rev[(size_t)c * e + q];
-      out = c + 1 < s.chunks && sf + s.fwdAfter[(size_t)c] < need && sr + s.revAfter[(size_t)c] < need;
-    }
-    if (out) continue;
-    if (sf >= need) {
-      b = {sf, j, true};
-      need = sf + 1;
-    }
-    if (sr >= need) {
-      b = {sr, j, false};
-      need = sr + 1;
-    }
-  }
-  return b;
 }

@@ -325,6 +325,32 @@ __attribute__((target("avx2"))) inline __m256d squaredWide(__m256d v0, __m256d v
   return _mm256_add_pd(d, _mm256_mul_pd(x3, x3));
 }
 
+// Query column q's bins of known columns c .. c + 8 into out, from their
+// squared distances d in single precision: floor(u) of the estimate, and
+// exactBin from the columns A, C, G, T where u is in doubt.
+__attribute__((target("avx2"))) inline void binEight(__m256 d, const double *q, const double *A, const double *C,
+                                                    const double *G, const double *T, size_t c, uint8_t *out) {
+  const __m256 steps = _mm256_set1_ps((float)kSimilaritySteps),
+               scale = _mm256_set1_ps((float)(kSimilaritySteps / sqrt(2.0))), zero = _mm256_setzero_ps(),
+               half = _mm256_set1_ps(0.5f), low = _mm256_set1_ps(kBinDoubt), high = _mm256_set1_ps(1 - kBinDoubt);
+  __m256 u = _mm256_sub_ps(steps, _mm256_mul_ps(_mm256_sqrt_ps(d), scale));
+  u = _mm256_add_ps(_mm256_max_ps(u, zero), half);
+  __m256i whole = _mm256_cvttps_epi32(u);
+  __m256 part = _mm256_sub_ps(u, _mm256_cvtepi32_ps(whole));
+  int doubt = _mm256_movemask_ps(
+      _mm256_or_ps(_mm256_cmp_ps(part, low, _CMP_NGE_UQ), _mm256_cmp_ps(part, high, _CMP_NLE_UQ)));
+  // The low byte of each bin (at most kSimilaritySteps), in order.
+  __m256i bytes = _mm256_shuffle_epi8(whole, _mm256_setr_epi8(0, 4, 8, 12, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+                                                              -1, -1, -1, 0, 4, 8, 12, -1, -1, -1, -1, -1, -1,
+                                                              -1, -1, -1, -1, -1, -1));
+  uint32_t lo = (uint32_t)_mm256_cvtsi256_si32(bytes), hi = (uint32_t)_mm256_extract_epi32(bytes, 4);
+  memcpy(out + c, &lo, 4);
+  memcpy(out + c + 4, &hi, 4);
+  if (doubt)
+    for (size_t k = 0; k < 8; k++)
+      if (doubt >> k & 1) out[c + k] = exactBin(q[0], q[1], q[2], q[3], A[c + k], C[c + k], G[c + k], T[c + k]);
+}
+
 // Query column q's bins against known columns c of [0, n) from `from` on, in
 // steps of eight; returns where it stopped. The same operations as the two
 // at a time below, in wider registers, where the processor has them.
@@ -333,29 +359,11 @@ __attribute__((target("avx2"))) size_t binColumnsWide(const double *q, const dou
                                                       uint8_t *out) {
   const __m256d v0 = _mm256_set1_pd(q[0]), v1 = _mm256_set1_pd(q[1]), v2 = _mm256_set1_pd(q[2]),
                 v3 = _mm256_set1_pd(q[3]);
-  const __m256 steps = _mm256_set1_ps((float)kSimilaritySteps),
-               scale = _mm256_set1_ps((float)(kSimilaritySteps / sqrt(2.0))), zero = _mm256_setzero_ps(),
-               half = _mm256_set1_ps(0.5f), low = _mm256_set1_ps(kBinDoubt), high = _mm256_set1_ps(1 - kBinDoubt);
   size_t c = from;
   for (; c + 8 <= n; c += 8) {
     __m256 d = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm256_cvtpd_ps(squaredWide(v0, v1, v2, v3, A, C, G, T, c))),
                                     _mm256_cvtpd_ps(squaredWide(v0, v1, v2, v3, A, C, G, T, c + 4)), 1);
-    __m256 u = _mm256_sub_ps(steps, _mm256_mul_ps(_mm256_sqrt_ps(d), scale));
-    u = _mm256_add_ps(_mm256_max_ps(u, zero), half);
-    __m256i whole = _mm256_cvttps_epi32(u);
-    __m256 part = _mm256_sub_ps(u, _mm256_cvtepi32_ps(whole));
-    int doubt = _mm256_movemask_ps(
-        _mm256_or_ps(_mm256_cmp_ps(part, low, _CMP_NGE_UQ), _mm256_cmp_ps(part, high, _CMP_NLE_UQ)));
-    // The low byte of each bin (at most kSimilaritySteps), in order.
-    __m256i bytes = _mm256_shuffle_epi8(whole, _mm256_setr_epi8(0, 4, 8, 12, -1, -1, -1, -1, -1, -1, -1, -1, -1,
-                                                                -1, -1, -1, 0, 4, 8, 12, -1, -1, -1, -1, -1, -1,
-                                                                -1, -1, -1, -1, -1, -1));
-    uint32_t lo = (uint32_t)_mm256_cvtsi256_si32(bytes), hi = (uint32_t)_mm256_extract_epi32(bytes, 4);
-    memcpy(out + c, &lo, 4);
-    memcpy(out + c + 4, &hi, 4);
-    if (doubt)
-      for (size_t k = 0; k < 8; k++)
-        if (doubt >> k & 1) out[c + k] = exactBin(q[0], q[1], q[2], q[3], A[c + k], C[c + k], G[c + k], T[c + k]);
+    binEight(d, q, A, C, G, T, c, out);
   }
   return c;
 }
@@ -372,32 +380,13 @@ __attribute__((target("avx2"))) size_t binColumnsSingle(const double *q, const F
   const float *A = f.single[0].data(), *C = f.single[1].data(), *G = f.single[2].data(), *T = f.single[3].data();
   const __m256 v0 = _mm256_set1_ps((float)q[0]), v1 = _mm256_set1_ps((float)q[1]), v2 = _mm256_set1_ps((float)q[2]),
                v3 = _mm256_set1_ps((float)q[3]);
-  const __m256 steps = _mm256_set1_ps((float)kSimilaritySteps),
-               scale = _mm256_set1_ps((float)(kSimilaritySteps / sqrt(2.0))), zero = _mm256_setzero_ps(),
-               half = _mm256_set1_ps(0.5f), low = _mm256_set1_ps(kBinDoubt), high = _mm256_set1_ps(1 - kBinDoubt);
   size_t c = 0;
   for (; c + 8 <= n; c += 8) {
     __m256 x0 = _mm256_sub_ps(v0, _mm256_loadu_ps(A + c)), x1 = _mm256_sub_ps(v1, _mm256_loadu_ps(C + c));
     __m256 x2 = _mm256_sub_ps(v2, _mm256_loadu_ps(G + c)), x3 = _mm256_sub_ps(v3, _mm256_loadu_ps(T + c));
     __m256 d = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(x0, x0), _mm256_mul_ps(x1, x1)),
                              _mm256_add_ps(_mm256_mul_ps(x2, x2), _mm256_mul_ps(x3, x3)));
-    __m256 u = _mm256_sub_ps(steps, _mm256_mul_ps(_mm256_sqrt_ps(d), scale));
-    u = _mm256_add_ps(_mm256_max_ps(u, zero), half);
-    __m256i whole = _mm256_cvttps_epi32(u);
-    __m256 part = _mm256_sub_ps(u, _mm256_cvtepi32_ps(whole));
-    int doubt = _mm256_movemask_ps(
-        _mm256_or_ps(_mm256_cmp_ps(part, low, _CMP_NGE_UQ), _mm256_cmp_ps(part, high, _CMP_NLE_UQ)));
-    __m256i bytes = _mm256_shuffle_epi8(whole, _mm256_setr_epi8(0, 4, 8, 12, -1, -1, -1, -1, -1, -1, -1, -1, -1,
-                                                                -1, -1, -1, 0, 4, 8, 12, -1, -1, -1, -1, -1, -1,
-                                                                -1, -1, -1, -1, -1, -1));
-    uint32_t lo = (uint32_t)_mm256_cvtsi256_si32(bytes), hi = (uint32_t)_mm256_extract_epi32(bytes, 4);
-    memcpy(out + c, &lo, 4);
-    memcpy(out + c + 4, &hi, 4);
-    if (doubt)
-      for (size_t k = 0; k < 8; k++)
-        if (doubt >> k & 1)
-          out[c + k] = exactBin(q[0], q[1], q[2], q[3], f.base[0][c + k], f.base[1][c + k], f.base[2][c + k],
-                                f.base[3][c + k]);
+    binEight(d, q, f.base[0].data(), f.base[1].data(), f.base[2].data(), f.base[3].data(), c, out);
   }
   return c;
 }

@@ -15,6 +15,7 @@
 #include "encoding.h"
 #include "fatal_throw.h"
 #include "markov.h"
+#include "plain_four_letter.h"
 #include "reader.h"
 #include "test_files.h"
 
@@ -80,54 +81,6 @@ TEST(RandomSource, DrawBaseUsesTheGlobalState) {
   EXPECT_EQ(own, idum);
 }
 
-// The text of a line up to any NUL.
-static std::string lineText(const std::string &line) { return std::string(line.c_str()); }
-
-static std::string trimmed(std::string s) {
-  std::vector<char> buf(s.begin(), s.end());
-  buf.push_back('\0');
-  int n = mystrlen(buf.data());
-  return std::string(buf.data(), (size_t)n);
-}
-
-static bool isBase(char c) { return kBaseCode.code[(unsigned char)c] != 4; }
-
-// Lines whole, classified by their first character as the earlier builder
-// does, each sequence encoded by seqatoi and counted by countSeq (idum
-// seeded by the caller).
-static void referenceCounts(const std::string &file, bool ordinary, int64_t *counts) {
-  memset(counts, 0, sizeof(int64_t) * kMarkovCells);
-  bool pending = false, inRecord = false;
-  std::string record;
-  auto flush = [&]() {
-    if (!record.empty() && isBase(record[0])) countLine4(&record[0], (int64_t)record.size(), counts);
-    record.clear();
-  };
-  size_t at = 0;
-  while (at < file.size()) {
-    size_t nl = file.find('\n', at);
-    std::string line = lineText(file.substr(at, nl == std::string::npos ? std::string::npos : nl - at));
-    at = nl == std::string::npos ? file.size() : nl + 1;
-    if (!line.empty() && line[0] == '>') {
-      if (ordinary) {
-        flush();
-        inRecord = true;
-      } else if (pending) {
-        throw FatalError("Input not in FASTA format.");
-      }
-      pending = true;
-    } else if (ordinary && inRecord) {
-      record += trimmed(line);
-    } else if (!line.empty() && isBase(line[0])) {
-      if (ordinary || !pending) throw FatalError("Input not in FASTA format.");
-      pending = false;
-      std::string text = trimmed(line);
-      countLine4(&text[0], (int64_t)text.size(), counts);
-    }
-  }
-  flush();
-}
-
 // Records with other letters at the given rate (runs of N, IUPAC letters,
 // blanks, high bytes), control bytes inside and at the end of lines, NULs,
 // lines of N before a sequence line, records that start with N (ordinary).
@@ -186,7 +139,8 @@ static std::string referenceOutcome(const std::string &file, bool ordinary) {
   idum = 4711;
   std::string got;
   try {
-    referenceCounts(file, ordinary, counts);
+    std::string error = plainFourLetterRead(file.data(), file.size(), ordinary, counts);
+    if (!error.empty()) throw FatalError(error.c_str());
     for (int i = 0; i < kMarkovCells; i++) got += std::to_string(counts[i]) + " ";
     got += "idum " + std::to_string(idum);
   } catch (const FatalError &e) {
