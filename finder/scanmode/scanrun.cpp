@@ -15,6 +15,7 @@
 #include "enrichrun.h"
 #include "fastastream.h"
 #include "fatal.h"
+#include "runend.h"
 #include "job.h"
 #include "output.h"
 #include "readinput.h"
@@ -356,7 +357,7 @@ int spoolStandardInput() {
 }
 
 int runScan(Input *in, Streams *st) {
-  int threads = in->threads > 0 ? in->threads : cpuCount();
+  int threads = threadCount(in->threads);
   FILE *out = st->out == stderr ? stdout : st->out;
   // The input is read again from its name: once for the counts (when they
   // are the background), once for each batch of motifs, each a stream of
@@ -438,6 +439,7 @@ int runScan(Input *in, Streams *st) {
   }
   if (bed && !finishStaged(&st->extras.scanBed))
     errorExit("Write error: the BED file could not be written completely.");
-  if (out == stdout) st->out = stdout;  // the table's stream is the one endRun ends
-  return endRun(st);
+  RunEnding how;
+  how.table = out;
+  return endRun(st, in, how);
 }
