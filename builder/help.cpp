@@ -13,14 +13,16 @@
 #error "TOLVEX_VERSION comes from the project version in CMakeLists.txt"
 #endif
 
-void printHelp() {
+std::string helpText() {
   std::string text = "Vardel " TOLVEX_VERSION ": builds the Markov background model that Tolvex -f reads.\n"
                      "Usage: Vardel -i FILE [-o FILE] [--meme-bg FILE] [--regions FILE] [--fasta] [--threads N]\n"
                      "              [--four-letter] [--seed N]\n"
                      "\n";
   for (const OptionSpec *o : vardelSpecs()) text += optionHelpLines(*o, 19);
   text += "man Vardel has the details.\n";
-  writeAndExit(text.c_str());
+  return text;
 }
+
+void printHelp() { writeAndExit(helpText().c_str()); }
 
 void printVersion() { writeAndExit("Vardel " TOLVEX_VERSION "\n"); }

@@ -32,7 +32,8 @@ add_executable(finder_tests
 target_include_directories(finder_tests PRIVATE unit)
 target_link_libraries(finder_tests PRIVATE tolvexlib fatalthrow GTest::gtest_main)
 target_compile_definitions(finder_tests PRIVATE FUZZ_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/fixtures/fuzz"
-                           MOTIF_EXAMPLES="${PROJECT_SOURCE_DIR}/examples/motifs")
+                           MOTIF_EXAMPLES="${PROJECT_SOURCE_DIR}/examples/motifs"
+                           MAN_PAGES="${PROJECT_SOURCE_DIR}/man")
 gtest_discover_tests(finder_tests TEST_PREFIX finder.)
 
 add_cli_table(tolvex_cases.py ${CLI_EXES})
