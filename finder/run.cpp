@@ -54,8 +54,8 @@ void readPeakInput(Input *in, Streams *st) {
   }
   st->in.seqFile = loadPeaks(&p, &st->extras.spans);
   in->seqFileName = p.name;
-  in->seqText = p.fasta.data();  // scan mode reads it twice
-  in->seqTextLen = p.fasta.size();
+  st->in.seqText = p.fasta.data();  // scan mode reads it twice
+  st->in.seqTextLen = p.fasta.size();
   in->genomeFileName = p.genome;
   in->peakSize = p.size;
   StagedOutput &fa = st->extras.fasta;
@@ -178,10 +178,10 @@ void runSearch(Input *in, Streams *st, bool reference) {
   }
   int givenTop = in->topSeq, givenConfirm = in->confirmSeq;  // before the input clips them
   readInputFiles(in, &st->in, st->out, report.bglog, &report.seqs, threads);
-  if (in->seqText) {  // the --peaks windows' text, split into the records
+  if (st->in.seqText) {  // the --peaks windows' text, split into the records
     std::string().swap(st->peaks.fasta);
-    in->seqText = nullptr;
-    in->seqTextLen = 0;
+    st->in.seqText = nullptr;
+    st->in.seqTextLen = 0;
   }
   // Read before the search, so that a bad control file ends the run early.
   ControlSeqs controls;

@@ -18,6 +18,8 @@ struct InputFiles {
   FILE *bgSeqFile;   // background sequences (-b)
   FILE *bgFreqFile;  // background model (-f)
   FILE *controlFile; // control sequences of the motif statistics (--control)
+  const char *seqText;  // the input's text when made in memory (--peaks), read in place of
+  size_t seqTextLen;    // seqFile; null otherwise. The search splits it in place.
 };
 
 // Reads the input file into *head (its records built on up to `threads`

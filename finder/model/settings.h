@@ -70,9 +70,6 @@ struct Input {
   const char *bgSeqFileName;
   const char *bgFreqFileName;   // -f
   const char *controlFileName;  // --control
-  const char *seqText;          // the input's text when made in memory (--peaks), else null;
-                                // the search splits it in place and then frees it
-  size_t seqTextLen;
   const char *genomeFileName;   // --genome of a --peaks run, else null
   int peakSize;                 // --size of a --peaks run: window bases, 0 each interval whole
 };
