@@ -187,7 +187,7 @@ void runSearch(Input *in, Streams *st, bool reference) {
   ControlSeqs controls;
   bool userControls = st->in.controlFile && in->keepLetters;
   if (userControls) {
-    readControlFile(st->in.controlFile, in, &controls);
+    readControlFile(st->in.controlFile, in, in->maskLowercase, &controls);
     st->in.controlFile = nullptr;
     checkControlsUsable(controls, report.seqs, INT32_MAX, in);
   }

@@ -51,7 +51,7 @@ static void readInputRecords(FILE *f, const char *text, size_t textLen, Seq **he
   if (failed) readFailed(kInputFile, in);
 }
 
-void readControlFile(FILE *f, const Input *in, ControlSeqs *out) {
+void readControlFile(FILE *f, const Input *in, bool maskLowercase, ControlSeqs *out) {
   MappedArray<char> all;
   bool failed = readWhole(f, kControlFile, in, &all);
   MappedArray<RecordText> recs;
@@ -69,7 +69,7 @@ void readControlFile(FILE *f, const Input *in, ControlSeqs *out) {
   size_t at = 0;
   for (size_t k = 0; k < recs.size; k++) {
     const RecordText &r = recs.data[k];
-    encodeForward(r.text, out->codes.data() + at, (int64_t)r.len, in->maskLowercase != 0);
+    encodeForward(r.text, out->codes.data() + at, (int64_t)r.len, maskLowercase);
     out->starts.push_back(at);
     out->lens.push_back((int)r.len);
     at += r.len;

@@ -50,7 +50,8 @@ struct ControlSeqs {
 // Reads the control file whole, like the input file (same line rules and
 // refusals, naming it as the control sequence file), and closes it. A file
 // without a base is refused with "No sequences in control sequence file.".
-void readControlFile(FILE *f, const Input *in, ControlSeqs *out);
+// maskLowercase: lower-case letters are read as other letters.
+void readControlFile(FILE *f, const Input *in, bool maskLowercase, ControlSeqs *out);
 
 // Reads a FASTA stream to its end: zeroes counts, then for the input file
 // (isInput 1) appends a Seq for every record at the end of *head and counts
