@@ -122,7 +122,7 @@ void offerWordSeeds(const Input *in, SearchRun *run, const CountPart &train, int
     if (m->seeded) before[m] = {m->score, m->bgSum, m->siteNum};
   }
   offerSeedWindows(windows, run->seqs, in, std::min(in->seqNum, std::max(in->topSeq, kWordGather)), run->motifs,
-                   &run->mtf);
+                   &run->mtf, threads);
   for (int i = 0; i < in->mtfCand; i++) {
     const Motif *m = run->motifs[i];
     if (!m->seeded) continue;
