@@ -105,7 +105,7 @@ const TolvexOption kOptions[] = {
      "count the significance in-sample (ranks, not calibrated)", kGroupAnalysis},
      nullptr, setFlag<&Input::inSample, true>},
     {{0, "null-runs", nullptr, "R", 1, 1000, 20, "20",
-     "below 500 sequences, E-values calibrated by R searches of shuffled copies of the input, 1 to 1000",
+     "below 500 sequences, E-values calibrated by R searches of null copies of the input, 1 to 1000",
      nullptr, kGroupAnalysis},
      "Wrong number of null runs: --null-runs takes a whole number from 1 to 1000.", setWhole<&Input::nullRuns>},
     {{0, "all-candidates", nullptr, nullptr, 0, 0, 0, "off",
