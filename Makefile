@@ -25,15 +25,17 @@ SANITIZER_ENV = ASAN_OPTIONS=exitcode=86:detect_leaks=1 UBSAN_OPTIONS=exitcode=8
 
 # `make tsan` builds with ThreadSanitizer in build-tsan/ what the tests of
 # threads need and runs them (TSAN_TESTS): the thread pool's unit tests, the
-# finder's unit tests of its multi-threaded stages (reading, seeds, the motif
-# statistics, the known motifs' enrichment and comparison, scan mode's first
-# pass), the fast stages
-# against the reference on 1 and 8 threads, the command-line runs on 8
-# threads, a run of several widths on 4, and Vardel's reading in stretches
-# (unit tests, the four-letter reading's too, and command-line runs). A race
-# report exits 66, a status no test expects, and halt_on_error stops the
-# program at the first one. The one test of the filter that runs on one
-# thread alone (14 s under TSAN) is left out.
+# finder's unit tests of its multi-threaded stages (the reading and scan
+# mode's first pass, seeds, the motif statistics, the known motifs'
+# enrichment and comparison), the fast stages against the reference on 1 and
+# 8 threads, the command-line runs on 8 and 64 threads (scan mode's and the
+# enrichment's too), a run of several widths on 4, and Vardel's reading in
+# stretches (unit tests, the four-letter reading's too, and command-line
+# runs). docs/developer.md names every family, and layout.tsan_tests checks
+# that it does and that each still matches a test. A race report exits 66, a
+# status no test expects, and halt_on_error stops the program at the first
+# one. The one test of the reading that runs on one thread alone (14 s under
+# TSAN) is left out.
 TSAN_BUILD ?= build-tsan
 TSAN_ENV = TSAN_OPTIONS=halt_on_error=1:exitcode=66
 TSAN_TARGETS = Tolvex Tolvex-ref common_tests finder_tests Vardel builder_tests

@@ -104,6 +104,29 @@ def skip_angles(toks, i):
     return i
 
 
+def without_attributes(words):
+    """The words without __attribute__((...)), alignas(...) and [[...]]."""
+    out = []
+    i = 0
+    while i < len(words):
+        if words[i] in ("__attribute__", "alignas") and i + 1 < len(words) and words[i + 1] == "(":
+            depth = 0
+            i += 1
+            while i < len(words):
+                depth += {"(": 1, ")": -1}.get(words[i], 0)
+                i += 1
+                if depth == 0:
+                    break
+        elif words[i] == "[[":
+            while i < len(words) and words[i] != "]]":
+                i += 1
+            i += 1
+        else:
+            out.append(words[i])
+            i += 1
+    return out
+
+
 def classify(stmt):
     """(kind, name) of the definition whose body follows the statement:
     kind is "namespace", "anonymous", "type", "function", "static" or
@@ -133,6 +156,7 @@ def classify(stmt):
                 return "other", None  # a nested class defined outside its own
             return "type", words[j]
         return "other", None
+    words = without_attributes(words)
     # A function body follows a parameter list, perhaps with qualifiers or a
     # trailing return type after it.
     depth_angle = 0
@@ -257,6 +281,8 @@ def self_test():
         ("template <class F> void each(F f) { f(); }", {"each"}),
         ("auto lambda = [](int a) { return a; };", set()),
         ("struct Fwd;\nstruct Fwd { int x; };", {"Fwd"}),
+        ("__attribute__((target(\"avx2\"))) inline int wide(int a) { return a; }", {"wide"}),
+        ("[[noreturn]] static void stop() { throw 1; }\n[[nodiscard]] int kept() { return 1; }", {"kept"}),
         ("extern \"C\" {\nint c_side() { return 0; }\n}", {"c_side"}),
         ("class Fixture : public ::testing::Test {};\nTEST_F(Fixture, Runs) { EXPECT_TRUE(true); }", set()),
         ("TEST(Suite, Name) {\n  struct Row { int a; };\n}\nstruct Case { int a; };", {"Case"}),
