@@ -23,8 +23,9 @@ CLANG_BUILD ?= build-clang
 ASAN_BUILD ?= build-asan
 # The sanitizer and fuzz builds keep line tables only (GCC's -g1, clang's
 # -gline-tables-only): every frame of a report still has its file and line,
-# inlined ones included, and the heavy files compile in two thirds of the
-# time full debug information takes. Neither builds the benchmarks.
+# inlined ones included, and the heavy files compile in two thirds to four
+# fifths of the time full debug information takes. Neither builds the
+# benchmarks.
 ASAN_CONFIG = -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
   -DTOLVEX_SANITIZE=ON -DTOLVEX_BENCH=OFF
 # Leaks are checked everywhere: the unit tests free what they make. Only
