@@ -98,8 +98,6 @@ def skip_angles(toks, i):
             depth -= 1
             if depth == 0:
                 return i + 1
-        elif toks[i] == ">>":
-            depth -= 2
         i += 1
     return i
 
