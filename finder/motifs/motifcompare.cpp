@@ -1,6 +1,7 @@
 #include "motifcompare.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -170,31 +171,6 @@ void placements(Bin bin, int w, int wt, std::vector<Placement> *all) {
     }
 }
 
-// placements' alignments of a query of w columns with the known motif whose
-// strands start at columns start[0] and start[1] of rows of n bins (row i
-// query column i's), in the same order with the same scores: the scores
-// summed row by row over the offsets, each row's bins read in a run.
-void placementsByRows(const uint8_t *bins, size_t n, int w, int wt, const size_t start[2], std::vector<int> *acc,
-                      std::vector<Placement> *all) {
-  int minOverlap = std::min({kMinOverlap, w, wt});
-  int oMin = minOverlap - w, oMax = wt - minOverlap;
-  for (int strand = 0; strand < 2; strand++) {
-    size_t span = (size_t)(wt - minOverlap) + (size_t)(w - minOverlap) + 1;
-    if (acc->size() < span) acc->resize(span);
-    std::fill(acc->begin(), acc->begin() + (std::ptrdiff_t)span, 0);
-    int *to = acc->data() - oMin;  // to[offset]
-    for (int i = 0; i < w; i++) {
-      int lo = std::max(oMin, -i), hi = std::min(oMax, wt - 1 - i);
-      const uint8_t *row = bins + (size_t)i * n + start[strand] + (size_t)i;  // row[offset]
-      for (int o = lo; o <= hi; o++) to[o] += row[o];
-    }
-    for (int offset = oMin; offset <= oMax; offset++) {
-      int first = std::max(0, -offset), last = std::min(w, wt - offset);
-      all->push_back({strand, offset, first, last - first, to[offset]});
-    }
-  }
-}
-
 // The best alignment among all[0..n) by its p-value, the first of equal
 // ones in their order. With lower bounds, the alignments are taken from the
 // smallest bound up, and those whose bound is above the best p-value so far
@@ -258,35 +234,83 @@ void binQuery(const std::vector<ProbColumn> &q, const std::vector<std::vector<Pr
   }
 }
 
-// Every strand's columns end to end, base by base, for the inner loop of
-// the binning.
+// The database's columns, base by base, for the inner loop of the binning.
 struct FlatColumns {
   std::vector<double> base[4];
   std::vector<float> single[4];  // the same in single precision
   bool unit = true;              // every probability of [0, 1]
-  std::vector<size_t> start;  // of strand k
   size_t columns = 0;
   std::vector<double> repeated;  // [n]: 1 / columns added n times, from 0
 };
 
-FlatColumns flatten(const std::vector<std::vector<ProbColumn>> &strands) {
-  FlatColumns f;
-  for (const std::vector<ProbColumn> &s : strands) {
-    f.start.push_back(f.columns);
-    for (const ProbColumn &c : s)
-      for (size_t b = 0; b < 4; b++) {
-        f.base[b].push_back(c[b]);
-        f.single[b].push_back((float)c[b]);
-        f.unit = f.unit && c[b] >= 0 && c[b] <= 1;
-      }
-    f.columns += s.size();
+// The known motifs of one width, laid out so that an alignment's score is
+// read for all of them at once: column j of every strand side by side, lane
+// k the forward strand of the group's k-th motif and lane K + k its reverse
+// (K motifs), at flat column base + j * lanes + lane.
+struct WidthGroup {
+  int width = 0;
+  size_t base = 0;
+  size_t lanes = 0;
+  std::vector<int> motifs;  // database indices, in database order
+};
+
+// The database as the comparison reads it: its motifs in width groups (the
+// histograms count every column whatever the order, so the order is free).
+struct LaidOutDatabase {
+  FlatColumns flat;
+  std::vector<WidthGroup> groups;
+  std::vector<int> groupOf, laneOf;  // per known motif
+};
+
+LaidOutDatabase layOut(const std::vector<MotifMatrix> &known) {
+  LaidOutDatabase d;
+  std::vector<int> byWidth((size_t)known.size());
+  for (size_t t = 0; t < known.size(); t++) byWidth[t] = (int)t;
+  std::stable_sort(byWidth.begin(), byWidth.end(),
+                   [&](int x, int y) { return known[(size_t)x].cols.size() < known[(size_t)y].cols.size(); });
+  d.groupOf.assign(known.size(), -1);
+  d.laneOf.assign(known.size(), -1);
+  size_t columns = 0;
+  for (int t : byWidth) {
+    int wt = (int)known[(size_t)t].cols.size();
+    if (wt == 0) continue;  // nothing to align
+    if (d.groups.empty() || d.groups.back().width != wt) d.groups.push_back({wt, 0, 0, {}});
+    d.groupOf[(size_t)t] = (int)d.groups.size() - 1;
+    d.laneOf[(size_t)t] = (int)d.groups.back().motifs.size();
+    d.groups.back().motifs.push_back(t);
+    columns += 2 * (size_t)wt;
   }
-  double mass = 1.0 / (double)f.columns, sum = 0;
-  for (size_t n = 0; n <= f.columns; n++) {
+  FlatColumns &f = d.flat;
+  for (size_t b = 0; b < 4; b++) {
+    f.base[b].resize(columns);
+    f.single[b].resize(columns);
+  }
+  size_t at = 0;
+  for (WidthGroup &g : d.groups) {
+    size_t k = g.motifs.size();
+    g.base = at;
+    g.lanes = 2 * k;
+    for (size_t j = 0; j < (size_t)g.width; j++)
+      for (size_t lane = 0; lane < 2 * k; lane++, at++) {
+        const std::vector<ProbColumn> &cols = known[(size_t)g.motifs[lane % k]].cols;
+        // The reverse strand's column j: column w - 1 - j complemented.
+        const ProbColumn &c = lane < k ? cols[j] : cols[cols.size() - 1 - j];
+        for (size_t b = 0; b < 4; b++) {
+          double x = lane < k ? c[b] : c[3 - b];
+          f.base[b][at] = x;
+          f.single[b][at] = (float)x;
+          f.unit = f.unit && x >= 0 && x <= 1;
+        }
+      }
+  }
+  f.columns = columns;
+  double mass = columns ? 1.0 / (double)columns : 0, sum = 0;
+  f.repeated.reserve(columns + 1);
+  for (size_t n = 0; n <= columns; n++) {
     f.repeated.push_back(sum);
     sum += mass;
   }
-  return f;
+  return d;
 }
 
 // One similarity bin by the arithmetic of similarityBin: lround of a value
@@ -312,6 +336,7 @@ inline uint8_t exactBin(double q0, double q1, double q2, double q3, double a, do
 // is floor(u) whenever u is further than kBinDoubt from a whole number;
 // columns nearer (about 1 in 500), or not finite, are binned by exactBin.
 constexpr float kBinDoubt = 1.0f / 1024;
+constexpr size_t kBinsPad = 32;
 
 #if defined(__x86_64__) || defined(__i386__)
 __attribute__((target("avx2"))) inline __m256d squaredWide(__m256d v0, __m256d v1, __m256d v2, __m256d v3,
@@ -394,11 +419,12 @@ __attribute__((target("avx2"))) size_t binColumnsSingle(const double *q, const F
 #endif
 
 // binQuery's bins and histogram, bins[i * columns + c] for column c of the
-// flat columns; each bin's mass added as often.
+// flat columns (and kBinsPad bytes after, for reads in whole registers);
+// each bin's mass added as often.
 void binQueryFlat(const std::vector<ProbColumn> &q, const FlatColumns &f, std::vector<uint8_t> *bins,
                   std::vector<std::vector<double>> *hist) {
   size_t w = q.size(), n = f.columns;
-  bins->resize(w * n);
+  bins->resize(w * n + kBinsPad);
   hist->assign(w, std::vector<double>(kSimilaritySteps + 1, 0.0));
   const double *A = f.base[0].data(), *C = f.base[1].data(), *G = f.base[2].data(), *T = f.base[3].data();
   for (size_t i = 0; i < w; i++) {
@@ -470,76 +496,183 @@ std::vector<std::vector<ProbColumn>> bothStrands(const std::vector<MotifMatrix> 
 
 bool byE(const MotifMatch &a, const MotifMatch &b) { return a.evalue < b.evalue; }
 
+// Scores of every strand of group g at every offset of a query of w columns:
+// score[(offset - oMin) * lanes + lane], from the rows of bins (row i query
+// column i's). At one offset every lane sums the same rows at the same
+// columns, so a register of lanes adds a run of bins at a time.
+void groupScores(const uint8_t *bins, size_t n, int w, const WidthGroup &g, std::vector<int> *score) {
+  int wt = g.width, minOverlap = std::min({kMinOverlap, w, wt});
+  int oMin = minOverlap - w, oMax = wt - minOverlap;
+  size_t lanes = g.lanes;
+  score->resize((size_t)(oMax - oMin + 1) * lanes);
+  // Sums in 16-bit lanes while they cannot pass 65535.
+  bool narrow = std::min(w, wt) * kSimilaritySteps <= 65535;
+  for (int o = oMin; o <= oMax; o++) {
+    int first = std::max(0, -o), last = std::min(w, wt - o);
+    int *to = score->data() + (size_t)(o - oMin) * lanes;
+    const uint8_t *at = bins + g.base + (size_t)(first + o) * lanes;
+    size_t step = n + lanes;  // row i + 1, column i + o + 1
+    size_t l = 0;
+#if defined(__SSE2__)
+    if (narrow)
+      for (; l + 8 <= lanes; l += 8) {
+        __m128i acc = _mm_setzero_si128();
+        const uint8_t *row = at + (size_t)first * n + l;
+        for (int i = first; i < last; i++, row += step)
+          acc = _mm_add_epi16(acc, _mm_unpacklo_epi8(_mm_loadl_epi64((const __m128i *)row), _mm_setzero_si128()));
+        alignas(16) uint16_t sum[8];
+        _mm_store_si128((__m128i *)sum, acc);
+        for (size_t k = 0; k < 8; k++) to[l + k] = sum[k];
+      }
+#endif
+    for (; l < lanes; l++) {
+      int sum = 0;
+      const uint8_t *row = at + (size_t)first * n + l;
+      for (int i = first; i < last; i++, row += step) sum += *row;
+      to[l] = sum;
+    }
+  }
+}
+
+// What one thread keeps from query to query.
+struct Workspace {
+  std::vector<uint8_t> bins;
+  std::vector<std::vector<double>> hist, coarseHist;
+  std::vector<int> score;
+  std::vector<double> least;       // per known motif, the least lower bound of its alignments' p-values
+  std::vector<int> placementCount;  // per known motif
+  std::vector<std::pair<double, int>> heap;
+  std::vector<Placement> placed;
+  std::vector<double> lower;
+};
+
+// A lower bound of corrected(p, tried), without its logarithm and
+// exponential: 1 - (1 - p)^n >= 1 - exp(-np) >= np / (1 + np), less a
+// margin for the roundings of both.
+double correctedBelow(double p, int tried) {
+  double x = (double)tried * p;
+  return x / (1 + x) * (1 - 1e-12);
+}
+
+// Query column i's bin against column c of known motif t's strand.
+struct GroupBins {
+  const uint8_t *bins;
+  size_t n;
+  const WidthGroup *g;
+  size_t lane[2];
+  uint8_t operator()(int strand, int i, int c) const {
+    return bins[(size_t)i * n + g->base + (size_t)c * g->lanes + lane[strand]];
+  }
+};
+
+std::vector<MotifMatch> matchOne(const std::vector<ProbColumn> &q, const LaidOutDatabase &db, size_t known,
+                                 int most, Workspace *ws) {
+  std::vector<MotifMatch> found;
+  int w = (int)q.size();
+  if (w == 0) return found;
+  const FlatColumns &flat = db.flat;
+  size_t n = flat.columns;
+  binQueryFlat(q, flat, &ws->bins, &ws->hist);
+  NullTails exact, coarse;
+  exact.init(ws->hist, kSimilaritySteps);
+  ws->coarseHist.resize((size_t)w);
+  for (size_t i = 0; i < (size_t)w; i++) {
+    std::vector<double> &c = ws->coarseHist[i];
+    c.assign(kCoarseSteps, 0.0);
+    for (size_t b = 0; b <= (size_t)kSimilaritySteps; b++) c[b / kCoarse] += ws->hist[i][b];
+  }
+  ws->coarseHist.resize((size_t)w);
+  coarse.init(ws->coarseHist, kCoarseSteps - 1);
+  // Each known motif's least lower bound over its alignments: the bound
+  // falls as the score rises, so over offsets that cover the same query
+  // columns, on either strand, only the highest score counts.
+  ws->least.assign(known, 2.0);
+  ws->placementCount.assign(known, 0);
+  const uint8_t *bins = ws->bins.data();
+  for (const WidthGroup &g : db.groups) {
+    int wt = g.width, minOverlap = std::min({kMinOverlap, w, wt});
+    int oMin = minOverlap - w, oMax = wt - minOverlap;
+    groupScores(bins, n, w, g, &ws->score);
+    size_t k = g.motifs.size(), lanes = g.lanes;
+    const int *score = ws->score.data();
+    for (size_t m = 0; m < k; m++) ws->placementCount[(size_t)g.motifs[m]] = 2 * (oMax - oMin + 1);
+    for (int o = oMin; o <= oMax;) {
+      int first = std::max(0, -o), len = std::min(w, wt - o) - first;
+      int end = o + 1;  // past the offsets of the same columns
+      while (end <= oMax && std::max(0, -end) == first && std::min(w, wt - end) - first == len) end++;
+      const std::vector<double> &tail = coarse.run(first, len);
+      for (size_t m = 0; m < k; m++) {
+        int best = 0;
+        for (int x = o; x < end; x++) {
+          const int *row = score + (size_t)(x - oMin) * lanes;
+          best = std::max({best, row[m], row[k + m]});
+        }
+        size_t at = (size_t)((best + kCoarse - 1) / kCoarse);
+        double p = at < tail.size() ? tail[at] : 0.0;
+        double &least = ws->least[(size_t)g.motifs[m]];
+        least = std::min(least, p);
+      }
+      o = end;
+    }
+  }
+  // The known motifs from the smallest bound up (a heap, as few are taken),
+  // until `most` matches are better than any bound left: the motifs after
+  // cannot be among the best. The bound is the corrected least bound; the
+  // heap orders by a lower bound of it that is quicker to make.
+  std::vector<std::pair<double, int>> &heap = ws->heap;
+  heap.clear();
+  for (size_t t = 0; t < known; t++) {
+    if (ws->placementCount[t] == 0) continue;
+    ws->least[t] *= 1 - kBoundSlack;
+    heap.push_back({correctedBelow(ws->least[t], ws->placementCount[t]), (int)t});
+  }
+  auto later = [](const std::pair<double, int> &x, const std::pair<double, int> &y) { return x > y; };
+  std::make_heap(heap.begin(), heap.end(), later);
+  while (!heap.empty()) {
+    std::pop_heap(heap.begin(), heap.end(), later);
+    int t = heap.back().second;
+    double below = heap.back().first;
+    heap.pop_back();
+    if ((int)found.size() >= most) {
+      double worst = found[(size_t)most - 1].pvalue;
+      if (below > worst) break;
+      if (corrected(ws->least[(size_t)t], ws->placementCount[(size_t)t]) > worst) continue;
+    }
+    const WidthGroup &g = db.groups[(size_t)db.groupOf[(size_t)t]];
+    size_t lane = (size_t)db.laneOf[(size_t)t];
+    GroupBins bin{bins, n, &g, {lane, g.motifs.size() + lane}};
+    ws->placed.clear();
+    placements(bin, w, g.width, &ws->placed);
+    ws->lower.clear();
+    for (const Placement &a : ws->placed)
+      ws->lower.push_back(coarse.p(a.first, a.len, (a.score + kCoarse - 1) / kCoarse) * (1 - kBoundSlack));
+    MotifMatch m = bestOf(ws->placed.data(), ws->placed.size(), ws->lower.data(), exact, t, known);
+    // Best first, ties by the known motif's place in the database.
+    auto at = std::upper_bound(found.begin(), found.end(), m, [](const MotifMatch &x, const MotifMatch &y) {
+      return x.evalue != y.evalue ? x.evalue < y.evalue : x.target < y.target;
+    });
+    found.insert(at, m);
+    if (found.size() > (size_t)most) found.pop_back();
+  }
+  return found;
+}
+
 }  // namespace
 
 std::vector<std::vector<MotifMatch>> matchMotifs(const std::vector<std::vector<ProbColumn>> &queries,
                                                  const std::vector<MotifMatrix> &known, int most,
                                                  int threads) {
   std::vector<std::vector<MotifMatch>> all(queries.size());
-  if (known.empty()) return all;
-  size_t columns;
-  std::vector<std::vector<ProbColumn>> strands = bothStrands(known, &columns);
-  FlatColumns flat = flatten(strands);
-  // Each query on its own thread: its null and its matches are its own.
-  parallelFor((int)queries.size(), threads, [&](int index) {
-    const std::vector<ProbColumn> &q = queries[(size_t)index];
-    int w = (int)q.size();
-    if (w == 0) return;
-    std::vector<uint8_t> bins;
-    std::vector<std::vector<double>> hist;
-    binQueryFlat(q, flat, &bins, &hist);
-    NullTails exact, coarse;
-    exact.init(hist, kSimilaritySteps);
-    std::vector<std::vector<double>> coarseHist((size_t)w, std::vector<double>(kCoarseSteps, 0.0));
-    for (size_t i = 0; i < (size_t)w; i++)
-      for (size_t b = 0; b <= (size_t)kSimilaritySteps; b++) coarseHist[i][b / kCoarse] += hist[i][b];
-    coarse.init(coarseHist, kCoarseSteps - 1);
-    // Every known motif's alignments, each with the lower bound of its
-    // p-value; the motif's bound is the smallest.
-    // (One list for all known motifs: motif t's are placed[from[t] .. from[t + 1]).)
-    std::vector<Placement> placed;
-    std::vector<double> lower, bound(known.size());
-    size_t alignments = 0;
-    for (const MotifMatrix &m : known) {
-      int wt = (int)m.cols.size(), minOverlap = std::min({kMinOverlap, w, wt});
-      alignments += 2 * (size_t)(w + wt - 2 * minOverlap + 1);
-    }
-    placed.reserve(alignments);
-    lower.reserve(alignments);
-    std::vector<size_t> from(known.size() + 1, 0);
-    std::vector<int> acc, order(bound.size());
-    const uint8_t *b = bins.data();
-    size_t n = flat.columns;
-    for (size_t t = 0; t < known.size(); t++) {
-      placementsByRows(b, n, w, (int)known[t].cols.size(), &flat.start[2 * t], &acc, &placed);
-      from[t + 1] = placed.size();
-      double least = 2;
-      for (size_t k = from[t]; k < from[t + 1]; k++) {
-        const Placement &a = placed[k];
-        double lb = coarse.p(a.first, a.len, (a.score + kCoarse - 1) / kCoarse) * (1 - kBoundSlack);
-        lower.push_back(lb);
-        least = std::min(least, lb);
-      }
-      bound[t] = corrected(least, (int)(from[t + 1] - from[t]));
-      order[t] = (int)t;
-    }
-    std::stable_sort(order.begin(), order.end(), [&](int x, int y) { return bound[(size_t)x] < bound[(size_t)y]; });
-    // Exact matches in the order of their bounds, until `most` of them are
-    // better than any bound left: the motifs after cannot be among the best.
-    std::vector<MotifMatch> found;
-    for (int t : order) {
-      if ((int)found.size() >= most && bound[(size_t)t] > found[(size_t)most - 1].pvalue) break;
-      size_t f0 = from[(size_t)t], f1 = from[(size_t)t + 1];
-      MotifMatch m = bestOf(placed.data() + f0, f1 - f0, lower.data() + f0, exact, t, known.size());
-      // Best first, ties by the known motif's place in the database.
-      auto at = std::upper_bound(found.begin(), found.end(), m, [](const MotifMatch &x, const MotifMatch &y) {
-        return x.evalue != y.evalue ? x.evalue < y.evalue : x.target < y.target;
-      });
-      found.insert(at, m);
-      if (found.size() > (size_t)most) found.pop_back();
-    }
-    if (found.size() > (size_t)most) found.resize((size_t)most);
-    all[(size_t)index] = std::move(found);
+  if (known.empty() || most < 1) return all;
+  LaidOutDatabase db = layOut(known);
+  // Each thread takes the next query while any is left, in a workspace of
+  // its own kept from query to query.
+  std::atomic<size_t> next{0};
+  int workers = std::max(1, std::min(threads, (int)queries.size()));
+  parallelFor(workers, workers, [&](int) {
+    Workspace ws;
+    for (size_t q; (q = next.fetch_add(1)) < queries.size();)
+      all[q] = matchOne(queries[q], db, known.size(), most, &ws);
   });
   return all;
 }
