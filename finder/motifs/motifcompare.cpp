@@ -84,6 +84,49 @@ __attribute__((target("avx2"))) void convolveWide(const double *d, size_t n, con
 }
 #endif
 
+// Bins k of [a, e) of prev (n bins) convolved with a histogram h of mass
+// in [lo, hi] (h[x] readable as 0 for x of [lo - 32, hi + 32)): each the sum
+// over s from low to high of prev[s] * h[k - s], the terms with mass in the
+// same order as addConvolution adds them (a term of no mass adds +0). 32
+// outputs at a time in registers, then one at a time.
+__attribute__((always_inline)) inline void convolveRangeBody(const double *prev, size_t n, const double *h, size_t lo, size_t hi, size_t a,
+                              size_t e, double *out) {
+  constexpr size_t kOut = 32;
+  size_t k = a;
+  for (; k + kOut <= e; k += kOut) {
+    double acc[kOut] = {};
+    size_t sLo = k > hi ? k - hi : 0;
+    size_t sHi = k + kOut > lo ? std::min(n, k + kOut - lo) : 0;  // past the last term
+    for (size_t s = sLo; s < sHi; s++) {
+      double x = prev[s];
+      const double *from = h + (std::ptrdiff_t)k - (std::ptrdiff_t)s;
+      for (size_t v = 0; v < kOut; v++) acc[v] += x * from[v];
+    }
+    for (size_t v = 0; v < kOut; v++) out[k + v] = acc[v];
+  }
+  for (; k < e; k++) {
+    double sum = 0;
+    size_t sLo = k > hi ? k - hi : 0;
+    for (size_t s = sLo; s < n && s + lo <= k; s++) sum += prev[s] * h[k - s];
+    out[k] = sum;
+  }
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("avx2"))) void convolveRangeWide(const double *prev, size_t n, const double *h, size_t lo,
+                                                       size_t hi, size_t a, size_t e, double *out) {
+  convolveRangeBody(prev, n, h, lo, hi, a, e, out);
+}
+#endif
+
+void convolveRange(const double *prev, size_t n, const double *h, size_t lo, size_t hi, size_t a, size_t e,
+                   double *out) {
+#if defined(__x86_64__) || defined(__i386__)
+  if (wideRegisters()) return convolveRangeWide(prev, n, h, lo, hi, a, e, out);
+#endif
+  convolveRangeBody(prev, n, h, lo, hi, a, e, out);
+}
+
 // Upper tails of the null distribution of a run of query columns:
 // tail[i][L - 1][s] = P(sum over columns i .. i + L - 1 >= s), each run
 // made when first asked for (a pass from column i grows one column at a
@@ -146,6 +189,82 @@ struct NullTails {
   }
 };
 
+// NullTails' exact tails made from the top down, only as far down as a
+// p-value asked for needs: the tail at s sums the distribution's bins from
+// the top to s, and each bin is the sum, in the order of the previous run's
+// bins, of their products with the column's histogram, so a bin made later
+// or alone is the same number. A bin of run L at s needs those of run L - 1
+// from s - (the column's highest bin with mass) up.
+struct TopTails {
+  struct Run {
+    std::vector<double> d, up;  // d[s] and up[s] = its tail, made for s >= from
+    size_t size = 0, from = 0;   // the distribution's bins: 1 + L * steps
+  };
+  const std::vector<std::vector<double>> *hist = nullptr;
+  std::vector<size_t> low, high;          // per column, its first and last bin with any mass
+  std::vector<std::vector<double>> padded;  // per column, its histogram between kPad zeros
+  std::vector<std::vector<Run>> runs;     // [first][L - 1]
+  std::vector<double> one{1.0};           // the run of no columns
+  static constexpr size_t kPad = 32;
+
+  void init(const std::vector<std::vector<double>> &h) {
+    hist = &h;
+    size_t w = h.size();
+    low.assign(w, 0);
+    high.assign(w, 0);
+    if (padded.size() < w) padded.resize(w);
+    for (size_t j = 0; j < w; j++) {
+      size_t b = 0, e = (size_t)kSimilaritySteps;
+      while (b < e && h[j][b] == 0) b++;
+      while (e > b && h[j][e] == 0) e--;
+      low[j] = b;
+      high[j] = e;
+      std::vector<double> &p = padded[j];
+      p.assign((size_t)kSimilaritySteps + 1 + 2 * kPad, 0.0);
+      std::copy(h[j].begin() + (std::ptrdiff_t)b, h[j].begin() + (std::ptrdiff_t)e + 1, p.begin() + (std::ptrdiff_t)(kPad + b));
+    }
+    if (runs.size() < w) runs.resize(w);
+    for (size_t f = 0; f < w; f++) {
+      std::vector<Run> &r = runs[f];
+      if (r.size() < w - f) r.resize(w - f);
+      for (size_t l = 0; l < w - f; l++) {
+        r[l].size = 1 + (l + 1) * (size_t)kSimilaritySteps;
+        r[l].from = r[l].size;
+      }
+    }
+  }
+  // Run (first, len)'s bins and tail made down to at least a.
+  void extend(size_t first, size_t len, size_t a) {
+    Run &r = runs[first][len - 1];
+    if (a >= r.from) return;
+    size_t j = first + len - 1;
+    const double *prev;
+    size_t prevSize;
+    if (len == 1) {
+      prev = one.data();
+      prevSize = 1;
+    } else {
+      extend(first, len - 1, a > high[j] ? a - high[j] : 0);
+      const Run &p = runs[first][len - 2];
+      prev = p.d.data();
+      prevSize = p.size;
+    }
+    if (r.d.size() < r.size) r.d.resize(r.size);
+    if (r.up.size() < r.size + 1) r.up.resize(r.size + 1);
+    if (r.from == r.size) r.up[r.size] = 0;
+    convolveRange(prev, prevSize, padded[j].data() + kPad, low[j], high[j], a, r.from, r.d.data());
+    for (size_t s = r.from; s-- > a;) r.up[s] = r.up[s + 1] + r.d[s];
+    r.from = a;
+  }
+  double p(int first, int len, int score) {
+    if (score < 0) return 1.0;
+    const Run &r = runs[(size_t)first][(size_t)len - 1];
+    if ((size_t)score >= r.size) return 0.0;  // above the highest sum
+    extend((size_t)first, (size_t)len, (size_t)score);
+    return r.up[(size_t)score];
+  }
+};
+
 // 1 - (1 - p)^n, without the loss of a small p in 1 - p.
 double corrected(double p, int tried) { return -expm1((double)tried * log1p(-std::min(p, 1.0))); }
 
@@ -175,7 +294,8 @@ void placements(Bin bin, int w, int wt, std::vector<Placement> *all) {
 // ones in their order. With lower bounds, the alignments are taken from the
 // smallest bound up, and those whose bound is above the best p-value so far
 // are never computed: their p-values are larger still.
-MotifMatch bestOf(const Placement *all, size_t n, const double *lower, NullTails &exact, int target,
+template <class Tails>
+MotifMatch bestOf(const Placement *all, size_t n, const double *lower, Tails &exact, int target,
                   size_t known) {
   MotifMatch best;
   best.target = target;
@@ -544,6 +664,7 @@ struct Workspace {
   std::vector<std::pair<double, int>> heap;
   std::vector<Placement> placed;
   std::vector<double> lower;
+  TopTails exact;
 };
 
 // A lower bound of corrected(p, tried), without its logarithm and
@@ -573,8 +694,9 @@ std::vector<MotifMatch> matchOne(const std::vector<ProbColumn> &q, const LaidOut
   const FlatColumns &flat = db.flat;
   size_t n = flat.columns;
   binQueryFlat(q, flat, &ws->bins, &ws->hist);
-  NullTails exact, coarse;
-  exact.init(ws->hist, kSimilaritySteps);
+  TopTails &exact = ws->exact;
+  NullTails coarse;
+  exact.init(ws->hist);
   ws->coarseHist.resize((size_t)w);
   for (size_t i = 0; i < (size_t)w; i++) {
     std::vector<double> &c = ws->coarseHist[i];
