@@ -616,49 +616,75 @@ std::vector<std::vector<ProbColumn>> bothStrands(const std::vector<MotifMatrix> 
 
 bool byE(const MotifMatch &a, const MotifMatch &b) { return a.evalue < b.evalue; }
 
-// Scores of every strand of group g at every offset of a query of w columns:
-// score[(offset - oMin) * lanes + lane], from the rows of bins (row i query
-// column i's). At one offset every lane sums the same rows at the same
-// columns, so a register of lanes adds a run of bins at a time.
-void groupScores(const uint8_t *bins, size_t n, int w, const WidthGroup &g, std::vector<int> *score) {
+// Each motif m of group g's least tail of the coarse null over its
+// alignments with a query of w columns, into least[m] (the bound before its
+// margin), from the rows of bins (row i query column i's). The tail falls
+// as the score rises, so over the offsets that cover the same query columns
+// (the same run of the null), on either strand, the highest score alone
+// counts. At one offset every lane sums the same rows at the same columns:
+// the sums run over a row of lanes at a time, in sums of type Sum (16 bits
+// while they cannot pass 65535).
+template <class Sum>
+__attribute__((always_inline)) inline void groupBoundsBody(const uint8_t *bins, size_t n, int w, const WidthGroup &g,
+                                                           NullTails &coarse, Sum *acc, Sum *best, double *least) {
   int wt = g.width, minOverlap = std::min({kMinOverlap, w, wt});
   int oMin = minOverlap - w, oMax = wt - minOverlap;
-  size_t lanes = g.lanes;
-  score->resize((size_t)(oMax - oMin + 1) * lanes);
-  // Sums in 16-bit lanes while they cannot pass 65535.
-  bool narrow = std::min(w, wt) * kSimilaritySteps <= 65535;
-  for (int o = oMin; o <= oMax; o++) {
-    int first = std::max(0, -o), last = std::min(w, wt - o);
-    int *to = score->data() + (size_t)(o - oMin) * lanes;
-    const uint8_t *at = bins + g.base + (size_t)(first + o) * lanes;
-    size_t step = n + lanes;  // row i + 1, column i + o + 1
-    size_t l = 0;
-#if defined(__SSE2__)
-    if (narrow)
-      for (; l + 8 <= lanes; l += 8) {
-        __m128i acc = _mm_setzero_si128();
-        const uint8_t *row = at + (size_t)first * n + l;
-        for (int i = first; i < last; i++, row += step)
-          acc = _mm_add_epi16(acc, _mm_unpacklo_epi8(_mm_loadl_epi64((const __m128i *)row), _mm_setzero_si128()));
-        alignas(16) uint16_t sum[8];
-        _mm_store_si128((__m128i *)sum, acc);
-        for (size_t k = 0; k < 8; k++) to[l + k] = sum[k];
+  size_t k = g.motifs.size(), lanes = g.lanes;
+  for (size_t m = 0; m < k; m++) least[m] = 2.0;
+  for (int o = oMin; o <= oMax;) {
+    int first = std::max(0, -o), len = std::min(w, wt - o) - first;
+    int end = o + 1;  // past the offsets of the same columns
+    while (end <= oMax && std::max(0, -end) == first && std::min(w, wt - end) - first == len) end++;
+    for (size_t m = 0; m < k; m++) best[m] = 0;
+    for (int x = o; x < end; x++) {
+      for (size_t l = 0; l < lanes; l++) acc[l] = 0;
+      // Row i, column i + x of the strand.
+      const uint8_t *row = bins + (size_t)first * n + g.base + (size_t)(first + x) * lanes;
+      for (int i = 0; i < len; i++, row += n + lanes)
+        for (size_t l = 0; l < lanes; l++) acc[l] = (Sum)(acc[l] + row[l]);
+      for (size_t m = 0; m < k; m++) {
+        Sum s = acc[m] > acc[k + m] ? acc[m] : acc[k + m];
+        best[m] = best[m] > s ? best[m] : s;
       }
-#endif
-    for (; l < lanes; l++) {
-      int sum = 0;
-      const uint8_t *row = at + (size_t)first * n + l;
-      for (int i = first; i < last; i++, row += step) sum += *row;
-      to[l] = sum;
     }
+    const std::vector<double> &tail = coarse.run(first, len);
+    for (size_t m = 0; m < k; m++) {
+      size_t at = ((size_t)best[m] + kCoarse - 1) / kCoarse;
+      double p = at < tail.size() ? tail[at] : 0.0;
+      least[m] = std::min(least[m], p);
+    }
+    o = end;
   }
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("avx2"))) void groupBoundsWide(const uint8_t *bins, size_t n, int w, const WidthGroup &g,
+                                                     NullTails &coarse, uint16_t *acc, uint16_t *best,
+                                                     double *least) {
+  groupBoundsBody(bins, n, w, g, coarse, acc, best, least);
+}
+#endif
+
+void groupBounds(const uint8_t *bins, size_t n, int w, const WidthGroup &g, NullTails &coarse,
+                 std::vector<uint16_t> *acc16, std::vector<uint32_t> *acc32, double *least) {
+  if ((long)std::min(w, g.width) * kSimilaritySteps > 65535) {
+    acc32->resize(2 * g.lanes);
+    return groupBoundsBody(bins, n, w, g, coarse, acc32->data(), acc32->data() + g.lanes, least);
+  }
+  acc16->resize(2 * g.lanes);
+#if defined(__x86_64__) || defined(__i386__)
+  if (wideRegisters()) return groupBoundsWide(bins, n, w, g, coarse, acc16->data(), acc16->data() + g.lanes, least);
+#endif
+  groupBoundsBody(bins, n, w, g, coarse, acc16->data(), acc16->data() + g.lanes, least);
 }
 
 // What one thread keeps from query to query.
 struct Workspace {
   std::vector<uint8_t> bins;
   std::vector<std::vector<double>> hist, coarseHist;
-  std::vector<int> score;
+  std::vector<uint16_t> acc16;
+  std::vector<uint32_t> acc32;
+  std::vector<double> groupLeast;
   std::vector<double> least;       // per known motif, the least lower bound of its alignments' p-values
   std::vector<int> placementCount;  // per known motif
   std::vector<std::pair<double, int>> heap;
@@ -705,36 +731,19 @@ std::vector<MotifMatch> matchOne(const std::vector<ProbColumn> &q, const LaidOut
   }
   ws->coarseHist.resize((size_t)w);
   coarse.init(ws->coarseHist, kCoarseSteps - 1);
-  // Each known motif's least lower bound over its alignments: the bound
-  // falls as the score rises, so over offsets that cover the same query
-  // columns, on either strand, only the highest score counts.
+  // Each known motif's least lower bound over its alignments.
   ws->least.assign(known, 2.0);
   ws->placementCount.assign(known, 0);
   const uint8_t *bins = ws->bins.data();
   for (const WidthGroup &g : db.groups) {
-    int wt = g.width, minOverlap = std::min({kMinOverlap, w, wt});
-    int oMin = minOverlap - w, oMax = wt - minOverlap;
-    groupScores(bins, n, w, g, &ws->score);
-    size_t k = g.motifs.size(), lanes = g.lanes;
-    const int *score = ws->score.data();
-    for (size_t m = 0; m < k; m++) ws->placementCount[(size_t)g.motifs[m]] = 2 * (oMax - oMin + 1);
-    for (int o = oMin; o <= oMax;) {
-      int first = std::max(0, -o), len = std::min(w, wt - o) - first;
-      int end = o + 1;  // past the offsets of the same columns
-      while (end <= oMax && std::max(0, -end) == first && std::min(w, wt - end) - first == len) end++;
-      const std::vector<double> &tail = coarse.run(first, len);
-      for (size_t m = 0; m < k; m++) {
-        int best = 0;
-        for (int x = o; x < end; x++) {
-          const int *row = score + (size_t)(x - oMin) * lanes;
-          best = std::max({best, row[m], row[k + m]});
-        }
-        size_t at = (size_t)((best + kCoarse - 1) / kCoarse);
-        double p = at < tail.size() ? tail[at] : 0.0;
-        double &least = ws->least[(size_t)g.motifs[m]];
-        least = std::min(least, p);
-      }
-      o = end;
+    int minOverlap = std::min({kMinOverlap, w, g.width});
+    size_t k = g.motifs.size();
+    ws->groupLeast.resize(k);
+    groupBounds(bins, n, w, g, coarse, &ws->acc16, &ws->acc32, ws->groupLeast.data());
+    for (size_t m = 0; m < k; m++) {
+      size_t t = (size_t)g.motifs[m];
+      ws->least[t] = ws->groupLeast[m];
+      ws->placementCount[t] = 2 * (w + g.width - 2 * minOverlap + 1);
     }
   }
   // The known motifs from the smallest bound up (a heap, as few are taken),
