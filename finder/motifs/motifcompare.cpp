@@ -514,24 +514,75 @@ __attribute__((target("avx2"))) size_t binColumnsWide(const double *q, const dou
 }
 
 // binColumnsWide's bins from probabilities of [0, 1] in single precision,
-// eight columns at a time throughout. The distance's error stays within the
-// bound: each difference of bases is off by at most 2e-7 (the two roundings
-// of the probabilities and one of the difference), so the length of the
-// difference vector by at most 4e-7 (the triangle inequality), and the
-// roundings of its squares, sums and root add 2e-7; times steps / sqrt(2),
-// with the other roundings, u is off by less than 2e-4.
+// sixteen columns at a time, then eight. The distance's error stays within
+// the bound: each difference of bases is off by at most 2e-7 (the two
+// roundings of the probabilities and one of the difference), so the length
+// of the difference vector by at most 4e-7 (the triangle inequality), and
+// the roundings of its squares and sums add 2e-7. The root is the
+// reciprocal root's estimate (relative error at most 1.5 * 2^-12 on every
+// processor) times d, after one Newton step: relative error below 5e-7
+// with its roundings. Times steps / sqrt(2), with the other roundings, u is
+// off by less than 4e-4. A d below 1e-30 (a root below 1e-15) is taken as
+// 1e-30, so the estimate stays finite; a NaN stays NaN, and is in doubt.
+__attribute__((target("avx2"))) inline __m256 squaredSingle(__m256 v0, __m256 v1, __m256 v2, __m256 v3,
+                                                           const float *A, const float *C, const float *G,
+                                                           const float *T, size_t c) {
+  __m256 x0 = _mm256_sub_ps(v0, _mm256_loadu_ps(A + c)), x1 = _mm256_sub_ps(v1, _mm256_loadu_ps(C + c));
+  __m256 x2 = _mm256_sub_ps(v2, _mm256_loadu_ps(G + c)), x3 = _mm256_sub_ps(v3, _mm256_loadu_ps(T + c));
+  return _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(x0, x0), _mm256_mul_ps(x1, x1)),
+                       _mm256_add_ps(_mm256_mul_ps(x2, x2), _mm256_mul_ps(x3, x3)));
+}
+
+// u = max(0, steps - root(d) * steps / sqrt(2)) + 1/2 from the estimated
+// root, its whole part, and which lanes are in doubt.
+__attribute__((target("avx2"))) inline __m256i binsEstimated(__m256 d, int *doubt) {
+  const __m256 tiny = _mm256_set1_ps(1e-30f), half = _mm256_set1_ps(0.5f), threeHalves = _mm256_set1_ps(1.5f),
+               steps = _mm256_set1_ps((float)kSimilaritySteps),
+               scale = _mm256_set1_ps((float)(kSimilaritySteps / sqrt(2.0))), zero = _mm256_setzero_ps(),
+               low = _mm256_set1_ps(kBinDoubt), high = _mm256_set1_ps(1 - kBinDoubt);
+  __m256 dd = _mm256_max_ps(tiny, d);  // the second operand where either is NaN
+  __m256 y = _mm256_rsqrt_ps(dd);
+  __m256 r = _mm256_mul_ps(dd, y);
+  r = _mm256_mul_ps(r, _mm256_sub_ps(threeHalves, _mm256_mul_ps(_mm256_mul_ps(r, y), half)));
+  __m256 u = _mm256_sub_ps(steps, _mm256_mul_ps(r, scale));
+  u = _mm256_add_ps(_mm256_max_ps(u, zero), half);
+  __m256i whole = _mm256_cvttps_epi32(u);
+  __m256 part = _mm256_sub_ps(u, _mm256_cvtepi32_ps(whole));
+  *doubt = _mm256_movemask_ps(
+      _mm256_or_ps(_mm256_cmp_ps(part, low, _CMP_NGE_UQ), _mm256_cmp_ps(part, high, _CMP_NLE_UQ)));
+  return whole;
+}
+
 __attribute__((target("avx2"))) size_t binColumnsSingle(const double *q, const FlatColumns &f, size_t n,
                                                         uint8_t *out) {
   const float *A = f.single[0].data(), *C = f.single[1].data(), *G = f.single[2].data(), *T = f.single[3].data();
+  const double *dA = f.base[0].data(), *dC = f.base[1].data(), *dG = f.base[2].data(), *dT = f.base[3].data();
   const __m256 v0 = _mm256_set1_ps((float)q[0]), v1 = _mm256_set1_ps((float)q[1]), v2 = _mm256_set1_ps((float)q[2]),
                v3 = _mm256_set1_ps((float)q[3]);
+  // Bins of whole parts a (columns c ..) and b (c + 8 ..) in order: packed
+  // to 16 and 8 bits within each half of the register, then the halves'
+  // words put side by side.
+  const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
   size_t c = 0;
+  for (; c + 16 <= n; c += 16) {
+    int da, db;
+    __m256i a = binsEstimated(squaredSingle(v0, v1, v2, v3, A, C, G, T, c), &da);
+    __m256i b = binsEstimated(squaredSingle(v0, v1, v2, v3, A, C, G, T, c + 8), &db);
+    __m256i words = _mm256_packs_epi32(a, b);  // a0-3 b0-3 | a4-7 b4-7
+    __m256i bytes = _mm256_permutevar8x32_epi32(_mm256_packus_epi16(words, words), order);
+    _mm_storeu_si128((__m128i *)(out + c), _mm256_castsi256_si128(bytes));
+    if (int doubt = da | db << 8)
+      for (size_t k = 0; k < 16; k++)
+        if (doubt >> k & 1) out[c + k] = exactBin(q[0], q[1], q[2], q[3], dA[c + k], dC[c + k], dG[c + k], dT[c + k]);
+  }
   for (; c + 8 <= n; c += 8) {
-    __m256 x0 = _mm256_sub_ps(v0, _mm256_loadu_ps(A + c)), x1 = _mm256_sub_ps(v1, _mm256_loadu_ps(C + c));
-    __m256 x2 = _mm256_sub_ps(v2, _mm256_loadu_ps(G + c)), x3 = _mm256_sub_ps(v3, _mm256_loadu_ps(T + c));
-    __m256 d = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(x0, x0), _mm256_mul_ps(x1, x1)),
-                             _mm256_add_ps(_mm256_mul_ps(x2, x2), _mm256_mul_ps(x3, x3)));
-    binEight(d, q, f.base[0].data(), f.base[1].data(), f.base[2].data(), f.base[3].data(), c, out);
+    int doubt;
+    __m256i whole = binsEstimated(squaredSingle(v0, v1, v2, v3, A, C, G, T, c), &doubt);
+    alignas(32) int32_t bin[8];
+    _mm256_store_si256((__m256i *)bin, whole);
+    for (size_t k = 0; k < 8; k++)
+      out[c + k] = doubt >> k & 1 ? exactBin(q[0], q[1], q[2], q[3], dA[c + k], dC[c + k], dG[c + k], dT[c + k])
+                                  : (uint8_t)bin[k];
   }
   return c;
 }
