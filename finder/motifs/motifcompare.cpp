@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 
 #include "kernelset.h"
 #include "threads.h"
@@ -197,8 +198,11 @@ struct NullTails {
 // from s - (the column's highest bin with mass) up.
 struct TopTails {
   struct Run {
-    std::vector<double> d, up;  // d[s] and up[s] = its tail, made for s >= from
-    size_t size = 0, from = 0;   // the distribution's bins: 1 + L * steps
+    // d[s] and up[s] = its tail, made for s >= from; left unset below (the
+    // pages never touched are never mapped).
+    std::unique_ptr<double[]> d, up;
+    size_t room = 0;
+    size_t size = 0, from = 0;  // the distribution's bins: 1 + L * steps
   };
   const std::vector<std::vector<double>> *hist = nullptr;
   std::vector<size_t> low, high;          // per column, its first and last bin with any mass
@@ -246,13 +250,16 @@ struct TopTails {
     } else {
       extend(first, len - 1, a > high[j] ? a - high[j] : 0);
       const Run &p = runs[first][len - 2];
-      prev = p.d.data();
+      prev = p.d.get();
       prevSize = p.size;
     }
-    if (r.d.size() < r.size) r.d.resize(r.size);
-    if (r.up.size() < r.size + 1) r.up.resize(r.size + 1);
+    if (r.room < r.size + 1) {
+      r.d.reset(new double[r.size + 1]);
+      r.up.reset(new double[r.size + 1]);
+      r.room = r.size + 1;
+    }
     if (r.from == r.size) r.up[r.size] = 0;
-    convolveRange(prev, prevSize, padded[j].data() + kPad, low[j], high[j], a, r.from, r.d.data());
+    convolveRange(prev, prevSize, padded[j].data() + kPad, low[j], high[j], a, r.from, r.d.get());
     for (size_t s = r.from; s-- > a;) r.up[s] = r.up[s + 1] + r.d[s];
     r.from = a;
   }
@@ -738,7 +745,7 @@ struct Workspace {
   std::vector<double> groupLeast;
   std::vector<double> least;       // per known motif, the least lower bound of its alignments' p-values
   std::vector<int> placementCount;  // per known motif
-  std::vector<std::pair<double, int>> heap;
+  std::vector<std::pair<double, int>> candidates;
   std::vector<Placement> placed;
   std::vector<double> lower;
   TopTails exact;
@@ -797,29 +804,20 @@ std::vector<MotifMatch> matchOne(const std::vector<ProbColumn> &q, const LaidOut
       ws->placementCount[t] = 2 * (w + g.width - 2 * minOverlap + 1);
     }
   }
-  // The known motifs from the smallest bound up (a heap, as few are taken),
-  // until `most` matches are better than any bound left: the motifs after
-  // cannot be among the best. The bound is the corrected least bound; the
-  // heap orders by a lower bound of it that is quicker to make.
-  std::vector<std::pair<double, int>> &heap = ws->heap;
-  heap.clear();
+  // The known motifs from the smallest bound up, until `most` matches are
+  // better than any bound left: the motifs after cannot be among the best.
+  // The bound is the corrected least bound; the motifs are ordered by a
+  // lower bound of it that is quicker to make. The `most` of the smallest
+  // are taken first, so their worst match rules out nearly every other
+  // motif before any sorting.
+  std::vector<std::pair<double, int>> &cand = ws->candidates;
+  cand.clear();
   for (size_t t = 0; t < known; t++) {
     if (ws->placementCount[t] == 0) continue;
     ws->least[t] *= 1 - kBoundSlack;
-    heap.push_back({correctedBelow(ws->least[t], ws->placementCount[t]), (int)t});
+    cand.push_back({correctedBelow(ws->least[t], ws->placementCount[t]), (int)t});
   }
-  auto later = [](const std::pair<double, int> &x, const std::pair<double, int> &y) { return x > y; };
-  std::make_heap(heap.begin(), heap.end(), later);
-  while (!heap.empty()) {
-    std::pop_heap(heap.begin(), heap.end(), later);
-    int t = heap.back().second;
-    double below = heap.back().first;
-    heap.pop_back();
-    if ((int)found.size() >= most) {
-      double worst = found[(size_t)most - 1].pvalue;
-      if (below > worst) break;
-      if (corrected(ws->least[(size_t)t], ws->placementCount[(size_t)t]) > worst) continue;
-    }
+  auto evaluate = [&](int t) {
     const WidthGroup &g = db.groups[(size_t)db.groupOf[(size_t)t]];
     size_t lane = (size_t)db.laneOf[(size_t)t];
     GroupBins bin{bins, n, &g, {lane, g.motifs.size() + lane}};
@@ -835,6 +833,22 @@ std::vector<MotifMatch> matchOne(const std::vector<ProbColumn> &q, const LaidOut
     });
     found.insert(at, m);
     if (found.size() > (size_t)most) found.pop_back();
+  };
+  if (cand.size() <= (size_t)most) {
+    for (const std::pair<double, int> &c : cand) evaluate(c.second);
+    return found;
+  }
+  auto firstFew = cand.begin() + most;
+  std::nth_element(cand.begin(), firstFew, cand.end());
+  for (auto c = cand.begin(); c != firstFew; ++c) evaluate(c->second);
+  double worst = found[(size_t)most - 1].pvalue;
+  auto rest = std::partition(firstFew, cand.end(), [&](const std::pair<double, int> &c) { return c.first <= worst; });
+  std::sort(firstFew, rest);
+  for (auto c = firstFew; c != rest; ++c) {
+    worst = found[(size_t)most - 1].pvalue;
+    if (c->first > worst) break;
+    if (corrected(ws->least[(size_t)c->second], ws->placementCount[(size_t)c->second]) > worst) continue;
+    evaluate(c->second);
   }
   return found;
 }
