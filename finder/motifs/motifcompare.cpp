@@ -128,6 +128,43 @@ void convolveRange(const double *prev, size_t n, const double *h, size_t lo, siz
   convolveRangeBody(prev, n, h, lo, hi, a, e, out);
 }
 
+// Doubles handed out in blocks big enough to be mapped apart from the heap,
+// kept from query to query: a thread's first queries then grow no heap
+// (which locks the whole process's memory map, the other threads waiting).
+struct DoublePool {
+  static constexpr size_t kBlock = 1 << 16;
+  std::vector<std::unique_ptr<double[]>> blocks;
+  std::vector<size_t> sizes;
+  size_t block = 0, used = 0;
+
+  void reset() { block = used = 0; }
+  // A first block of n doubles (pages are mapped only when first written).
+  void reserve(size_t n) {
+    if (!blocks.empty()) return;
+    blocks.emplace_back(new double[std::max(n, kBlock)]);
+    sizes.push_back(std::max(n, kBlock));
+  }
+  double *take(size_t n) {
+    while (block < blocks.size() && used + n > sizes[block]) block++, used = 0;
+    if (block == blocks.size()) {
+      size_t size = std::max(n, kBlock);
+      blocks.emplace_back(new double[size]);
+      sizes.push_back(size);
+      used = 0;
+    }
+    double *at = blocks[block].get() + used;
+    used += n;
+    return at;
+  }
+};
+
+// A run's upper tail: v[s] for s < n, 0 above.
+struct Tail {
+  const double *v;
+  size_t n;
+  double at(size_t s) const { return s < n ? v[s] : 0.0; }
+};
+
 // Upper tails of the null distribution of a run of query columns:
 // tail[i][L - 1][s] = P(sum over columns i .. i + L - 1 >= s), each run
 // made when first asked for (a pass from column i grows one column at a
@@ -137,8 +174,10 @@ struct NullTails {
   std::vector<size_t> low, high;          // per column, its first and last bin with any mass
   int steps = kSimilaritySteps;          // bins of a column: 0 .. steps
   bool plain = false;                    // addConvolution alone, what the fast ones are checked by
-  std::vector<std::vector<std::vector<double>>> tail;
+  std::vector<std::vector<Tail>> tail;  // [first][L - 1], as far as made
+  DoublePool pool;                        // their values
   std::vector<std::vector<double>> dist;  // per first column, the distribution of its longest run so far
+  std::vector<double> next;
 
   void init(const std::vector<std::vector<double>> &h, int columnSteps) {
     hist = &h;
@@ -153,20 +192,29 @@ struct NullTails {
       low[j] = b;
       high[j] = e;
     }
-    tail.assign(w, {});
-    dist.assign(w, std::vector<double>(1, 1.0));
+    pool.reset();
+    if (tail.size() < w) tail.resize(w);
+    if (dist.size() < w) dist.resize(w);
+    // Room for the longest runs at once, so that they grow in place.
+    next.reserve(1 + w * (size_t)steps);
+    for (size_t j = 0; j < w; j++) {
+      tail[j].clear();
+      tail[j].reserve(w - j);
+      dist[j].reserve(1 + (w - j) * (size_t)steps);
+      dist[j].assign(1, 1.0);
+    }
   }
-  const std::vector<double> &run(int first, int len) {
-    std::vector<std::vector<double>> &t = tail[(size_t)first];
-    if ((int)t.size() >= len) return t[(size_t)len - 1];
+  Tail run(int first, int len) {
+    const std::vector<Tail> &t = tail[(size_t)first];
+    if (t.size() >= (size_t)len) return t[(size_t)len - 1];
     return grow(first, len);
   }
-  __attribute__((noinline)) const std::vector<double> &grow(int first, int len) {
-    std::vector<std::vector<double>> &t = tail[(size_t)first];
+  __attribute__((noinline)) Tail grow(int first, int len) {
+    std::vector<Tail> &t = tail[(size_t)first];
     std::vector<double> &d = dist[(size_t)first];
-    while ((int)t.size() < len) {
+    while (t.size() < (size_t)len) {
       size_t j = (size_t)first + t.size();
-      std::vector<double> next(d.size() + (size_t)steps, 0.0);
+      next.assign(d.size() + (size_t)steps, 0.0);
       const double *h = (*hist)[j].data();
       // A bin without mass adds +0 (masses are never negative), so the sums
       // are those of the bins with mass alone, and the loop runs in vector
@@ -178,16 +226,14 @@ struct NullTails {
 #endif
         addConvolution(d.data(), d.size(), h, low[j], high[j] + 1, next.data());
       d.swap(next);
-      std::vector<double> up(d.size() + 1, 0.0);
+      double *up = pool.take(d.size() + 1);
+      up[d.size()] = 0;
       for (size_t s = d.size(); s-- > 0;) up[s] = up[s + 1] + d[s];
-      t.push_back(std::move(up));
+      t.push_back({up, d.size() + 1});
     }
     return t[(size_t)len - 1];
   }
-  double p(int first, int len, int score) {
-    const std::vector<double> &t = run(first, len);
-    return score < 0 ? 1.0 : (size_t)score < t.size() ? t[(size_t)score] : 0.0;
-  }
+  double p(int first, int len, int score) { return score < 0 ? 1.0 : run(first, len).at((size_t)score); }
 };
 
 // NullTails' exact tails made from the top down, only as far down as a
@@ -200,13 +246,13 @@ struct TopTails {
   struct Run {
     // d[s] and up[s] = its tail, made for s >= from; left unset below (the
     // pages never touched are never mapped).
-    std::unique_ptr<double[]> d, up;
-    size_t room = 0;
+    double *d = nullptr, *up = nullptr;
     size_t size = 0, from = 0;  // the distribution's bins: 1 + L * steps
   };
   const std::vector<std::vector<double>> *hist = nullptr;
   std::vector<size_t> low, high;          // per column, its first and last bin with any mass
-  std::vector<std::vector<double>> padded;  // per column, its histogram between kPad zeros
+  std::vector<double *> padded;           // per column, its histogram between kPad zeros
+  DoublePool pool;
   std::vector<std::vector<Run>> runs;     // [first][L - 1]
   std::vector<double> one{1.0};           // the run of no columns
   static constexpr size_t kPad = 32;
@@ -216,16 +262,17 @@ struct TopTails {
     size_t w = h.size();
     low.assign(w, 0);
     high.assign(w, 0);
-    if (padded.size() < w) padded.resize(w);
+    pool.reset();
+    padded.resize(w);
     for (size_t j = 0; j < w; j++) {
       size_t b = 0, e = (size_t)kSimilaritySteps;
       while (b < e && h[j][b] == 0) b++;
       while (e > b && h[j][e] == 0) e--;
       low[j] = b;
       high[j] = e;
-      std::vector<double> &p = padded[j];
-      p.assign((size_t)kSimilaritySteps + 1 + 2 * kPad, 0.0);
-      std::copy(h[j].begin() + (std::ptrdiff_t)b, h[j].begin() + (std::ptrdiff_t)e + 1, p.begin() + (std::ptrdiff_t)(kPad + b));
+      double *p = padded[j] = pool.take((size_t)kSimilaritySteps + 1 + 2 * kPad);
+      std::fill(p, p + kSimilaritySteps + 1 + 2 * kPad, 0.0);
+      std::copy(h[j].begin() + (std::ptrdiff_t)b, h[j].begin() + (std::ptrdiff_t)e + 1, p + kPad + b);
     }
     if (runs.size() < w) runs.resize(w);
     for (size_t f = 0; f < w; f++) {
@@ -234,6 +281,7 @@ struct TopTails {
       for (size_t l = 0; l < w - f; l++) {
         r[l].size = 1 + (l + 1) * (size_t)kSimilaritySteps;
         r[l].from = r[l].size;
+        r[l].d = r[l].up = nullptr;
       }
     }
   }
@@ -250,16 +298,15 @@ struct TopTails {
     } else {
       extend(first, len - 1, a > high[j] ? a - high[j] : 0);
       const Run &p = runs[first][len - 2];
-      prev = p.d.get();
+      prev = p.d;
       prevSize = p.size;
     }
-    if (r.room < r.size + 1) {
-      r.d.reset(new double[r.size + 1]);
-      r.up.reset(new double[r.size + 1]);
-      r.room = r.size + 1;
+    if (!r.d) {
+      r.d = pool.take(r.size);
+      r.up = pool.take(r.size + 1);
+      r.up[r.size] = 0;
     }
-    if (r.from == r.size) r.up[r.size] = 0;
-    convolveRange(prev, prevSize, padded[j].data() + kPad, low[j], high[j], a, r.from, r.d.get());
+    convolveRange(prev, prevSize, padded[j] + kPad, low[j], high[j], a, r.from, r.d);
     for (size_t s = r.from; s-- > a;) r.up[s] = r.up[s + 1] + r.d[s];
     r.from = a;
   }
@@ -603,7 +650,8 @@ void binQueryFlat(const std::vector<ProbColumn> &q, const FlatColumns &f, std::v
                   std::vector<std::vector<double>> *hist) {
   size_t w = q.size(), n = f.columns;
   bins->resize(w * n + kBinsPad);
-  hist->assign(w, std::vector<double>(kSimilaritySteps + 1, 0.0));
+  hist->resize(w);
+  for (std::vector<double> &h : *hist) h.assign(kSimilaritySteps + 1, 0.0);
   const double *A = f.base[0].data(), *C = f.base[1].data(), *G = f.base[2].data(), *T = f.base[3].data();
   for (size_t i = 0; i < w; i++) {
     uint8_t *out = bins->data() + i * n;
@@ -705,10 +753,9 @@ __attribute__((always_inline)) inline void groupBoundsBody(const uint8_t *bins, 
         best[m] = best[m] > s ? best[m] : s;
       }
     }
-    const std::vector<double> &tail = coarse.run(first, len);
+    Tail tail = coarse.run(first, len);
     for (size_t m = 0; m < k; m++) {
-      size_t at = ((size_t)best[m] + kCoarse - 1) / kCoarse;
-      double p = at < tail.size() ? tail[at] : 0.0;
+      double p = tail.at(((size_t)best[m] + kCoarse - 1) / kCoarse);
       least[m] = std::min(least[m], p);
     }
     o = end;
@@ -749,7 +796,38 @@ struct Workspace {
   std::vector<Placement> placed;
   std::vector<double> lower;
   TopTails exact;
+  NullTails coarse;
 };
+
+// A workspace with room for queries of up to w columns, so the thread that
+// uses it allocates little.
+void prepare(Workspace *ws, const LaidOutDatabase &db, size_t known, size_t w) {
+  size_t n = db.flat.columns, lanes = 0, widest = 0;
+  for (const WidthGroup &g : db.groups) {
+    lanes = std::max(lanes, g.lanes);
+    widest = std::max(widest, (size_t)g.width);
+  }
+  ws->bins.reserve(w * n + kBinsPad);
+  ws->hist.resize(w);
+  ws->coarseHist.resize(w);
+  for (size_t i = 0; i < w; i++) {
+    ws->hist[i].reserve((size_t)kSimilaritySteps + 1);
+    ws->coarseHist[i].reserve(kCoarseSteps);
+  }
+  ws->acc16.reserve(2 * lanes);
+  ws->groupLeast.reserve(lanes / 2);
+  ws->least.reserve(known);
+  ws->placementCount.reserve(known);
+  ws->candidates.reserve(known);
+  ws->placed.reserve(2 * (w + widest));
+  ws->lower.reserve(2 * (w + widest));
+  // The tails of every run of columns (sum of L over the runs: w (w + 1)
+  // (w + 2) / 6), as far as 8 MB a pool; the rest, if ever asked for, when
+  // asked for.
+  size_t runs = w * (w + 1) * (w + 2) / 6, most = (size_t)1 << 20;
+  ws->exact.pool.reserve(std::min(most, 2 * runs * (size_t)kSimilaritySteps + 4 * w * w + w * 300));
+  ws->coarse.pool.reserve(std::min(most, runs * (size_t)kCoarseSteps + 2 * w * w));
+}
 
 // A lower bound of corrected(p, tried), without its logarithm and
 // exponential: 1 - (1 - p)^n >= 1 - exp(-np) >= np / (1 + np), less a
@@ -779,7 +857,7 @@ std::vector<MotifMatch> matchOne(const std::vector<ProbColumn> &q, const LaidOut
   size_t n = flat.columns;
   binQueryFlat(q, flat, &ws->bins, &ws->hist);
   TopTails &exact = ws->exact;
-  NullTails coarse;
+  NullTails &coarse = ws->coarse;
   exact.init(ws->hist);
   ws->coarseHist.resize((size_t)w);
   for (size_t i = 0; i < (size_t)w; i++) {
@@ -812,6 +890,7 @@ std::vector<MotifMatch> matchOne(const std::vector<ProbColumn> &q, const LaidOut
   // motif before any sorting.
   std::vector<std::pair<double, int>> &cand = ws->candidates;
   cand.clear();
+  cand.reserve(known);
   for (size_t t = 0; t < known; t++) {
     if (ws->placementCount[t] == 0) continue;
     ws->least[t] *= 1 - kBoundSlack;
@@ -862,11 +941,17 @@ std::vector<std::vector<MotifMatch>> matchMotifs(const std::vector<std::vector<P
   if (known.empty() || most < 1) return all;
   LaidOutDatabase db = layOut(known);
   // Each thread takes the next query while any is left, in a workspace of
-  // its own kept from query to query.
+  // its own kept from query to query. The workspaces are made here and
+  // freed after the threads end: memory mapped or unmapped while they run
+  // stops them all.
   std::atomic<size_t> next{0};
   int workers = std::max(1, std::min(threads, (int)queries.size()));
-  parallelFor(workers, workers, [&](int) {
-    Workspace ws;
+  size_t widest = 0;
+  for (const std::vector<ProbColumn> &q : queries) widest = std::max(widest, q.size());
+  std::vector<Workspace> spaces((size_t)workers);
+  for (Workspace &ws : spaces) prepare(&ws, db, known.size(), widest);
+  parallelFor(workers, workers, [&](int worker) {
+    Workspace &ws = spaces[(size_t)worker];
     for (size_t q; (q = next.fetch_add(1)) < queries.size();)
       all[q] = matchOne(queries[q], db, known.size(), most, &ws);
   });
