@@ -460,23 +460,35 @@ LaidOutDatabase layOut(const std::vector<MotifMatrix> &known) {
     f.single[b].resize(columns);
   }
   size_t at = 0;
+  bool unit = true;
+  std::vector<const ProbColumn *> cols;
   for (WidthGroup &g : d.groups) {
-    size_t k = g.motifs.size();
+    size_t k = g.motifs.size(), wt = (size_t)g.width;
     g.base = at;
     g.lanes = 2 * k;
-    for (size_t j = 0; j < (size_t)g.width; j++)
-      for (size_t lane = 0; lane < 2 * k; lane++, at++) {
-        const std::vector<ProbColumn> &cols = known[(size_t)g.motifs[lane % k]].cols;
-        // The reverse strand's column j: column w - 1 - j complemented.
-        const ProbColumn &c = lane < k ? cols[j] : cols[cols.size() - 1 - j];
+    cols.resize(k);
+    for (size_t m = 0; m < k; m++) cols[m] = known[(size_t)g.motifs[m]].cols.data();
+    for (size_t j = 0; j < wt; j++) {
+      // The forward strands' column j, then the reverse strands' (column
+      // wt - 1 - j complemented).
+      for (size_t m = 0; m < k; m++, at++) {
+        const ProbColumn &c = cols[m][j];
         for (size_t b = 0; b < 4; b++) {
-          double x = lane < k ? c[b] : c[3 - b];
-          f.base[b][at] = x;
-          f.single[b][at] = (float)x;
-          f.unit = f.unit && x >= 0 && x <= 1;
+          f.base[b][at] = c[b];
+          f.single[b][at] = (float)c[b];
+          unit &= c[b] >= 0 && c[b] <= 1;
         }
       }
+      for (size_t m = 0; m < k; m++, at++) {
+        const ProbColumn &c = cols[m][wt - 1 - j];
+        for (size_t b = 0; b < 4; b++) {
+          f.base[b][at] = c[3 - b];
+          f.single[b][at] = (float)c[3 - b];
+        }
+      }
+    }
   }
+  f.unit = unit;  // a reverse strand holds the same probabilities
   f.columns = columns;
   double mass = columns ? 1.0 / (double)columns : 0, sum = 0;
   f.repeated.reserve(columns + 1);
