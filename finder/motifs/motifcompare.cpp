@@ -408,10 +408,14 @@ void binQuery(const std::vector<ProbColumn> &q, const std::vector<std::vector<Pr
   }
 }
 
+// Probabilities scaled so that a column distance's root is steps times the
+// distance over sqrt(2), what the bin is read from.
+const double kRootScale = kSimilaritySteps / sqrt(2.0);
+
 // The database's columns, base by base, for the inner loop of the binning.
 struct FlatColumns {
   std::vector<double> base[4];
-  std::vector<float> single[4];  // the same in single precision
+  std::vector<float> single[4];  // the same times kRootScale, in single precision
   bool unit = true;              // every probability of [0, 1]
   size_t columns = 0;
   std::vector<double> repeated;  // [n]: 1 / columns added n times, from 0
@@ -475,7 +479,7 @@ LaidOutDatabase layOut(const std::vector<MotifMatrix> &known) {
         const ProbColumn &c = cols[m][j];
         for (size_t b = 0; b < 4; b++) {
           f.base[b][at] = c[b];
-          f.single[b][at] = (float)c[b];
+          f.single[b][at] = (float)(c[b] * kRootScale);
           unit &= c[b] >= 0 && c[b] <= 1;
         }
       }
@@ -483,7 +487,7 @@ LaidOutDatabase layOut(const std::vector<MotifMatrix> &known) {
         const ProbColumn &c = cols[m][wt - 1 - j];
         for (size_t b = 0; b < 4; b++) {
           f.base[b][at] = c[3 - b];
-          f.single[b][at] = (float)c[3 - b];
+          f.single[b][at] = (float)(c[3 - b] * kRootScale);
         }
       }
     }
@@ -580,16 +584,22 @@ __attribute__((target("avx2"))) size_t binColumnsWide(const double *q, const dou
 }
 
 // binColumnsWide's bins from probabilities of [0, 1] in single precision,
-// sixteen columns at a time, then eight. The distance's error stays within
-// the bound: each difference of bases is off by at most 2e-7 (the two
-// roundings of the probabilities and one of the difference), so the length
-// of the difference vector by at most 4e-7 (the triangle inequality), and
-// the roundings of its squares and sums add 2e-7. The root is the
-// reciprocal root's estimate (relative error at most 1.5 * 2^-12 on every
-// processor) times d, after one Newton step: relative error below 5e-7
-// with its roundings. Times steps / sqrt(2), with the other roundings, u is
-// off by less than 4e-4. A d below 1e-30 (a root below 1e-15) is taken as
-// 1e-30, so the estimate stays finite; a NaN stays NaN, and is in doubt.
+// sixteen columns at a time, then eight, from coordinates scaled by
+// kRootScale (at most 141.5), so the root r is steps times the distance
+// over sqrt(2) and u = max(0, steps - r) the value whose nearest whole
+// number is the bin. Its error stays within the bound: each scaled
+// coordinate is off by at most 8.5e-6 (its rounding), each difference by
+// 2.6e-5 (two of them and its own rounding), so the length of the
+// difference vector by 5.2e-5 (the triangle inequality); the roundings of
+// its squares and sums add 5e-5 at most (a relative 2.4e-7 of at most
+// 200). The root is the reciprocal root's estimate (relative error at most
+// 1.5 * 2^-12 on every processor) times d, after one Newton step: relative
+// error below 5e-7 with its roundings, 1e-4 at most; the scale's own
+// rounding and the subtraction add 2.5e-5. So u is off by less than 2.3e-4,
+// and a u further than kBinDoubt from a half is binned right; nearer (or
+// not finite), the column is binned by exactBin. A d below 1e-30 (a root
+// below 1e-15) is taken as 1e-30, so the estimate stays finite; a NaN stays
+// NaN, and is in doubt.
 __attribute__((target("avx2"))) inline __m256 squaredSingle(__m256 v0, __m256 v1, __m256 v2, __m256 v3,
                                                            const float *A, const float *C, const float *G,
                                                            const float *T, size_t c) {
@@ -599,32 +609,30 @@ __attribute__((target("avx2"))) inline __m256 squaredSingle(__m256 v0, __m256 v1
                        _mm256_add_ps(_mm256_mul_ps(x2, x2), _mm256_mul_ps(x3, x3)));
 }
 
-// u = max(0, steps - root(d) * steps / sqrt(2)) + 1/2 from the estimated
-// root, its whole part, and which lanes are in doubt.
+// The bins (nearest whole numbers of u) of squared scaled distances d, and
+// which lanes are in doubt.
 __attribute__((target("avx2"))) inline __m256i binsEstimated(__m256 d, int *doubt) {
   const __m256 tiny = _mm256_set1_ps(1e-30f), half = _mm256_set1_ps(0.5f), threeHalves = _mm256_set1_ps(1.5f),
-               steps = _mm256_set1_ps((float)kSimilaritySteps),
-               scale = _mm256_set1_ps((float)(kSimilaritySteps / sqrt(2.0))), zero = _mm256_setzero_ps(),
-               low = _mm256_set1_ps(kBinDoubt), high = _mm256_set1_ps(1 - kBinDoubt);
+               steps = _mm256_set1_ps((float)kSimilaritySteps), zero = _mm256_setzero_ps(),
+               sign = _mm256_set1_ps(-0.0f), edge = _mm256_set1_ps(0.5f - kBinDoubt);
   __m256 dd = _mm256_max_ps(tiny, d);  // the second operand where either is NaN
   __m256 y = _mm256_rsqrt_ps(dd);
   __m256 r = _mm256_mul_ps(dd, y);
   r = _mm256_mul_ps(r, _mm256_sub_ps(threeHalves, _mm256_mul_ps(_mm256_mul_ps(r, y), half)));
-  __m256 u = _mm256_sub_ps(steps, _mm256_mul_ps(r, scale));
-  u = _mm256_add_ps(_mm256_max_ps(u, zero), half);
-  __m256i whole = _mm256_cvttps_epi32(u);
-  __m256 part = _mm256_sub_ps(u, _mm256_cvtepi32_ps(whole));
-  *doubt = _mm256_movemask_ps(
-      _mm256_or_ps(_mm256_cmp_ps(part, low, _CMP_NGE_UQ), _mm256_cmp_ps(part, high, _CMP_NLE_UQ)));
-  return whole;
+  __m256 u = _mm256_max_ps(_mm256_sub_ps(steps, r), zero);
+  __m256i nearest = _mm256_cvtps_epi32(u);
+  __m256 off = _mm256_andnot_ps(sign, _mm256_sub_ps(u, _mm256_cvtepi32_ps(nearest)));
+  // Not (off <= edge): also true of NaN.
+  *doubt = _mm256_movemask_ps(_mm256_cmp_ps(off, edge, _CMP_NLE_UQ));
+  return nearest;
 }
 
 __attribute__((target("avx2"))) size_t binColumnsSingle(const double *q, const FlatColumns &f, size_t n,
                                                         uint8_t *out) {
   const float *A = f.single[0].data(), *C = f.single[1].data(), *G = f.single[2].data(), *T = f.single[3].data();
   const double *dA = f.base[0].data(), *dC = f.base[1].data(), *dG = f.base[2].data(), *dT = f.base[3].data();
-  const __m256 v0 = _mm256_set1_ps((float)q[0]), v1 = _mm256_set1_ps((float)q[1]), v2 = _mm256_set1_ps((float)q[2]),
-               v3 = _mm256_set1_ps((float)q[3]);
+  const __m256 v0 = _mm256_set1_ps((float)(q[0] * kRootScale)), v1 = _mm256_set1_ps((float)(q[1] * kRootScale)),
+               v2 = _mm256_set1_ps((float)(q[2] * kRootScale)), v3 = _mm256_set1_ps((float)(q[3] * kRootScale));
   // Bins of whole parts a (columns c ..) and b (c + 8 ..) in order: packed
   // to 16 and 8 bits within each half of the register, then the halves'
   // words put side by side.
