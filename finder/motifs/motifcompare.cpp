@@ -592,14 +592,10 @@ __attribute__((target("avx2"))) size_t binColumnsWide(const double *q, const dou
 // 2.6e-5 (two of them and its own rounding), so the length of the
 // difference vector by 5.2e-5 (the triangle inequality); the roundings of
 // its squares and sums add 5e-5 at most (a relative 2.4e-7 of at most
-// 200). The root is the reciprocal root's estimate (relative error at most
-// 1.5 * 2^-12 on every processor) times d, after one Newton step: relative
-// error below 5e-7 with its roundings, 1e-4 at most; the scale's own
-// rounding and the subtraction add 2.5e-5. So u is off by less than 2.3e-4,
-// and a u further than kBinDoubt from a half is binned right; nearer (or
-// not finite), the column is binned by exactBin. A d below 1e-30 (a root
-// below 1e-15) is taken as 1e-30, so the estimate stays finite; a NaN stays
-// NaN, and is in doubt.
+// 200), the root's rounding 1.2e-5, the scale's own rounding and the
+// subtraction 2.5e-5. So u is off by less than 1.4e-4, and a u further than
+// kBinDoubt from a half is binned right; nearer, the column is binned by
+// exactBin. (Probabilities of [0, 1] keep every value finite.)
 __attribute__((target("avx2"))) inline __m256 squaredSingle(__m256 v0, __m256 v1, __m256 v2, __m256 v3,
                                                            const float *A, const float *C, const float *G,
                                                            const float *T, size_t c) {
@@ -612,13 +608,9 @@ __attribute__((target("avx2"))) inline __m256 squaredSingle(__m256 v0, __m256 v1
 // The bins (nearest whole numbers of u) of squared scaled distances d, and
 // which lanes are in doubt.
 __attribute__((target("avx2"))) inline __m256i binsEstimated(__m256 d, int *doubt) {
-  const __m256 tiny = _mm256_set1_ps(1e-30f), half = _mm256_set1_ps(0.5f), threeHalves = _mm256_set1_ps(1.5f),
-               steps = _mm256_set1_ps((float)kSimilaritySteps), zero = _mm256_setzero_ps(),
+  const __m256 steps = _mm256_set1_ps((float)kSimilaritySteps), zero = _mm256_setzero_ps(),
                sign = _mm256_set1_ps(-0.0f), edge = _mm256_set1_ps(0.5f - kBinDoubt);
-  __m256 dd = _mm256_max_ps(tiny, d);  // the second operand where either is NaN
-  __m256 y = _mm256_rsqrt_ps(dd);
-  __m256 r = _mm256_mul_ps(dd, y);
-  r = _mm256_mul_ps(r, _mm256_sub_ps(threeHalves, _mm256_mul_ps(_mm256_mul_ps(r, y), half)));
+  __m256 r = _mm256_sqrt_ps(d);
   __m256 u = _mm256_max_ps(_mm256_sub_ps(steps, r), zero);
   __m256i nearest = _mm256_cvtps_epi32(u);
   __m256 off = _mm256_andnot_ps(sign, _mm256_sub_ps(u, _mm256_cvtepi32_ps(nearest)));
