@@ -140,9 +140,9 @@ struct DoublePool {
   void reset() { block = used = 0; }
   // A first block of n doubles (pages are mapped only when first written).
   void reserve(size_t n) {
-    if (!blocks.empty()) return;
-    blocks.emplace_back(new double[std::max(n, kBlock)]);
-    sizes.push_back(std::max(n, kBlock));
+    if (!blocks.empty() || n == 0) return;
+    blocks.emplace_back(new double[n]);
+    sizes.push_back(n);
   }
   double *take(size_t n) {
     while (block < blocks.size() && used + n > sizes[block]) block++, used = 0;
