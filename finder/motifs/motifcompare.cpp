@@ -708,11 +708,18 @@ void binQueryFlat(const std::vector<ProbColumn> &q, const FlatColumns &f, std::v
     // Four counts taking turns, so the same bin twice in a row does not wait.
     uint32_t count[4][kSimilaritySteps + 1] = {};
     size_t k = 0;
-    for (; k + 4 <= n; k += 4) {
-      count[0][out[k]]++;
-      count[1][out[k + 1]]++;
-      count[2][out[k + 2]]++;
-      count[3][out[k + 3]]++;
+    // Eight bins read at once and taken apart in registers.
+    for (; k + 8 <= n; k += 8) {
+      uint64_t x;
+      memcpy(&x, out + k, 8);
+      count[0][x & 0xff]++;
+      count[1][x >> 8 & 0xff]++;
+      count[2][x >> 16 & 0xff]++;
+      count[3][x >> 24 & 0xff]++;
+      count[0][x >> 32 & 0xff]++;
+      count[1][x >> 40 & 0xff]++;
+      count[2][x >> 48 & 0xff]++;
+      count[3][x >> 56]++;
     }
     for (; k < n; k++) count[0][out[k]]++;
     std::vector<double> &h = (*hist)[i];
