@@ -85,19 +85,21 @@ __attribute__((target("avx2"))) void convolveWide(const double *d, size_t n, con
 }
 #endif
 
-// Bins k of [a, e) of prev (n bins) convolved with a histogram h of mass
-// in [lo, hi] (h[x] readable as 0 for x of [lo - 32, hi + 32)): each the sum
-// over s from low to high of prev[s] * h[k - s], the terms with mass in the
-// same order as addConvolution adds them (a term of no mass adds +0). 32
-// outputs at a time in registers, then one at a time.
-__attribute__((always_inline)) inline void convolveRangeBody(const double *prev, size_t n, const double *h, size_t lo, size_t hi, size_t a,
-                              size_t e, double *out) {
+// Bins k of [a, e) of prev convolved with a histogram h of mass in [lo,
+// hi] (h[x] readable as 0 for x of [lo - 32, hi + 32)), prev's mass being
+// in bins [p0, p1): each the sum over s of prev[s] * h[k - s], the terms
+// with mass in the same order as addConvolution adds them (a term of no
+// mass adds +0, so the terms outside both ranges are left out). 32 outputs
+// at a time in registers, then one at a time.
+__attribute__((always_inline)) inline void convolveRangeBody(const double *prev, size_t p0, size_t p1,
+                                                             const double *h, size_t lo, size_t hi, size_t a,
+                                                             size_t e, double *out) {
   constexpr size_t kOut = 32;
   size_t k = a;
   for (; k + kOut <= e; k += kOut) {
     double acc[kOut] = {};
-    size_t sLo = k > hi ? k - hi : 0;
-    size_t sHi = k + kOut > lo ? std::min(n, k + kOut - lo) : 0;  // past the last term
+    size_t sLo = std::max(p0, k > hi ? k - hi : 0);
+    size_t sHi = k + kOut > lo ? std::min(p1, k + kOut - lo) : 0;  // past the last term
     for (size_t s = sLo; s < sHi; s++) {
       double x = prev[s];
       const double *from = h + (std::ptrdiff_t)k - (std::ptrdiff_t)s;
@@ -107,25 +109,24 @@ __attribute__((always_inline)) inline void convolveRangeBody(const double *prev,
   }
   for (; k < e; k++) {
     double sum = 0;
-    size_t sLo = k > hi ? k - hi : 0;
-    for (size_t s = sLo; s < n && s + lo <= k; s++) sum += prev[s] * h[k - s];
+    for (size_t s = std::max(p0, k > hi ? k - hi : 0); s < p1 && s + lo <= k; s++) sum += prev[s] * h[k - s];
     out[k] = sum;
   }
 }
 
 #if defined(__x86_64__) || defined(__i386__)
-__attribute__((target("avx2"))) void convolveRangeWide(const double *prev, size_t n, const double *h, size_t lo,
-                                                       size_t hi, size_t a, size_t e, double *out) {
-  convolveRangeBody(prev, n, h, lo, hi, a, e, out);
+__attribute__((target("avx2"))) void convolveRangeWide(const double *prev, size_t p0, size_t p1, const double *h,
+                                                       size_t lo, size_t hi, size_t a, size_t e, double *out) {
+  convolveRangeBody(prev, p0, p1, h, lo, hi, a, e, out);
 }
 #endif
 
-void convolveRange(const double *prev, size_t n, const double *h, size_t lo, size_t hi, size_t a, size_t e,
-                   double *out) {
+void convolveRange(const double *prev, size_t p0, size_t p1, const double *h, size_t lo, size_t hi, size_t a,
+                   size_t e, double *out) {
 #if defined(__x86_64__) || defined(__i386__)
-  if (wideRegisters()) return convolveRangeWide(prev, n, h, lo, hi, a, e, out);
+  if (wideRegisters()) return convolveRangeWide(prev, p0, p1, h, lo, hi, a, e, out);
 #endif
-  convolveRangeBody(prev, n, h, lo, hi, a, e, out);
+  convolveRangeBody(prev, p0, p1, h, lo, hi, a, e, out);
 }
 
 // Doubles handed out in blocks big enough to be mapped apart from the heap,
@@ -248,6 +249,7 @@ struct TopTails {
     // pages never touched are never mapped).
     double *d = nullptr, *up = nullptr;
     size_t size = 0, from = 0;  // the distribution's bins: 1 + L * steps
+    size_t bottom = 0, top = 0;  // its bins that can hold mass: the sums of its columns' lowest and highest
   };
   const std::vector<std::vector<double>> *hist = nullptr;
   std::vector<size_t> low, high;          // per column, its first and last bin with any mass
@@ -279,6 +281,8 @@ struct TopTails {
       std::vector<Run> &r = runs[f];
       if (r.size() < w - f) r.resize(w - f);
       for (size_t l = 0; l < w - f; l++) {
+        r[l].bottom = (l ? r[l - 1].bottom : 0) + low[f + l];
+        r[l].top = (l ? r[l - 1].top : 0) + high[f + l];
         r[l].size = 1 + (l + 1) * (size_t)kSimilaritySteps;
         r[l].from = r[l].size;
         r[l].d = r[l].up = nullptr;
@@ -291,22 +295,22 @@ struct TopTails {
     if (a >= r.from) return;
     size_t j = first + len - 1;
     const double *prev;
-    size_t prevSize;
+    size_t p0 = 0, p1 = 1;
     if (len == 1) {
       prev = one.data();
-      prevSize = 1;
     } else {
       extend(first, len - 1, a > high[j] ? a - high[j] : 0);
       const Run &p = runs[first][len - 2];
       prev = p.d;
-      prevSize = p.size;
+      p0 = p.bottom;
+      p1 = p.top + 1;
     }
     if (!r.d) {
       r.d = pool.take(r.size);
       r.up = pool.take(r.size + 1);
       r.up[r.size] = 0;
     }
-    convolveRange(prev, prevSize, padded[j] + kPad, low[j], high[j], a, r.from, r.d);
+    convolveRange(prev, p0, p1, padded[j] + kPad, low[j], high[j], a, r.from, r.d);
     for (size_t s = r.from; s-- > a;) r.up[s] = r.up[s + 1] + r.d[s];
     r.from = a;
   }
