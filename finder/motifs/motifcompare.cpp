@@ -51,14 +51,14 @@ bool wideRegisters() { return activeKernels() == kAvx2Kernels; }
 // of masses unchanged, as does a d[s] of 0).
 constexpr size_t kBlock = 32;
 __attribute__((target("avx2"))) void convolveWide(const double *d, size_t n, const double *h, size_t b0,
-                                                  size_t b1, double *next) {
+                                                  size_t b1, double *next, std::vector<double> &padded) {
   // Only d's terms with mass count, and only the outputs they reach (the
   // rest stay 0).
   size_t d0 = 0, d1 = n;
   while (d0 < d1 && d[d0] == 0) d0++;
   while (d1 > d0 && d[d1 - 1] == 0) d1--;
   if (d0 == d1 || b0 >= b1) return;
-  std::vector<double> padded(b1 - b0 + 2 * kBlock, 0.0);
+  padded.assign(b1 - b0 + 2 * kBlock, 0.0);
   std::copy(h + b0, h + b1, padded.begin() + kBlock);
   // h[j] is at[j] for j of (b0 - kBlock, b1 + kBlock).
   const double *at = padded.data() + kBlock - (std::ptrdiff_t)b0;
@@ -178,7 +178,7 @@ struct NullTails {
   std::vector<std::vector<Tail>> tail;  // [first][L - 1], as far as made
   DoublePool pool;                        // their values
   std::vector<std::vector<double>> dist;  // per first column, the distribution of its longest run so far
-  std::vector<double> next;
+  std::vector<double> next, padded;
 
   void init(const std::vector<std::vector<double>> &h, int columnSteps) {
     hist = &h;
@@ -222,7 +222,7 @@ struct NullTails {
       // steps.
 #if defined(__x86_64__) || defined(__i386__)
       if (!plain && wideRegisters())
-        convolveWide(d.data(), d.size(), h, low[j], high[j] + 1, next.data());
+        convolveWide(d.data(), d.size(), h, low[j], high[j] + 1, next.data(), padded);
       else
 #endif
         addConvolution(d.data(), d.size(), h, low[j], high[j] + 1, next.data());
