@@ -245,8 +245,7 @@ struct NullTails {
 // from s - (the column's highest bin with mass) up.
 struct TopTails {
   struct Run {
-    // d[s] and up[s] = its tail, made for s >= from; left unset below (the
-    // pages never touched are never mapped).
+    // d[s] and up[s] = its tail, made for s >= from and left unset below.
     double *d = nullptr, *up = nullptr;
     size_t size = 0, from = 0;  // the distribution's bins: 1 + L * steps
     size_t bottom = 0, top = 0;  // its bins that can hold mass: the sums of its columns' lowest and highest
