@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <thread>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -415,13 +416,14 @@ void binQuery(const std::vector<ProbColumn> &q, const std::vector<std::vector<Pr
 // distance over sqrt(2), what the bin is read from.
 const double kRootScale = kSimilaritySteps / sqrt(2.0);
 
-// The database's columns, base by base, for the inner loop of the binning.
+// The database's columns, base by base, for the inner loop of the binning
+// (allocated unset: the threads that fill them map their pages).
 struct FlatColumns {
-  std::vector<double> base[4];
-  std::vector<float> single[4];  // the same times kRootScale, in single precision
-  bool unit = true;              // every probability of [0, 1]
+  std::unique_ptr<double[]> base[4];
+  std::unique_ptr<float[]> single[4];  // the same times kRootScale, in single precision
+  bool unit = true;                    // every probability of [0, 1]
   size_t columns = 0;
-  std::vector<double> repeated;  // [n]: 1 / columns added n times, from 0
+  std::unique_ptr<double[]> repeated;  // [n]: 1 / columns added n times, from 0
 };
 
 // The known motifs of one width, laid out so that an alignment's score is
@@ -441,9 +443,12 @@ struct LaidOutDatabase {
   FlatColumns flat;
   std::vector<WidthGroup> groups;
   std::vector<int> groupOf, laneOf;  // per known motif
+  std::vector<char> groupUnit;       // per group, whether its probabilities are of [0, 1]
 };
 
-LaidOutDatabase layOut(const std::vector<MotifMatrix> &known) {
+// The groups and their places; the columns are filled by fillGroup and
+// fillRepeated, which may run on several threads at once.
+LaidOutDatabase planLayout(const std::vector<MotifMatrix> &known) {
   LaidOutDatabase d;
   std::vector<int> byWidth((size_t)known.size());
   for (size_t t = 0; t < known.size(); t++) byWidth[t] = (int)t;
@@ -459,51 +464,56 @@ LaidOutDatabase layOut(const std::vector<MotifMatrix> &known) {
     d.groupOf[(size_t)t] = (int)d.groups.size() - 1;
     d.laneOf[(size_t)t] = (int)d.groups.back().motifs.size();
     d.groups.back().motifs.push_back(t);
-    columns += 2 * (size_t)wt;
+  }
+  for (WidthGroup &g : d.groups) {
+    g.base = columns;
+    g.lanes = 2 * g.motifs.size();
+    columns += g.lanes * (size_t)g.width;
   }
   FlatColumns &f = d.flat;
   for (size_t b = 0; b < 4; b++) {
-    f.base[b].resize(columns);
-    f.single[b].resize(columns);
+    f.base[b].reset(new double[columns]);
+    f.single[b].reset(new float[columns]);
   }
-  size_t at = 0;
+  f.repeated.reset(new double[columns + 1]);
+  f.columns = columns;
+  d.groupUnit.assign(d.groups.size(), 1);
+  return d;
+}
+
+void fillGroup(LaidOutDatabase &d, const std::vector<MotifMatrix> &known, size_t group) {
+  const WidthGroup &g = d.groups[group];
+  FlatColumns &f = d.flat;
+  size_t k = g.motifs.size(), wt = (size_t)g.width, at = g.base;
   bool unit = true;
-  std::vector<const ProbColumn *> cols;
-  for (WidthGroup &g : d.groups) {
-    size_t k = g.motifs.size(), wt = (size_t)g.width;
-    g.base = at;
-    g.lanes = 2 * k;
-    cols.resize(k);
-    for (size_t m = 0; m < k; m++) cols[m] = known[(size_t)g.motifs[m]].cols.data();
-    for (size_t j = 0; j < wt; j++) {
-      // The forward strands' column j, then the reverse strands' (column
-      // wt - 1 - j complemented).
-      for (size_t m = 0; m < k; m++, at++) {
-        const ProbColumn &c = cols[m][j];
-        for (size_t b = 0; b < 4; b++) {
-          f.base[b][at] = c[b];
-          f.single[b][at] = (float)(c[b] * kRootScale);
-          unit &= c[b] >= 0 && c[b] <= 1;
-        }
+  for (size_t j = 0; j < wt; j++) {
+    // The forward strands' column j, then the reverse strands' (column
+    // wt - 1 - j complemented).
+    for (size_t m = 0; m < k; m++, at++) {
+      const ProbColumn &c = known[(size_t)g.motifs[m]].cols[j];
+      for (size_t b = 0; b < 4; b++) {
+        f.base[b][at] = c[b];
+        f.single[b][at] = (float)(c[b] * kRootScale);
+        unit &= c[b] >= 0 && c[b] <= 1;
       }
-      for (size_t m = 0; m < k; m++, at++) {
-        const ProbColumn &c = cols[m][wt - 1 - j];
-        for (size_t b = 0; b < 4; b++) {
-          f.base[b][at] = c[3 - b];
-          f.single[b][at] = (float)(c[3 - b] * kRootScale);
-        }
+    }
+    for (size_t m = 0; m < k; m++, at++) {
+      const ProbColumn &c = known[(size_t)g.motifs[m]].cols[wt - 1 - j];
+      for (size_t b = 0; b < 4; b++) {
+        f.base[b][at] = c[3 - b];
+        f.single[b][at] = (float)(c[3 - b] * kRootScale);
       }
     }
   }
-  f.unit = unit;  // a reverse strand holds the same probabilities
-  f.columns = columns;
-  double mass = columns ? 1.0 / (double)columns : 0, sum = 0;
-  f.repeated.reserve(columns + 1);
-  for (size_t n = 0; n <= columns; n++) {
-    f.repeated.push_back(sum);
+  d.groupUnit[group] = unit;  // a reverse strand holds the same probabilities
+}
+
+void fillRepeated(FlatColumns &f) {
+  double mass = f.columns ? 1.0 / (double)f.columns : 0, sum = 0;
+  for (size_t n = 0; n <= f.columns; n++) {
+    f.repeated[n] = sum;
     sum += mass;
   }
-  return d;
 }
 
 // One similarity bin by the arithmetic of similarityBin: lround of a value
@@ -624,8 +634,8 @@ __attribute__((target("avx2"))) inline __m256i binsEstimated(__m256 d, int *doub
 
 __attribute__((target("avx2"))) size_t binColumnsSingle(const double *q, const FlatColumns &f, size_t n,
                                                         uint8_t *out) {
-  const float *A = f.single[0].data(), *C = f.single[1].data(), *G = f.single[2].data(), *T = f.single[3].data();
-  const double *dA = f.base[0].data(), *dC = f.base[1].data(), *dG = f.base[2].data(), *dT = f.base[3].data();
+  const float *A = f.single[0].get(), *C = f.single[1].get(), *G = f.single[2].get(), *T = f.single[3].get();
+  const double *dA = f.base[0].get(), *dC = f.base[1].get(), *dG = f.base[2].get(), *dT = f.base[3].get();
   const __m256 v0 = _mm256_set1_ps((float)(q[0] * kRootScale)), v1 = _mm256_set1_ps((float)(q[1] * kRootScale)),
                v2 = _mm256_set1_ps((float)(q[2] * kRootScale)), v3 = _mm256_set1_ps((float)(q[3] * kRootScale));
   // Bins of whole parts a (columns c ..) and b (c + 8 ..) in order: packed
@@ -667,7 +677,7 @@ void binQueryFlat(const std::vector<ProbColumn> &q, const FlatColumns &f, std::v
   bins->resize(w * n + kBinsPad);
   hist->resize(w);
   for (std::vector<double> &h : *hist) h.assign(kSimilaritySteps + 1, 0.0);
-  const double *A = f.base[0].data(), *C = f.base[1].data(), *G = f.base[2].data(), *T = f.base[3].data();
+  const double *A = f.base[0].get(), *C = f.base[1].get(), *G = f.base[2].get(), *T = f.base[3].get();
   for (size_t i = 0; i < w; i++) {
     uint8_t *out = bins->data() + i * n;
     const double q0 = q[i][0], q1 = q[i][1], q2 = q[i][2], q3 = q[i][3];
@@ -961,7 +971,7 @@ std::vector<std::vector<MotifMatch>> matchMotifs(const std::vector<std::vector<P
                                                  int threads) {
   std::vector<std::vector<MotifMatch>> all(queries.size());
   if (known.empty() || most < 1) return all;
-  LaidOutDatabase db = layOut(known);
+  LaidOutDatabase db = planLayout(known);
   // Each thread takes the next query while any is left, in a workspace of
   // its own kept from query to query. The workspaces are made here and
   // freed after the threads end: memory mapped or unmapped while they run
@@ -972,7 +982,25 @@ std::vector<std::vector<MotifMatch>> matchMotifs(const std::vector<std::vector<P
   for (const std::vector<ProbColumn> &q : queries) widest = std::max(widest, q.size());
   std::vector<Workspace> spaces((size_t)workers);
   for (Workspace &ws : spaces) prepare(&ws, db, known.size(), widest);
+  // First the database's columns, a group a task, on the same threads (the
+  // pages of its arrays mapped in parallel); no comparison starts before
+  // the last is filled. A thread waits only for groups others are filling,
+  // so with fewer threads than tasks, or one, the tasks still all end.
+  size_t items = db.groups.size() + 1;
+  std::atomic<size_t> nextItem{0}, doneItems{0};
+  std::atomic<bool> ready{false};
   parallelFor(workers, workers, [&](int worker) {
+    for (size_t i; (i = nextItem.fetch_add(1)) < items;) {
+      if (i < db.groups.size())
+        fillGroup(db, known, i);
+      else
+        fillRepeated(db.flat);
+      if (doneItems.fetch_add(1, std::memory_order_acq_rel) + 1 == items) {
+        db.flat.unit = std::find(db.groupUnit.begin(), db.groupUnit.end(), 0) == db.groupUnit.end();
+        ready.store(true, std::memory_order_release);
+      }
+    }
+    while (!ready.load(std::memory_order_acquire)) std::this_thread::yield();
     Workspace &ws = spaces[(size_t)worker];
     for (size_t q; (q = next.fetch_add(1)) < queries.size();)
       all[q] = matchOne(queries[q], db, known.size(), most, &ws);
