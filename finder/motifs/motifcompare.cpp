@@ -897,7 +897,6 @@ std::vector<MotifMatch> matchOne(const std::vector<ProbColumn> &q, const LaidOut
     c.assign(kCoarseSteps, 0.0);
     for (size_t b = 0; b <= (size_t)kSimilaritySteps; b++) c[b / kCoarse] += ws->hist[i][b];
   }
-  ws->coarseHist.resize((size_t)w);
   coarse.init(ws->coarseHist, kCoarseSteps - 1);
   // Each known motif's least lower bound over its alignments.
   ws->least.assign(known, 2.0);
