@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "bgscore.h"
 #include "candidatestats.h"
 #include "columns.h"
 #include "dust.h"
@@ -93,10 +94,17 @@ static std::vector<SeqCopies *> *keptCopies = new std::vector<SeqCopies *>;
 // gathers its sites from the whole part, up to this many sequences.
 constexpr int kWordGather = 500;
 
-void offerWordSeeds(const Input *in, SearchRun *run, const CountPart &train,
+Input atWidth(const Input &base, int w, const double *bglog) {
+  Input in = base;
+  in.width = w;
+  in.scanCut = log(10.0 * w);
+  in.minMatch = minMatchFor(w, bglog);
+  return in;
+}
+
+void offerWordSeeds(const Input *in, SearchRun *run, const CountPart &train, const std::vector<EnrichedWord> &words,
                     std::map<const Motif *, SeedSource> *sources) {
-  MaskedSeqs pos{train.positives, {}}, ctl{train.controls, {}};
-  std::vector<EnrichedWord> words = enrichedWords(pos, ctl);
+  MaskedSeqs pos{train.positives, {}};
   std::vector<SeedWindow> windows = wordSeedWindows(words, pos, in->width);
   // Which candidates the words made: those not in the array before, or
   // changed since (a motif pushed out becomes the scratch, refilled).
@@ -182,28 +190,45 @@ RunStats holdoutStats(const AnalysisSetup &s) {
                  most, out.shuffleSeed, p == 0 ? kTrainingPart : kHeldOutPart, s.threads, &made[p]);
     parts[p].controls = made[p].view();
   }
+  // One copy of the training sequences for every width: laid out for the
+  // smallest, each search scores its own windows and seeds again.
+  std::vector<int> widths = analysisWidths(s);
   SeqCopies *copies = new SeqCopies;
-  SearchRun *run = new SearchRun;
   keptCopies->push_back(copies);
-  keptRuns->push_back(run);
-  memcpy(run->bglog, s.bglog, sizeof run->bglog);
   uint64_t seed = in->seedGiven ? (uint64_t)in->seed : kDefaultShuffleSeed;
-  run->seqs = s.letters.empty() ? copySeqs(train, ain.topSeq, in->width, copies)
-                                : copySeqsWithLetters(train, trainLetters, ain.topSeq, in->width, seed,
+  Seq *seqs = s.letters.empty() ? copySeqs(train, ain.topSeq, widths.front(), copies)
+                                : copySeqsWithLetters(train, trainLetters, ain.topSeq, widths.front(), seed,
                                                       kMaskedBasesStream, copies);
-  // Word seeds join the top sequences' seeds (words enriched in the
-  // training sequences against their controls), before the scan.
+  std::vector<EnrichedWord> words;
+  if (in->wordSeeds) words = enrichedWords(MaskedSeqs{parts[0].positives, {}}, MaskedSeqs{parts[0].controls, {}});
   std::map<const Motif *, SeedSource> sources;
-  std::function<void(SearchRun *)> words;
-  if (in->wordSeeds) words = [&](SearchRun *r) { offerWordSeeds(&ain, r, parts[0], &sources); };
-  searchStages(&ain, run, s.reference, s.threads, false, in->wordSeeds ? &words : nullptr);
-  std::vector<Motif *> reported = selectBest(run->motifs, &ain);
-  std::vector<Motif *> ranked = rankedCandidates(&ain, run->motifs, reported);
-  std::vector<ColumnProbs> probs(ranked.size());
-  parallelFor((int)ranked.size(), s.threads, [&](int r) {  // each task its own motif
-    getConsensus(in->width, ranked[(size_t)r]);
-    probs[(size_t)r] = columnProbs(ranked[(size_t)r], &ain, true);
-  });
+  std::vector<Motif *> ranked, reported;
+  std::vector<int> widthOfRanked;
+  std::vector<ColumnProbs> probs;
+  for (size_t k = 0; k < widths.size(); k++) {
+    Input win = atWidth(ain, widths[k], s.bglog);
+    if (k > 0) clearSeedFlags(seqs, win.topSeq, widths.front());
+    SearchRun *run = new SearchRun;
+    keptRuns->push_back(run);
+    memcpy(run->bglog, s.bglog, sizeof run->bglog);
+    run->seqs = seqs;
+    // Word seeds join the top sequences' seeds (words enriched in the
+    // training sequences against their controls), before the scan.
+    std::function<void(SearchRun *)> offer;
+    if (in->wordSeeds) offer = [&](SearchRun *r) { offerWordSeeds(&win, r, parts[0], words, &sources); };
+    searchStages(&win, run, s.reference, s.threads, s.talk, in->wordSeeds ? &offer : nullptr);
+    std::vector<Motif *> best = selectBest(run->motifs, &win);
+    std::vector<Motif *> cands = rankedCandidates(&win, run->motifs, best);
+    size_t from = probs.size();
+    probs.resize(from + cands.size());
+    parallelFor((int)cands.size(), s.threads, [&](int r) {  // each task its own motif
+      getConsensus(win.width, cands[(size_t)r]);
+      probs[from + (size_t)r] = columnProbs(cands[(size_t)r], &win, true);
+    });
+    ranked.insert(ranked.end(), cands.begin(), cands.end());
+    reported.insert(reported.end(), best.begin(), best.end());
+    widthOfRanked.insert(widthOfRanked.end(), cands.size(), win.width);
+  }
 
   out.background = symmetricBackground(baseCountsOf(parts[0].positives, s.threads));
   std::vector<TunedCount> t = tunedCounts(probs, out.background, parts[0], &parts[1], s.threads);
@@ -218,9 +243,11 @@ RunStats holdoutStats(const AnalysisSetup &s) {
     c.seedSource = found == sources.end() ? kSeedTop : found->second;
     c.heldHits = t[r].heldHits;
     c.heldControlHits = t[r].heldControlHits;
+    c.width = widthOfRanked[r];
     out.cands.push_back(c);
   }
   orderAndGroup(&out, probs, true);
+  out.widths = widths;
   out.reported = reported;
   out.thresholdSource = "training";
   out.maskedBases = s.maskedBases;
@@ -248,12 +275,58 @@ RunStats holdoutStats(const AnalysisSetup &s) {
   return out;
 }
 
+RunStats inSampleStats(const AnalysisSetup &s, Motif **motifs, const std::vector<Motif *> &reported) {
+  const Input *in = s.in;
+  std::vector<int> widths = analysisWidths(s);
+  if (widths.size() == 1 && widths[0] == in->width) {
+    RunStats one = makeRunStats(in, motifs, reported, s.seqs, s.userControls, s.threads);
+    for (MotifStats &c : one.cands) c.width = in->width;
+    one.widths = widths;
+    return one;
+  }
+  std::vector<const Seq *> all;
+  for (const Seq *q = s.seqs; q; q = q->next) all.push_back(q);
+  SeqCopies *copies = new SeqCopies;
+  keptCopies->push_back(copies);
+  Seq *seqs = copySeqs(all, in->topSeq, widths.front(), copies);
+  RunStats out;
+  std::vector<ColumnProbs> probs;
+  for (size_t k = 0; k < widths.size(); k++) {
+    Input win = atWidth(*in, widths[k], s.bglog);
+    if (k > 0) clearSeedFlags(seqs, win.topSeq, widths.front());
+    SearchRun *run = new SearchRun;
+    keptRuns->push_back(run);
+    memcpy(run->bglog, s.bglog, sizeof run->bglog);
+    run->seqs = seqs;
+    searchStages(&win, run, s.reference, s.threads, s.talk);
+    std::vector<Motif *> best = selectBest(run->motifs, &win);
+    for (Motif *m : best) getConsensus(win.width, m);
+    RunStats one = makeRunStats(&win, run->motifs, best, seqs, s.userControls, s.threads);
+    if (k == 0) out = one;
+    if (k == 0) out.cands.clear(), out.reported.clear();
+    for (MotifStats c : one.cands) {
+      c.width = win.width;
+      c.reportRank = (int)out.cands.size() + 1;
+      probs.push_back(columnProbs(c.motif, &win, true));
+      out.cands.push_back(c);
+    }
+    out.reported.insert(out.reported.end(), best.begin(), best.end());
+  }
+  double tests = log10((double)(out.cands.empty() ? 1 : out.cands.size()));
+  for (MotifStats &c : out.cands) c.log10E = c.log10p + tests;
+  orderAndGroup(&out, probs, true);
+  out.widths = widths;
+  return out;
+}
+
 void relistSites(const std::vector<Motif *> &shown, const RunStats &stats, const AnalysisSetup &s) {
-  int w = s.in->width;
   for (Motif *m : shown) {
     const MotifStats *c = statsOf(&stats, m);
     if (!c || std::isnan(c->threshold)) continue;
-    WindowScorer sc = makeScorer(columnProbs(m, s.in, true), stats.background);
+    Input at = *s.in;
+    at.width = widthOf(&stats, m, s.in->width);
+    int w = at.width;
+    WindowScorer sc = makeScorer(columnProbs(m, &at, true), stats.background);
     for (Align *a = m->head; a;) {
       Align *next = a->next;
       releaseAlign(a);
@@ -267,11 +340,12 @@ void relistSites(const std::vector<Motif *> &shown, const RunStats &stats, const
       codes.resize((size_t)q->len);
       chunkCodes(analysisLetters(s, k, q), q->len, sc.k, codes.data());
       windowsAtLeast(sc, codes.data(), q->len, c->threshold, [&](int j, bool forward) {
+        // The records' window scores are of the report's width.
         if (forward) {
-          addAlign(seq, j + 1, q->fwd + j, q->fwdBg[j], m);
+          addAlign(seq, j + 1, q->fwd + j, seqBgScore(q->fwd + j, j, w, s.in->bgOrder, s.bglog), m);
         } else {
           int k = mirrorWindow(j, q->len, w);
-          addAlign(seq, -(k + 1), q->rev + k, q->revBg[k], m);
+          addAlign(seq, -(k + 1), q->rev + k, seqBgScore(q->rev + k, k, w, s.in->bgOrder, s.bglog), m);
         }
       });
     }

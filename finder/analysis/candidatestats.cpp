@@ -146,3 +146,13 @@ std::vector<Motif *> shownMotifs(const Input *in, const std::vector<Motif *> &re
   }
   return shown;
 }
+
+std::vector<Motif *> distinctMotifs(const RunStats &stats, int most) {
+  std::vector<Motif *> out;
+  for (int i : stats.byE) {
+    const MotifStats &s = stats.cands[(size_t)i];
+    if ((int)out.size() >= most) break;
+    if (s.representative) out.push_back(s.motif);
+  }
+  return out;
+}

@@ -45,3 +45,7 @@ RunStats makeRunStats(const Input *in, Motif **motifs, const std::vector<Motif *
 // at least the first.
 std::vector<Motif *> shownMotifs(const Input *in, const std::vector<Motif *> &reported,
                                  const RunStats *stats);
+
+// The distinct motifs (the groups' representatives), the most significant
+// first, at most `most` of them, whatever their E-value.
+std::vector<Motif *> distinctMotifs(const RunStats &stats, int most);

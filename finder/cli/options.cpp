@@ -476,6 +476,7 @@ Input *parseInput(Input *in, Streams *st, int argc, char **argv) {
         break;
       case 'w':
         if (!parseWidths(optarg, &in->widths)) refuse(files, kWidthMessage, widthDetail(optarg));
+        in->widthGiven = 1;
         break;
       case 't':
         in->topSeq = intValue(files, optarg, 't', "Wrong top sequences.");
@@ -679,10 +680,6 @@ Input *parseInput(Input *in, Streams *st, int argc, char **argv) {
   // The report's search: the one width, or with several the first; the
   // driver runs every width of the list.
   in->width = in->widths.front();
-  if (in->widths.size() > 1 && (st->extras.meme.f || st->extras.sites.f || st->extras.html.f ||
-                                st->extras.summary.f || st->extras.sitesBed.f || st->extras.logoDir))
-    refuse(files, "Several widths make the text report only: --meme, --sites, --sites-bed, --html, "
-                  "--summary and --logos take one width.");
   if (in->compareMode && st->compareSets.size() < 2)
     refuse(files, "Option --compare needs two motif files or more.");
   if (in->compareMode && (in->scanMode || st->in.seqFile || st->peaks.file || st->extras.meme.f ||

@@ -29,6 +29,7 @@ constexpr double kDefaultEvalue = 0.05;
 struct Input {
   int width;          // motif width W, kMinWidth..kMaxWidth: the report's search (-w)
   std::vector<int> widths;  // every width -w names, ascending; one entry for a single width
+  int widthGiven;     // 1: -w was given (else the statistics search their default widths)
   int minMatch;       // positions a window must share with a seed
   int seqNum;         // sequences read from the input file
   int topSeq;         // leading sequences whose windows are seeds (-t)

@@ -22,6 +22,7 @@ void writeSummary(FILE *f, const Input *in, const RunStats &stats, const KnownMa
   if (stats.maskedBases >= 0)
     appendf(s, "# masked: %lld of the %lld bases, in low-complexity stretches (DUST and runs of one base; "
             "--no-dust keeps them)\n", (long long)stats.maskedBases, (long long)stats.bases);
+  if (stats.widths.size() > 1) appendf(s, "# widths searched: %s\n", numberList(stats.widths).c_str());
   if (stats.nullRuns > 0)
     s += "# hits_heldout: the null candidates at least as extreme; controls_heldout: the null candidates pooled\n";
   s += "report_rank\tconsensus\twidth\tsites\tthreshold\thits\tcontrols_hit\tlog10_p\tE\tE_basis"
@@ -29,7 +30,8 @@ void writeSummary(FILE *f, const Input *in, const RunStats &stats, const KnownMa
        "\tknown_name\tknown_E\tcentrality_log10_p\n";
   for (int i : stats.byE) {
     const MotifStats &c = stats.cands[(size_t)i];
-    appendf(s, "%d\t%s\t%d\t%d\t", c.reportRank, c.motif->con, in->width, c.motif->siteNum);
+    appendf(s, "%d\t%s\t%d\t%d\t", c.reportRank, c.motif->con, c.width > 0 ? c.width : in->width,
+            c.motif->siteNum);
     if (std::isnan(c.threshold))
       s += "NA";
     else

@@ -1,6 +1,6 @@
-"""Several motif widths in one run: a list or a range of -w is one search a
-width, its motifs in one report, each the same as the run of that width
-alone."""
+"""Several motif widths in one run: a list or a range of -w is one analysis
+over every width, its distinct motifs in one report, each width's
+candidates the same as the analysis of that width alone."""
 import functools
 import os
 import random
@@ -67,20 +67,53 @@ def report(d):
         return f.read()
 
 
-def same_as_single_widths(widths):
+def summary_rows(text):
+    """The candidates of a summary table, each by the columns its own width's
+    search and counts make (consensus to log10_p, seed_source): the columns
+    that do not depend on the other widths' candidates."""
+    lines = [l.split("\t") for l in text.splitlines() if not l.startswith("#")]
+    head = lines[0]
+    keep = [head.index(c) for c in ("consensus", "width", "sites", "threshold", "hits", "controls_hit",
+                                   "log10_p", "seed_source")]
+    return sorted(tuple(r[k] for k in keep) for r in lines[1:])
+
+
+def run_summary(args):
+    with tempfile.TemporaryDirectory() as d:
+        with open(os.path.join(d, "in.fa"), "w") as f:
+            f.write(planted())
+        res = subprocess.run([EXES["Tolvex"]] + args + ["--summary", "s.tsv", "-o", "out.txt"], cwd=d,
+                             capture_output=True, timeout=300)
+        assert res.returncode == 0, res.stderr
+        with open(os.path.join(d, "s.tsv")) as f:
+            return f.read()
+
+
+def same_as_single_width_analyses(widths):
+    """Each width's search is its own (the split, the masking and the
+    controls are shared): its candidates and their counts are those of the
+    analysis of that width alone; only E (over every width's candidates)
+    and the groups change. The text report lists the distinct motifs, each
+    block at its own width."""
     def check(d, res):
         got = report(d)
-        single = [run(BASE + ["-w", str(w)]) for w in widths]
-        # The threshold lines of every width, then the line naming them.
-        thresholds = [re.search(r"^Pm .*\n", s, re.M).group(0) for s in single]
-        head = "".join(thresholds) + "The %d motifs of widths %s (up to 3 a width), " \
-            "the most significant first:\n" % (3 * len(widths), ", ".join(map(str, widths)))
-        assert got.startswith(BANNER + head), got[:600]
-        want = [b for s in single for b in blocks(s)]
-        assert sorted(blocks(got)) == sorted(want), "the blocks differ from the single-width runs'"
-        assert len(blocks(got)) == len(want)
-        ranks = [int(r) for r in re.findall(r"^Motif (\d+): Wid", got, re.M)]
-        assert ranks == list(range(1, len(want) + 1)), ranks
+        with open(os.path.join(d, "s.tsv")) as f:
+            rows = summary_rows(f.read())
+        want = sorted(r for w in widths for r in summary_rows(run_summary(BASE + ["-w", str(w)])))
+        assert rows == want, "the candidates differ from the single-width analyses'"
+        thresholds = [re.search(r"^Pm .*\n", run(BASE + ["-w", str(w)]), re.M).group(0) for w in widths]
+        found = re.search(r"^The (\d+) distinct motifs of widths (.*), the most significant first:\n", got, re.M)
+        assert got.startswith(BANNER + "".join(thresholds) + found.group(0)), got[:600]
+        assert found.group(2) == ", ".join(map(str, widths))
+        heads = re.findall(r"^Motif (\d+): Wid (\d+); .*\n\*+\n.*\n((?:\d.*\n)+)", got, re.M)
+        assert [int(h[0]) for h in heads] == list(range(1, int(found.group(1)) + 1)), heads
+        for _, w, table in heads:
+            assert int(w) in widths and len(table.splitlines()) == int(w)
+        # The summary's representatives, in its order, are the report's motifs.
+        reps = [l.split("\t")[1] for l in open(os.path.join(d, "s.tsv")).read().splitlines()
+                if not l.startswith("#") and l.split("\t")[15] == "yes"]
+        cons = re.findall(r"^Motif \d+: Wid \d+; .*; Con (\w+);", got, re.M)
+        assert cons == reps[:3], (cons, reps)
     return check
 
 
@@ -93,10 +126,10 @@ def same_as(args, exe="Tolvex"):
 WIDTH_STAGES = "Find candidate motifs.\nScan all inputs using candidate motifs.\nRefine candidate motifs.\n"
 
 CASES = [
-    dict(name="list_same_as_single_widths", args=BASE + ["-w", "7,12", "-o", "out.txt"], files=files,
-         status=0, stdout="", stderr="", check=same_as_single_widths([7, 12])),
-    dict(name="range_same_as_single_widths", args=BASE + ["-w", "6-8", "-o", "out.txt"], files=files,
-         status=0, stdout="", stderr="", check=same_as_single_widths([6, 7, 8])),
+    dict(name="list_same_as_single_width_analyses", args=BASE + ["-w", "7,12", "--summary", "s.tsv", "-o", "out.txt"],
+         files=files, status=0, stdout="", stderr="", check=same_as_single_width_analyses([7, 12])),
+    dict(name="range_same_as_single_width_analyses", args=BASE + ["-w", "6-8", "--summary", "s.tsv", "-o", "out.txt"],
+         files=files, status=0, stdout="", stderr="", check=same_as_single_width_analyses([6, 7, 8])),
     # A range with a step is the list it names, in any order, each width once.
     dict(name="stepped_range_is_its_list", args=BASE + ["-w", "8-13:2", "-o", "out.txt"], files=files,
          status=0, check=same_as(BASE + ["-w", "12,8,10,8"])),
@@ -111,9 +144,4 @@ CASES = [
     # Progress: each width's stages, then the report once.
     dict(name="widths_progress", args=BASE[:-2] + ["-w", "8,9", "-o", "out.txt"], files=files, status=0,
          stderr="", stdout="Read input.\n" + WIDTH_STAGES * 2 + "Print results.\n"),
-    # The extra outputs take one width.
-    dict(name="widths_refuse_extra_outputs", args=BASE + ["-w", "8,9", "--meme", "m.meme", "-o", "out.txt"],
-         files=files, status=1, stdout="",
-         stderr="Several widths make the text report only: --meme, --sites, --sites-bed, --html, --summary "
-                "and --logos take one width.\n"),
 ]
