@@ -170,7 +170,10 @@ void runSearch(Input *in, Streams *st, bool reference) {
   setup.userControls = userControls ? &controls : nullptr;
   setup.reference = reference;
   setup.threads = threads;
-  setup.widths = in->widths;
+  // Without -w the analysis searches its own widths; in-sample E-values
+  // cannot be compared across widths, and --all-candidates lists the
+  // report's kind of motifs: both keep the report's width.
+  setup.widths = in->widthGiven || in->inSample || in->allCandidates ? in->widths : defaultAnalysisWidths();
   setup.talk = several;
   if (st->peaks.name) {
     setup.genome = st->peaks.genome;

@@ -82,6 +82,22 @@ void maskLowComplexity(AnalysisSetup *s, std::vector<uint8_t> *store, ControlSeq
   }
 }
 
+std::vector<TunedCount> tunedCountsOnce(const std::vector<ColumnProbs> &cands, const std::array<double, 4> &bg,
+                                        const CountPart &train, const CountPart *held, int threads) {
+  // Seeds that refine to the same sites make the same columns, often.
+  std::map<ColumnProbs, size_t> seen;
+  std::vector<ColumnProbs> distinct;
+  std::vector<size_t> of(cands.size());
+  for (size_t k = 0; k < cands.size(); k++) {
+    auto it = seen.emplace(cands[k], distinct.size());
+    if (it.second) distinct.push_back(cands[k]);
+    of[k] = it.first->second;
+  }
+  std::vector<TunedCount> once = tunedCounts(distinct, bg, train, held, threads), out;
+  for (size_t k : of) out.push_back(once[k]);
+  return out;
+}
+
 // The streams of the controls of each part.
 enum : uint64_t { kTrainingPart = 1, kHeldOutPart = 2 };
 
@@ -231,7 +247,7 @@ RunStats holdoutStats(const AnalysisSetup &s) {
   }
 
   out.background = symmetricBackground(baseCountsOf(parts[0].positives, s.threads));
-  std::vector<TunedCount> t = tunedCounts(probs, out.background, parts[0], &parts[1], s.threads);
+  std::vector<TunedCount> t = tunedCountsOnce(probs, out.background, parts[0], &parts[1], s.threads);
   out.positives = (int64_t)held.size();
   out.controls = (int64_t)parts[1].controls.codes.size();
   double tests = log10((double)(ranked.empty() ? 1 : ranked.size()));

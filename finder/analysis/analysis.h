@@ -85,6 +85,10 @@ struct EnrichedWord;
 void offerWordSeeds(const Input *in, SearchRun *run, const CountPart &train, const std::vector<EnrichedWord> &words,
                     std::map<const Motif *, SeedSource> *sources);
 
+// tunedCounts of the candidates, each distinct set of columns counted once.
+std::vector<TunedCount> tunedCountsOnce(const std::vector<ColumnProbs> &cands, const std::array<double, 4> &bg,
+                                        const CountPart &train, const CountPart *held, int threads);
+
 // The in-sample statistics (--in-sample): the report's candidates (motifs,
 // the reported ones first) at its width, at every other width of the
 // analysis a search of every sequence of its own; each counted on the

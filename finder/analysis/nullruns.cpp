@@ -67,7 +67,7 @@ static std::vector<TunedCount> inSample(const AnalysisSetup &s, const std::vecto
     out->copies = s.userControls ? 0 : controlCopies(out->positives);
     out->shuffleSeed = seed;
   }
-  return tunedCounts(probs, bg, p, nullptr, s.threads);
+  return tunedCountsOnce(probs, bg, p, nullptr, s.threads);
 }
 
 // The searches of masked copies of the input, whose motifs the outputs

@@ -59,6 +59,11 @@ bool parseWidths(const char *text, std::vector<int> *widths) {
   return true;
 }
 
+const std::vector<int> &defaultAnalysisWidths() {
+  static const std::vector<int> kWidths = {8, 10, 12, 15, 18, 21};
+  return kWidths;
+}
+
 std::string widthList(const std::vector<int> &widths) {
   std::string s;
   for (size_t k = 0; k < widths.size(); k++) s += (k ? ", " : "") + std::to_string(widths[k]);

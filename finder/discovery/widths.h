@@ -18,6 +18,11 @@ std::string widthDetail(const char *text);
 // true; on any other text returns false and leaves *widths as it was.
 bool parseWidths(const char *text, std::vector<int> *widths);
 
+// The widths the statistics search when -w is not given (the text report
+// keeps its one width): six, so that the analysis of a large input stays
+// within ten of the report's searches.
+const std::vector<int> &defaultAnalysisWidths();
+
 // "8, 12, 16": the widths as the report names them.
 std::string widthList(const std::vector<int> &widths);
 
