@@ -110,6 +110,10 @@ static std::vector<SeqCopies *> *keptCopies = new std::vector<SeqCopies *>;
 // gathers its sites from the whole part, up to this many sequences.
 constexpr int kWordGather = 500;
 
+// At least one slot in this many of the candidate array goes to the word
+// seeds' motifs.
+constexpr int kWordSlotShare = 3;
+
 Input atWidth(const Input &base, int w, const double *bglog) {
   Input in = base;
   in.width = w;
@@ -122,27 +126,61 @@ void offerWordSeeds(const Input *in, SearchRun *run, const CountPart &train, con
                     std::map<const Motif *, SeedSource> *sources) {
   MaskedSeqs pos{train.positives, {}};
   std::vector<SeedWindow> windows = wordSeedWindows(words, pos, in->width);
+  int gather = std::min(in->seqNum, std::max(in->topSeq, kWordGather));
   // Which candidates the words made: those not in the array before, or
   // changed since (a motif pushed out becomes the scratch, refilled).
   struct Was {
     double score, bgSum;
     int siteNum;
   };
+  auto was = [](const Motif *m) { return Was{m->score, m->bgSum, m->siteNum}; };
+  auto same = [](const Was &x, const Was &y) { return x.score == y.score && x.bgSum == y.bgSum && x.siteNum == y.siteNum; };
   std::map<const Motif *, Was> before;
   for (int i = 0; i < in->mtfCand; i++) {
     const Motif *m = run->motifs[i];
-    if (m->seeded) before[m] = {m->score, m->bgSum, m->siteNum};
+    if (m->seeded) before[m] = was(m);
   }
-  offerSeedWindows(windows, run->seqs, in, std::min(in->seqNum, std::max(in->topSeq, kWordGather)), run->motifs,
-                   &run->mtf);
+  offerSeedWindows(windows, run->seqs, in, gather, run->motifs, &run->mtf);
+  std::vector<Was> made;
   for (int i = 0; i < in->mtfCand; i++) {
     const Motif *m = run->motifs[i];
     if (!m->seeded) continue;
     auto it = before.find(m);
-    bool same = it != before.end() && it->second.score == m->score && it->second.bgSum == m->bgSum &&
-                it->second.siteNum == m->siteNum;
-    if (!same) (*sources)[m] = kSeedWord;
+    if (it != before.end() && same(it->second, was(m))) continue;
+    (*sources)[m] = kSeedWord;
+    made.push_back(was(m));
   }
+  // A repeat of the top sequences can outscore every word's motif (a
+  // minisatellite in a few peaks fills the array at the widths it spans):
+  // the words' best motifs then take the worst slots the top seeds hold,
+  // up to a share of the array.
+  int reserved = std::min(in->mtfCand / kWordSlotShare, (int)windows.size());
+  if ((int)made.size() >= reserved) return;
+  Input own = *in;
+  own.mtfCand = reserved;
+  std::vector<Motif *> best((size_t)reserved);
+  for (Motif *&m : best) initMotif(&m, in->width);
+  Motif *scratch = nullptr;
+  initMotif(&scratch, in->width);
+  offerSeedWindows(windows, run->seqs, &own, gather, best.data(), &scratch);
+  int slot = 0;  // the worst slot not the words' own
+  for (int k = reserved - 1; k >= 0 && (int)made.size() < reserved; k--) {
+    Motif *&m = best[(size_t)k];
+    if (!m->seeded) continue;
+    bool in_array = false;
+    for (const Was &w : made) in_array = in_array || same(w, was(m));
+    if (in_array) continue;
+    while (slot < in->mtfCand && sources->count(run->motifs[slot])) slot++;
+    if (slot == in->mtfCand) break;
+    made.push_back(was(m));
+    std::swap(run->motifs[slot], m);
+    (*sources)[run->motifs[slot]] = kSeedWord;
+  }
+  for (Motif *m : best) freeMotif(m);
+  freeMotif(scratch);
+  // The array stays in ascending order of score (equal scores as they were).
+  std::stable_sort(run->motifs, run->motifs + in->mtfCand,
+                   [](const Motif *x, const Motif *y) { return x->score < y->score; });
 }
 
 RunStats holdoutStats(const AnalysisSetup &s) {
@@ -259,6 +297,7 @@ RunStats holdoutStats(const AnalysisSetup &s) {
     c.seedSource = found == sources.end() ? kSeedTop : found->second;
     c.heldHits = t[r].heldHits;
     c.heldControlHits = t[r].heldControlHits;
+    c.trainLog10p = t[r].trainLog10p;
     c.width = widthOfRanked[r];
     out.cands.push_back(c);
   }

@@ -2,6 +2,7 @@
 // for the extra outputs to show.
 #pragma once
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -48,6 +49,7 @@ struct MotifStats {
   int64_t heldControlHits = -1;  // held-out controls with a site; with null runs, the null
                                  // candidates pooled; -1: none
   int width = 0;                 // its columns (the searches of a run may differ in width)
+  double trainLog10p = NAN;      // with a hold-out, the p-value of the training counts
 };
 
 // The statistics of a run.
