@@ -33,6 +33,7 @@ static const char kStyle[] =
     ".con{font-family:monospace}"
     "table.distinct td{vertical-align:middle}"
     "table.distinct svg.logo{height:60px;width:auto}"
+    "table.distinct tr.cut td{border-top:2px solid #d62839;color:#d62839;font-style:italic}"
     "table.enriched td{vertical-align:middle}"
     "table.enriched svg.logo{height:60px;width:auto}"
     ".legend svg{vertical-align:middle;margin:0 .3em 0 1em}";
@@ -147,9 +148,18 @@ static void distinctTable(std::string &s, const Input *in, const RunStats &st, c
   if (notes && notes->enrich) s += "<th>Enriched known motif</th>";
   if (notes && notes->centred) s += "<th>Best sites around the centre</th><th>Centrality</th>";
   s += "</tr>\n";
+  int columns = 7 + (known ? 1 : 0) + (notes && notes->enrich ? 1 : 0) + (notes && notes->centred ? 2 : 0);
+  double least = in->evalue > 0 ? in->evalue : kDefaultEvalue;
+  bool cut = false;
   for (int i : st.byE) {
     const MotifStats &r = st.cands[(size_t)i];
     if (!r.representative) continue;
+    // One row between the significant motifs and the rest.
+    if (!cut && !(r.log10E < log10(least))) {
+      appendf(s, "<tr class=\"cut\"><td colspan=\"%d\">Not significant below this line: E-value at least %g "
+              "(--evalue)</td></tr>\n", columns, least);
+      cut = true;
+    }
     std::vector<int> members;
     for (const MotifStats &c : st.cands)
       if (c.group == r.group) members.push_back(c.reportRank);

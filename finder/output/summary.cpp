@@ -28,8 +28,15 @@ void writeSummary(FILE *f, const Input *in, const RunStats &stats, const KnownMa
   s += "report_rank\tconsensus\twidth\tsites\tthreshold\thits\tcontrols_hit\tlog10_p\tE\tE_basis"
        "\tthreshold_source\thits_heldout\tcontrols_heldout\tseed_source\tgroup\trepresentative\tknown_match"
        "\tknown_name\tknown_E\tcentrality_log10_p\n";
+  double least = in->evalue > 0 ? in->evalue : kDefaultEvalue;
+  bool cut = false;
   for (int i : stats.byE) {
     const MotifStats &c = stats.cands[(size_t)i];
+    // One line between the significant candidates and the rest.
+    if (!cut && !(c.log10E < log10(least))) {
+      appendf(s, "# not significant below this line: E at least %g (--evalue)\n", least);
+      cut = true;
+    }
     appendf(s, "%d\t%s\t%d\t%d\t", c.reportRank, c.motif->con, c.width > 0 ? c.width : in->width,
             c.motif->siteNum);
     if (std::isnan(c.threshold))

@@ -125,7 +125,82 @@ def same_as(args, exe="Tolvex"):
 
 WIDTH_STAGES = "Find candidate motifs.\nScan all inputs using candidate motifs.\nRefine candidate motifs.\n"
 
+# Two motifs of different widths and a minisatellite in the top sequences.
+SHORT, LONG, UNIT = "TACGGATTCA", "GCTAGCATCGTTGACCAT", "CAGGTCCTAGAC"
+COMPLEMENT = {"A": "T", "C": "G", "G": "C", "T": "A"}
+
+
+def rc(word):
+    return "".join(COMPLEMENT[c] for c in reversed(word))
+
+
+@functools.cache
+def two_widths():
+    """500 records of 200 bases: the 10-base motif in about 30 %, the
+    18-base one in about 25 % (either strand, a change in 3 of 10 sites),
+    four copies of a 12-base unit in the first six."""
+    rng = random.Random(24)
+    out = []
+    for i in range(500):
+        s = [rng.choice("ACGT") for _ in range(200)]
+        used = []
+
+        def put(word):
+            for _ in range(50):
+                p = rng.randrange(200 - len(word))
+                if all(p + len(word) <= a or p >= b for a, b in used):
+                    used.append((p, p + len(word)))
+                    w = list(word if rng.random() < 0.5 else rc(word))
+                    if rng.random() < 0.3:
+                        w[rng.randrange(len(w))] = rng.choice("ACGT")
+                    s[p:p + len(w)] = w
+                    return
+        if i < 6:
+            put(UNIT * 4)
+        if rng.random() < 0.3:
+            put(SHORT)
+        if rng.random() < 0.25:
+            put(LONG)
+        out.append(">s%d\n%s\n" % (i, "".join(s)))
+    return "".join(out)
+
+
+def holds(con, word, core=8):
+    """Whether a consensus holds a piece of `core` bases of word, either strand."""
+    pieces = [word[k:k + core] for k in range(len(word) - core + 1)]
+    return any(p in con or p in rc(con) for p in pieces)
+
+
+def both_widths_first(d, res):
+    """At default settings both motifs are the first two distinct motifs,
+    each once among the significant ones, each at its own width in the
+    summary and the MEME file; the repeat is not significant."""
+    lines = [l.split("\t") for l in open(os.path.join(d, "s.tsv")).read().splitlines() if not l.startswith("#")]
+    head = lines[0]
+    rows = [dict(zip(head, l)) for l in lines[1:]]
+    reps = [r for r in rows if r["representative"] == "yes"]
+    significant = [r for r in reps if float(r["E"]) < 0.05]
+    first, second = reps[0], reps[1]
+    short, long_ = (first, second) if holds(first["consensus"], SHORT) else (second, first)
+    assert holds(short["consensus"], SHORT) and holds(long_["consensus"], LONG), [r["consensus"] for r in reps[:3]]
+    assert int(short["width"]) in (8, 10, 12) and int(long_["width"]) in (15, 18, 21), (short, long_)
+    for word in (SHORT, LONG):
+        assert sum(holds(r["consensus"], word, 7) for r in significant) == 1, [r["consensus"] for r in significant]
+    assert not any(holds(r["consensus"], UNIT * 2, 7) for r in significant), [r["consensus"] for r in significant]
+    meme = open(os.path.join(d, "m.meme")).read()
+    motifs = re.findall(r"^MOTIF \d+-(\w+) .*\nletter-probability matrix: alength= 4 w= (\d+) .*\n((?: .*\n)+)", meme,
+                        re.M)
+    assert [(m[0], m[1]) for m in motifs] == [(r["consensus"], r["width"]) for r in significant], motifs
+    for _, w, matrix in motifs:
+        assert len(matrix.splitlines()) == int(w)
+    # The text report keeps its one width.
+    assert re.findall(r"^Motif \d+: Wid (\d+);", report(d), re.M) == ["10"] * 3
+
+
 CASES = [
+    dict(name="two_widths_and_a_repeat", args=["-i", "in.fa", "-g", "1", "-r", "3", "--summary", "s.tsv", "--meme",
+                                               "m.meme", "-o", "out.txt"],
+         files={"in.fa": two_widths}, status=0, stdout="", stderr="", check=both_widths_first),
     dict(name="list_same_as_single_width_analyses", args=BASE + ["-w", "7,12", "--summary", "s.tsv", "-o", "out.txt"],
          files=files, status=0, stdout="", stderr="", check=same_as_single_width_analyses([7, 12])),
     dict(name="range_same_as_single_width_analyses", args=BASE + ["-w", "6-8", "--summary", "s.tsv", "-o", "out.txt"],
