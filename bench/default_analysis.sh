@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The default analysis (no -w, --summary --meme: the statistics search
-# widths 8, 10, 12, 15, 18 and 21 with word seeds, each width's training
+# widths 8, 10, 12, 16 and 20 with word seeds, each width's training
 # search and counts, one E over all) against the single-width report's search
 # (no extra output) in the same run, on generated inputs of 500 and 100000
 # sequences of 200 bases (gen_tolvex_fasta: a planted 12-base motif) and on

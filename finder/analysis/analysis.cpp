@@ -123,7 +123,7 @@ Input atWidth(const Input &base, int w, const double *bglog) {
 }
 
 void offerWordSeeds(const Input *in, SearchRun *run, const CountPart &train, const std::vector<EnrichedWord> &words,
-                    std::map<const Motif *, SeedSource> *sources) {
+                    std::map<const Motif *, SeedSource> *sources, int threads) {
   MaskedSeqs pos{train.positives, {}};
   std::vector<SeedWindow> windows = wordSeedWindows(words, pos, in->width);
   int gather = std::min(in->seqNum, std::max(in->topSeq, kWordGather));
@@ -140,7 +140,7 @@ void offerWordSeeds(const Input *in, SearchRun *run, const CountPart &train, con
     const Motif *m = run->motifs[i];
     if (m->seeded) before[m] = was(m);
   }
-  offerSeedWindows(windows, run->seqs, in, gather, run->motifs, &run->mtf);
+  offerSeedWindows(windows, run->seqs, in, gather, run->motifs, &run->mtf, threads);
   std::vector<Was> made;
   for (int i = 0; i < in->mtfCand; i++) {
     const Motif *m = run->motifs[i];
@@ -162,7 +162,7 @@ void offerWordSeeds(const Input *in, SearchRun *run, const CountPart &train, con
   for (Motif *&m : best) initMotif(&m, in->width);
   Motif *scratch = nullptr;
   initMotif(&scratch, in->width);
-  offerSeedWindows(windows, run->seqs, &own, gather, best.data(), &scratch);
+  offerSeedWindows(windows, run->seqs, &own, gather, best.data(), &scratch, threads);
   int slot = 0;  // the worst slot not the words' own
   for (int k = reserved - 1; k >= 0 && (int)made.size() < reserved; k--) {
     Motif *&m = best[(size_t)k];
@@ -269,7 +269,7 @@ RunStats holdoutStats(const AnalysisSetup &s) {
     // Word seeds join the top sequences' seeds (words enriched in the
     // training sequences against their controls), before the scan.
     std::function<void(SearchRun *)> offer;
-    if (in->wordSeeds) offer = [&](SearchRun *r) { offerWordSeeds(&win, r, parts[0], words, &sources); };
+    if (in->wordSeeds) offer = [&](SearchRun *r) { offerWordSeeds(&win, r, parts[0], words, &sources, s.threads); };
     searchStages(&win, run, s.reference, s.threads, s.talk, in->wordSeeds ? &offer : nullptr);
     std::vector<Motif *> best = selectBest(run->motifs, &win);
     std::vector<Motif *> cands = rankedCandidates(&win, run->motifs, best);
@@ -399,8 +399,8 @@ void relistSites(const std::vector<Motif *> &shown, const RunStats &stats, const
         if (forward) {
           addAlign(seq, j + 1, q->fwd + j, seqBgScore(q->fwd + j, j, w, s.in->bgOrder, s.bglog), m);
         } else {
-          int k = mirrorWindow(j, q->len, w);
-          addAlign(seq, -(k + 1), q->rev + k, seqBgScore(q->rev + k, k, w, s.in->bgOrder, s.bglog), m);
+          int r = mirrorWindow(j, q->len, w);
+          addAlign(seq, -(r + 1), q->rev + r, seqBgScore(q->rev + r, r, w, s.in->bgOrder, s.bglog), m);
         }
       });
     }

@@ -83,7 +83,7 @@ RunStats holdoutStats(const AnalysisSetup &s);
 struct SearchRun;
 struct EnrichedWord;
 void offerWordSeeds(const Input *in, SearchRun *run, const CountPart &train, const std::vector<EnrichedWord> &words,
-                    std::map<const Motif *, SeedSource> *sources);
+                    std::map<const Motif *, SeedSource> *sources, int threads);
 
 // tunedCounts of the candidates, each distinct set of columns counted once.
 std::vector<TunedCount> tunedCountsOnce(const std::vector<ColumnProbs> &cands, const std::array<double, 4> &bg,

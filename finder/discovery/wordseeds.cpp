@@ -5,6 +5,7 @@
 
 #include "fisher.h"
 #include "seeds.h"
+#include "threads.h"
 
 static uint32_t reverseWord(uint32_t w, int len) {
   uint32_t r = 0;
@@ -130,16 +131,15 @@ std::vector<SeedWindow> wordSeedWindows(const std::vector<EnrichedWord> &words, 
   return out;
 }
 
-void offerSeedWindows(const std::vector<SeedWindow> &windows, Seq *seqs, const Input *in, int gather,
-                      Motif **motifs, Motif **mtf) {
-  std::vector<Seq *> byIndex;
-  for (Seq *s = seqs; s; s = s->next) byIndex.push_back(s);
+// The motif of one seed window: every window of the first `gather`
+// sequences that matches it, scored.
+static void gatherSeed(const SeedWindow &win, const std::vector<Seq *> &byIndex, Seq *seqs, const Input *in,
+                       int gather, Motif *m) {
   int w = in->width;
   int maxMis = w - in->minMatch;
-  for (const SeedWindow &win : windows) {
+  {
     Seq *s = byIndex[(size_t)win.seq];
     const uint8_t *seed = win.forward ? s->fwd + win.start : s->rev + mirrorWindow(win.start, s->len, w);
-    Motif *m = *mtf;
     clearMotif(m, in);
     Seq *q = seqs;
     for (int t = 0; q && t < gather; t++, q = q->next)
@@ -154,6 +154,28 @@ void offerSeedWindows(const std::vector<SeedWindow> &windows, Seq *seqs, const I
         }
       }
     motifInfo(m, in);
-    insertSeed(motifs, mtf, in->mtfCand);
+  }
+}
+
+void offerSeedWindows(const std::vector<SeedWindow> &windows, Seq *seqs, const Input *in, int gather,
+                      Motif **motifs, Motif **mtf, int threads) {
+  std::vector<Seq *> byIndex;
+  for (Seq *s = seqs; s; s = s->next) byIndex.push_back(s);
+  if (threads <= 1) {
+    for (const SeedWindow &win : windows) {
+      gatherSeed(win, byIndex, seqs, in, gather, *mtf);
+      insertSeed(motifs, mtf, in->mtfCand);
+    }
+    return;
+  }
+  // Each window's motif made on the threads, then offered in order: the
+  // array is the one the loop above makes.
+  std::vector<Motif *> made(windows.size());
+  for (Motif *&m : made) initMotif(&m, in->width);
+  parallelFor((int)windows.size(), threads,
+              [&](int k) { gatherSeed(windows[(size_t)k], byIndex, seqs, in, gather, made[(size_t)k]); });
+  for (Motif *m : made) {
+    insertSeed(motifs, &m, in->mtfCand);  // m is then the motif pushed out, or itself
+    freeMotif(m);
   }
 }

@@ -82,5 +82,6 @@ std::vector<SeedWindow> wordSeedWindows(const std::vector<EnrichedWord> &words, 
 // sequences lack gather its sites where it is. seqs are the positives in the
 // order the windows' indices count, with the window scores of in->width
 // made for the first `gather`.
+// threads: the windows' motifs made on that many (the array the same).
 void offerSeedWindows(const std::vector<SeedWindow> &windows, Seq *seqs, const Input *in, int gather,
-                      Motif **motifs, Motif **mtf);
+                      Motif **motifs, Motif **mtf, int threads = 1);

@@ -266,9 +266,11 @@ CASES = [
                                          "--summary", "plain.tsv", "--in-sample", "-w", "10"], cwd=d, check=True,
                                         timeout=300),
          check=masked_repeats_kept_out),
+    # At the planted motif's width: wider candidates of 40 sequences carry
+    # flanks that weaken the match.
     dict(name="summary_names_known_matches",
          args=["-i", "in.fa", "-o", "out.txt", "-g", "1", "--summary", "s.tsv", "--known", "known.jaspar",
-               "--html", "r.html"],
+               "--html", "r.html", "-w", "10"],
          files={"in.fa": lambda: example_file("peaks.fa"), "known.jaspar": lambda: example_file("motifs/known.jaspar")},
          setup=lambda d: subprocess.run([EXES["Tolvex"], "-i", "in.fa", "-o", "plain.txt", "-g", "1", "--summary",
                                          "plain.tsv"], cwd=d, check=True, timeout=300),

@@ -183,7 +183,7 @@ def both_widths_first(d, res):
     first, second = reps[0], reps[1]
     short, long_ = (first, second) if holds(first["consensus"], SHORT) else (second, first)
     assert holds(short["consensus"], SHORT) and holds(long_["consensus"], LONG), [r["consensus"] for r in reps[:3]]
-    assert int(short["width"]) in (8, 10, 12) and int(long_["width"]) in (15, 18, 21), (short, long_)
+    assert int(short["width"]) in (8, 10, 12) and int(long_["width"]) in (16, 20), (short, long_)
     for word in (SHORT, LONG):
         assert sum(holds(r["consensus"], word, 7) for r in significant) == 1, [r["consensus"] for r in significant]
     assert not any(holds(r["consensus"], UNIT * 2, 7) for r in significant), [r["consensus"] for r in significant]
