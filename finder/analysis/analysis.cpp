@@ -98,6 +98,52 @@ std::vector<TunedCount> tunedCountsOnce(const std::vector<ColumnProbs> &cands, c
   return out;
 }
 
+// The parts of a hold-out with sites erased: their own letters, which later
+// rounds mask further.
+struct ErasedParts {
+  std::vector<std::vector<uint8_t>> letters[2][2];  // [part][positives, controls]
+  CountPart parts[2];
+
+  void copy(const CountPart *from) {
+    for (int p = 0; p < 2; p++)
+      for (int c = 0; c < 2; c++) {
+        const CodeSeqs &f = c == 0 ? from[p].positives : from[p].controls;
+        CodeSeqs &to = c == 0 ? parts[p].positives : parts[p].controls;
+        std::vector<std::vector<uint8_t>> &own = letters[p][c];
+        own.resize(f.codes.size());
+        to = CodeSeqs{};
+        for (size_t k = 0; k < f.codes.size(); k++) {
+          own[k].assign(f.codes[k], f.codes[k] + f.lens[k]);
+          to.codes.push_back(own[k].data());
+          to.lens.push_back(f.lens[k]);
+        }
+      }
+  }
+
+  // Every window of every sequence that reaches threshold with p, either
+  // strand, made other letters (code 4).
+  void mask(const ColumnProbs &p, const std::array<double, 4> &bg, double threshold, int threads) {
+    WindowScorer sc = makeScorer(p, bg);
+    for (int q = 0; q < 2; q++)
+      for (int c = 0; c < 2; c++) {
+        std::vector<std::vector<uint8_t>> &own = letters[q][c];
+        parallelFor((int)own.size(), threads, [&](int k) {
+          std::vector<uint8_t> &l = own[(size_t)k];
+          int len = (int)l.size();
+          if (len < sc.width) return;
+          std::vector<uint16_t> codes((size_t)len);
+          chunkCodes(l.data(), len, sc.k, codes.data());
+          std::vector<int> starts;
+          windowsAtLeast(sc, codes.data(), len, threshold, [&](int j, bool) { starts.push_back(j); });
+          for (int j : starts) std::fill(l.begin() + j, l.begin() + j + sc.width, (uint8_t)4);
+        });
+      }
+  }
+
+  std::vector<const uint8_t *> trainLetters() const { return parts[0].positives.codes; }
+};
+static std::vector<ErasedParts *> *keptErased = new std::vector<ErasedParts *>;
+
 // The streams of the controls of each part.
 enum : uint64_t { kTrainingPart = 1, kHeldOutPart = 2 };
 
@@ -244,48 +290,79 @@ RunStats holdoutStats(const AnalysisSetup &s) {
                  most, out.shuffleSeed, p == 0 ? kTrainingPart : kHeldOutPart, s.threads, &made[p]);
     parts[p].controls = made[p].view();
   }
-  // One copy of the training sequences for every width: laid out for the
-  // smallest, each search scores its own windows and seeds again.
   std::vector<int> widths = analysisWidths(s);
-  SeqCopies *copies = new SeqCopies;
-  keptCopies->push_back(copies);
   uint64_t seed = in->seedGiven ? (uint64_t)in->seed : kDefaultShuffleSeed;
-  Seq *seqs = s.letters.empty() ? copySeqs(train, ain.topSeq, widths.front(), copies)
-                                : copySeqsWithLetters(train, trainLetters, ain.topSeq, widths.front(), seed,
-                                                      kMaskedBasesStream, copies);
-  std::vector<EnrichedWord> words;
-  if (in->wordSeeds) words = enrichedWords(MaskedSeqs{parts[0].positives, {}}, MaskedSeqs{parts[0].controls, {}});
   std::map<const Motif *, SeedSource> sources;
   std::vector<Motif *> ranked, reported;
-  std::vector<int> widthOfRanked;
+  std::vector<int> widthOfRanked, roundOf;
   std::vector<ColumnProbs> probs;
-  for (size_t k = 0; k < widths.size(); k++) {
-    Input win = atWidth(ain, widths[k], s.bglog);
-    if (k > 0) clearSeedFlags(seqs, win.topSeq, widths.front());
-    SearchRun *run = new SearchRun;
-    keptRuns->push_back(run);
-    memcpy(run->bglog, s.bglog, sizeof run->bglog);
-    run->seqs = seqs;
-    // Word seeds join the top sequences' seeds (words enriched in the
-    // training sequences against their controls), before the scan.
-    std::function<void(SearchRun *)> offer;
-    if (in->wordSeeds) offer = [&](SearchRun *r) { offerWordSeeds(&win, r, parts[0], words, &sources, s.threads); };
-    searchStages(&win, run, s.reference, s.threads, s.talk, in->wordSeeds ? &offer : nullptr);
-    std::vector<Motif *> best = selectBest(run->motifs, &win);
-    std::vector<Motif *> cands = rankedCandidates(&win, run->motifs, best);
-    size_t from = probs.size();
-    probs.resize(from + cands.size());
-    parallelFor((int)cands.size(), s.threads, [&](int r) {  // each task its own motif
-      getConsensus(win.width, cands[(size_t)r]);
-      probs[from + (size_t)r] = columnProbs(cands[(size_t)r], &win, true);
-    });
-    ranked.insert(ranked.end(), cands.begin(), cands.end());
-    reported.insert(reported.end(), best.begin(), best.end());
-    widthOfRanked.insert(widthOfRanked.end(), cands.size(), win.width);
+  std::vector<TunedCount> t;
+  out.background = symmetricBackground(baseCountsOf(parts[0].positives, s.threads));
+  // One round: every width searched on the training sequences (letters as
+  // given, one copy for every width, laid out for the smallest: each search
+  // scores its own windows and seeds again), its candidates counted on the
+  // parts given.
+  auto searchRound = [&](const CountPart *at, const std::vector<const uint8_t *> &letters, int round) {
+    SeqCopies *copies = new SeqCopies;
+    keptCopies->push_back(copies);
+    Seq *seqs = letters.empty() ? copySeqs(train, ain.topSeq, widths.front(), copies)
+                                : copySeqsWithLetters(train, letters, ain.topSeq, widths.front(), seed,
+                                                      kMaskedBasesStream, copies);
+    std::vector<EnrichedWord> words;
+    if (in->wordSeeds) words = enrichedWords(MaskedSeqs{at[0].positives, {}}, MaskedSeqs{at[0].controls, {}});
+    size_t first = probs.size();
+    for (size_t k = 0; k < widths.size(); k++) {
+      Input win = atWidth(ain, widths[k], s.bglog);
+      if (k > 0) clearSeedFlags(seqs, win.topSeq, widths.front());
+      SearchRun *run = new SearchRun;
+      keptRuns->push_back(run);
+      memcpy(run->bglog, s.bglog, sizeof run->bglog);
+      run->seqs = seqs;
+      // Word seeds join the top sequences' seeds (words enriched in the
+      // training sequences against their controls), before the scan.
+      std::function<void(SearchRun *)> offer;
+      if (in->wordSeeds) offer = [&](SearchRun *r) { offerWordSeeds(&win, r, at[0], words, &sources, s.threads); };
+      searchStages(&win, run, s.reference, s.threads, s.talk && round == 1, in->wordSeeds ? &offer : nullptr);
+      std::vector<Motif *> best = selectBest(run->motifs, &win);
+      std::vector<Motif *> cands = rankedCandidates(&win, run->motifs, best);
+      size_t from = probs.size();
+      probs.resize(from + cands.size());
+      parallelFor((int)cands.size(), s.threads, [&](int r) {  // each task its own motif
+        getConsensus(win.width, cands[(size_t)r]);
+        probs[from + (size_t)r] = columnProbs(cands[(size_t)r], &win, true);
+      });
+      ranked.insert(ranked.end(), cands.begin(), cands.end());
+      if (round == 1) reported.insert(reported.end(), best.begin(), best.end());
+      widthOfRanked.insert(widthOfRanked.end(), cands.size(), win.width);
+      roundOf.insert(roundOf.end(), cands.size(), round);
+    }
+    std::vector<ColumnProbs> mine(probs.begin() + (ptrdiff_t)first, probs.end());
+    std::vector<TunedCount> counted = tunedCountsOnce(mine, out.background, at[0], &at[1], s.threads);
+    t.insert(t.end(), counted.begin(), counted.end());
+    return first;
+  };
+  size_t last = searchRound(parts, trainLetters, 1);
+
+  // Erasure: the sites of the last round's most significant candidate (its
+  // windows at its threshold, either strand) masked in every part, and the
+  // search run again, while that candidate is significant.
+  ErasedParts *erased = nullptr;
+  double least = log10(in->evalue > 0 ? in->evalue : kDefaultEvalue);
+  for (int round = 2; round <= 1 + in->eraseRounds; round++) {
+    size_t b = last;
+    for (size_t r = last; r < t.size(); r++)
+      if (t[r].log10p < t[b].log10p) b = r;
+    if (b >= t.size() || std::isnan(t[b].threshold) || !(t[b].log10p + log10((double)ranked.size()) < least)) break;
+    if (!erased) {
+      erased = new ErasedParts;
+      keptErased->push_back(erased);
+      erased->copy(parts);
+    }
+    erased->mask(probs[b], out.background, t[b].threshold, s.threads);
+    std::vector<const uint8_t *> letters(erased->trainLetters());
+    last = searchRound(erased->parts, letters, round);
   }
 
-  out.background = symmetricBackground(baseCountsOf(parts[0].positives, s.threads));
-  std::vector<TunedCount> t = tunedCountsOnce(probs, out.background, parts[0], &parts[1], s.threads);
   out.positives = (int64_t)held.size();
   out.controls = (int64_t)parts[1].controls.codes.size();
   double tests = log10((double)(ranked.empty() ? 1 : ranked.size()));
@@ -299,6 +376,7 @@ RunStats holdoutStats(const AnalysisSetup &s) {
     c.heldControlHits = t[r].heldControlHits;
     c.trainLog10p = t[r].trainLog10p;
     c.width = widthOfRanked[r];
+    c.round = roundOf[r];
     out.cands.push_back(c);
   }
   orderAndGroup(&out, probs, true);

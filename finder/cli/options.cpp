@@ -321,7 +321,7 @@ static void keepRecordFiles(CommandFiles &files) {
   files.done = true;
 }
 
-// --seed, --threads, --shuffle-order, --null-runs and --size: the same rule as the
+// --seed, --threads, --shuffle-order, --null-runs, --erase-rounds and --size: the same rule as the
 // letters' numbers (wholeNumber); their messages name the range already.
 static int wholeValue(CommandFiles &files, const char *text, const char *name, const char *message) {
   long v;
@@ -346,6 +346,7 @@ enum {
   kOptDistinct,
   kOptInSample,
   kOptNullRuns,
+  kOptEraseRounds,
   kOptMaskLowercase,
   kOptShuffleOrder,
   kOptPeaks,
@@ -383,6 +384,7 @@ static const struct option kLongOptions[] = {
     {"distinct", no_argument, nullptr, kOptDistinct},
     {"in-sample", no_argument, nullptr, kOptInSample},
     {"null-runs", required_argument, nullptr, kOptNullRuns},
+    {"erase-rounds", required_argument, nullptr, kOptEraseRounds},
     {"mask-lowercase", no_argument, nullptr, kOptMaskLowercase},
     {"shuffle-order", required_argument, nullptr, kOptShuffleOrder},
     {"peaks", required_argument, nullptr, kOptPeaks},
@@ -573,6 +575,10 @@ Input *parseInput(Input *in, Streams *st, int argc, char **argv) {
         break;
       case kOptInSample:
         in->inSample = 1;
+        break;
+      case kOptEraseRounds:
+        in->eraseRounds = wholeValue(files, optarg, "erase-rounds",
+                                     "Wrong number of rounds: --erase-rounds takes a whole number from 0 to 10.");
         break;
       case kOptNullRuns:
         in->nullRuns = wholeValue(files, optarg, "null-runs",

@@ -74,6 +74,10 @@ const OptionInfo kOptions[] = {
     {0, "null-runs", "R", 1, 1000, 20, "20",
      "below 500 sequences, E-values calibrated by R searches of shuffled copies of the input, 1 to 1000",
      nullptr, kGroupAnalysis},
+    {0, "erase-rounds", "N", 0, 10, 0, "0",
+     "from 500 sequences, after the analysis up to N more rounds, each with the sites of the last round's "
+     "most significant motif masked, while that one is significant; 0 to 10",
+     nullptr, kGroupAnalysis},
     {0, "all-candidates", nullptr, 0, 0, 0, "off",
      "the extra outputs show the statistics' reported candidates in their search's order, not the "
      "distinct motifs below --evalue",

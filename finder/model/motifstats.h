@@ -50,6 +50,7 @@ struct MotifStats {
                                  // candidates pooled; -1: none
   int width = 0;                 // its columns (the searches of a run may differ in width)
   double trainLog10p = NAN;      // with a hold-out, the p-value of the training counts
+  int round = 1;                 // the erasure round whose search made it (--erase-rounds)
 };
 
 // The statistics of a run.

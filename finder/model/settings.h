@@ -54,6 +54,7 @@ struct Input {
   int keepLetters;    // 1: each sequence keeps its letters as read (the motif statistics)
   int inSample;       // 1: the statistics count on the sequences searched (--in-sample)
   int nullRuns;       // null searches that calibrate the E-values of a small input (--null-runs)
+  int eraseRounds;    // rounds after the first, each with the last round's best motif's sites masked (--erase-rounds)
   int shuffleGiven;   // 1: --shuffle-order was given
   int distinct;       // 1: the extra outputs show the distinct motifs (--distinct)
   int wordSeeds;      // 1: the statistics' search adds word seeds (off with --no-word-seeds)

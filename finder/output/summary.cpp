@@ -52,7 +52,11 @@ void writeSummary(FILE *f, const Input *in, const RunStats &stats, const KnownMa
       else
         appendf(s, "%lld\t", (long long)n);
     }
-    appendf(s, "%s\t%d\t%s\t", seedSourceName(c.seedSource), c.group, c.representative ? "yes" : "no");
+    if (c.round > 1)
+      appendf(s, "round %d\t", c.round);
+    else
+      appendf(s, "%s\t", seedSourceName(c.seedSource));
+    appendf(s, "%d\t%s\t", c.group, c.representative ? "yes" : "no");
     // The best known match: its id, its name (NA when the file gives none)
     // and its E-value.
     const std::vector<MotifMatch> *found = known ? &matchesOf(*known, c.motif) : nullptr;

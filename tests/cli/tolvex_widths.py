@@ -197,10 +197,41 @@ def both_widths_first(d, res):
     assert re.findall(r"^Motif \d+: Wid (\d+);", report(d), re.M) == ["10"] * 3
 
 
+def summary_table(d, name):
+    lines = [l.split("\t") for l in open(os.path.join(d, name)).read().splitlines() if not l.startswith("#")]
+    return [dict(zip(lines[0], l)) for l in lines[1:]]
+
+
+def erased_rounds(d, res):
+    """With the 10-base motif's sites erased, the second round finds the
+    18-base one and not the first again; with both erased, the third finds
+    nothing significant of either. The first round's candidates are those
+    of the run without erasure (only E, over more candidates, changes)."""
+    rows = summary_table(d, "s.tsv")
+    significant = [r for r in rows if float(r["E"]) < 0.05]
+    round2 = [r for r in significant if r["seed_source"] == "round 2"]
+    assert round2 and all(holds(r["consensus"], LONG, 7) for r in round2), [r["consensus"] for r in round2]
+    assert not any(r["seed_source"] == "round 3" and (holds(r["consensus"], SHORT, 7) or holds(r["consensus"], LONG, 7))
+                   for r in significant)
+    assert any(r["seed_source"] == "round 3" for r in rows), "no third round"
+    reps = [r for r in rows if r["representative"] == "yes"]
+    assert holds(reps[0]["consensus"], SHORT) and holds(reps[1]["consensus"], LONG), [r["consensus"] for r in reps[:3]]
+    subprocess.run([EXES["Tolvex"], "-i", "in.fa", "-g", "1", "-r", "3", "--summary", "plain.tsv", "-o", "plain.txt"],
+                   cwd=d, check=True, timeout=300)
+    cols = ("consensus", "width", "sites", "threshold", "hits", "controls_hit", "log10_p", "seed_source")
+    first = sorted(tuple(r[c] for c in cols) for r in rows if not r["seed_source"].startswith("round"))
+    assert first == sorted(tuple(r[c] for c in cols) for r in summary_table(d, "plain.tsv"))
+
+
 CASES = [
     dict(name="two_widths_and_a_repeat", args=["-i", "in.fa", "-g", "1", "-r", "3", "--summary", "s.tsv", "--meme",
                                                "m.meme", "-o", "out.txt"],
          files={"in.fa": two_widths}, status=0, stdout="", stderr="", check=both_widths_first),
+    dict(name="erasure_rounds", args=["-i", "in.fa", "-g", "1", "-r", "3", "--erase-rounds", "2", "--summary", "s.tsv",
+                                      "-o", "out.txt"],
+         files={"in.fa": two_widths}, status=0, stdout="", stderr="", check=erased_rounds),
+    dict(name="erasure_rounds_refused", args=["-i", "in.fa", "--erase-rounds", "11"], files=files, status=1,
+         stdout="", stderr="Wrong number of rounds: --erase-rounds takes a whole number from 0 to 10.\n"),
     dict(name="list_same_as_single_width_analyses", args=BASE + ["-w", "7,12", "--summary", "s.tsv", "-o", "out.txt"],
          files=files, status=0, stdout="", stderr="", check=same_as_single_width_analyses([7, 12])),
     dict(name="range_same_as_single_width_analyses", args=BASE + ["-w", "6-8", "--summary", "s.tsv", "-o", "out.txt"],
