@@ -145,7 +145,11 @@ struct ErasedParts {
 static std::vector<ErasedParts *> *keptErased = new std::vector<ErasedParts *>;
 
 // The streams of the controls of each part.
-enum : uint64_t { kTrainingPart = 1, kHeldOutPart = 2 };
+enum : uint64_t { kTrainingPart = 1, kHeldOutPart = 2, kWordControlPart = 3 };
+
+// The word seeds' controls keep the counts of every word of this many
+// letters.
+constexpr int kWordControlOrder = 5;
 
 // Runs whose records the outputs still point to: kept to the end of the
 // program (reachable, so that a leak checker does not count them).
@@ -166,6 +170,18 @@ Input atWidth(const Input &base, int w, const double *bglog) {
   in.scanCut = log(10.0 * w);
   in.minMatch = minMatchFor(w, bglog);
   return in;
+}
+
+std::vector<EnrichedWord> wordsOfPart(const Input *in, const CountPart &train, int threads) {
+  // The words are counted against shuffles of the training sequences that
+  // keep their 5-mers, not against the chain controls: a word that a shuffle
+  // rebuilds as often (a piece of a site, a run of one base in some of the
+  // sequences) makes no seed; against the chains such words rose above the
+  // held-out count's controls on shuffled peaks.
+  PartControls shuffled;
+  makeControls(train.positives, kShuffledControls, kWordControlOrder, 1, (int64_t)train.positives.codes.size(),
+               in->seedGiven ? (uint64_t)in->seed : kDefaultShuffleSeed, kWordControlPart, threads, &shuffled);
+  return enrichedWords(MaskedSeqs{train.positives, {}}, MaskedSeqs{shuffled.view(), {}});
 }
 
 void offerWordSeeds(const Input *in, SearchRun *run, const CountPart &train, const std::vector<EnrichedWord> &words,
@@ -286,7 +302,7 @@ RunStats holdoutStats(const AnalysisSetup &s) {
       parts[p].controls = made[p].view();
       continue;
     }
-    makeControls(parts[p].positives, in->shuffleGiven ? kShuffledControls : kChainControls, in->shuffleOrder, m,
+    makeControls(parts[p].positives, in->shuffleGiven ? kShuffledControls : kOwnChainControls, in->shuffleOrder, m,
                  most, out.shuffleSeed, p == 0 ? kTrainingPart : kHeldOutPart, s.threads, &made[p]);
     parts[p].controls = made[p].view();
   }
@@ -309,7 +325,7 @@ RunStats holdoutStats(const AnalysisSetup &s) {
                                 : copySeqsWithLetters(train, letters, ain.topSeq, widths.front(), seed,
                                                       kMaskedBasesStream, copies);
     std::vector<EnrichedWord> words;
-    if (in->wordSeeds) words = enrichedWords(MaskedSeqs{at[0].positives, {}}, MaskedSeqs{at[0].controls, {}});
+    if (in->wordSeeds) words = wordsOfPart(&ain, at[0], s.threads);
     size_t first = probs.size();
     for (size_t k = 0; k < widths.size(); k++) {
       Input win = atWidth(ain, widths[k], s.bglog);
@@ -403,8 +419,9 @@ RunStats holdoutStats(const AnalysisSetup &s) {
             (long long)out.controls, s.genome, (long long)asked[1], (unsigned long long)out.shuffleSeed);
   else
     appendf(out.controlsText, "%lld sequences drawn from order-%d Markov chains fitted on both strands of "
-            "them (one a share of them alike in GC content), each as long as a held-out sequence, its N positions "
-            "kept (seed %llu)", (long long)out.controls, kControlChainOrder, (unsigned long long)out.shuffleSeed);
+            "them (each held-out sequence's own, blended with that of a share of them alike in GC content), each "
+            "as long as its held-out sequence, its N positions kept (seed %llu)", (long long)out.controls,
+            kControlChainOrder, (unsigned long long)out.shuffleSeed);
   return out;
 }
 

@@ -146,8 +146,8 @@ RunStats nullRunStats(const AnalysisSetup &s, Motif **motifs, const std::vector<
   for (int r = 0; r < in->nullRuns; r++) {
     SeqCopies copies;
     std::vector<SearchRun> runs(widths.size());
-    Seq *seqs = shuffledSeqs(all, in->topSeq, widths.front(), kNullCopyOrder, out.shuffleSeed,
-                             kNullStream + (uint64_t)r, &copies);
+    Seq *seqs = chainDrawnSeqs(all, in->topSeq, widths.front(), kOwnChainWeight, out.shuffleSeed,
+                               kNullStream + (uint64_t)r, s.threads, &copies);
     std::vector<Motif *> cands;
     std::vector<ColumnProbs> nullProbs;
     searchWidths(s, widths, seqs, runs.data(), &cands, nullptr, &nullProbs, nullptr, false);
@@ -176,8 +176,9 @@ RunStats nullRunStats(const AnalysisSetup &s, Motif **motifs, const std::vector<
   out.methodText = "a sequence has a site when its best window, either strand, scores at least the motif's "
                    "threshold, tuned on the sequences against the controls";
   appendf(out.positivesText, "the %lld input sequences (fewer than %d: E calibrated by %d null runs, each a "
-          "search of the input shuffled keeping its %d-mers, counted the same way)", (long long)out.positives,
-          kHoldoutLeastSeqs, in->nullRuns, kNullCopyOrder);
+          "search of a copy of the input drawn from order-%d Markov chains of each sequence blended with the "
+          "input's, counted the same way)", (long long)out.positives, kHoldoutLeastSeqs, in->nullRuns,
+          kControlChainOrder);
   if (s.userControls)
     appendf(out.controlsText, "the %lld sequences of control sequence file %s", (long long)out.controls,
             in->controlFileName ? in->controlFileName : "");

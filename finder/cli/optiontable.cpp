@@ -72,7 +72,7 @@ const OptionInfo kOptions[] = {
      "the significance counted on the sequences searched (ranks, not calibrated E-values)",
      "count the significance in-sample (ranks, not calibrated)", kGroupAnalysis},
     {0, "null-runs", "R", 1, 1000, 20, "20",
-     "below 500 sequences, E-values calibrated by R searches of shuffled copies of the input, 1 to 1000",
+     "below 500 sequences, E-values calibrated by R searches of null copies of the input, 1 to 1000",
      nullptr, kGroupAnalysis},
     {0, "erase-rounds", "N", 0, 10, 0, "0",
      "from 500 sequences, after the analysis up to N more rounds, each with the sites of the last round's "
