@@ -170,10 +170,14 @@ void runSearch(Input *in, Streams *st, bool reference) {
   setup.userControls = userControls ? &controls : nullptr;
   setup.reference = reference;
   setup.threads = threads;
-  // Without -w the analysis searches its own widths; in-sample E-values
-  // cannot be compared across widths, and --all-candidates lists the
-  // report's kind of motifs: both keep the report's width.
-  setup.widths = in->widthGiven || in->inSample || in->allCandidates ? in->widths : defaultAnalysisWidths();
+  // Without -w the analysis searches its own widths from 500 sequences on.
+  // In-sample E-values cannot be compared across widths; --all-candidates
+  // lists the report's kind of motifs; below 500 sequences each width's
+  // null candidates pooled cost the planted motifs of the tests two orders
+  // of E (60 sequences: 1.7e-5 at width 10, 2e-3 over five widths): these
+  // keep the report's width.
+  bool own = in->widthGiven || in->inSample || in->allCandidates || in->seqNum < kHoldoutLeastSeqs;
+  setup.widths = own ? in->widths : defaultAnalysisWidths();
   setup.talk = several;
   if (st->peaks.name) {
     setup.genome = st->peaks.genome;

@@ -12,7 +12,7 @@ const OptionInfo kOptions[] = {
      "input sequences, FASTA, strongest first; plain or gzip", kGroupInput},
     {'w', nullptr, "N", kMinWidth, kMaxWidth, 10, "10",
      "motif width, 4 to 25; several: a list 8,12,16 or a range 8-20 or 8-20:2, the distinct motifs of all "
-     "in one report; without -w the statistics search 8,10,12,16,20",
+     "in one report; without -w, from 500 sequences, the statistics search 8,10,12,16,20",
      "motif width 4 to 25, or 8,12,16 or 8-20:2", kGroupSearch},
     {'t', nullptr, "N", 1, 100, 5, "5", "top sequences whose windows are seeds, 1 to 100",
      "top sequences whose windows are seeds", kGroupSearch},

@@ -203,19 +203,25 @@ def summary_table(d, name):
 
 
 def erased_rounds(d, res):
-    """With the 10-base motif's sites erased, the second round finds the
-    18-base one and not the first again; with both erased, the third finds
-    nothing significant of either. The first round's candidates are those
-    of the run without erasure (only E, over more candidates, changes)."""
+    """With the sites of the first round's best motif erased, the second
+    round finds the other planted motif and not the first again; with both
+    erased, the third finds nothing significant of either. The first
+    round's candidates are those of the run without erasure (only E, over
+    more candidates, changes)."""
     rows = summary_table(d, "s.tsv")
     significant = [r for r in rows if float(r["E"]) < 0.05]
+    first = min((r for r in rows if not r["seed_source"].startswith("round")), key=lambda r: float(r["log10_p"]))
+    erased, other = (SHORT, LONG) if holds(first["consensus"], SHORT) else (LONG, SHORT)
     round2 = [r for r in significant if r["seed_source"] == "round 2"]
-    assert round2 and all(holds(r["consensus"], LONG, 7) for r in round2), [r["consensus"] for r in round2]
+    assert round2 and all(holds(r["consensus"], other, 7) and not holds(r["consensus"], erased, 7)
+                          for r in round2), [r["consensus"] for r in round2]
     assert not any(r["seed_source"] == "round 3" and (holds(r["consensus"], SHORT, 7) or holds(r["consensus"], LONG, 7))
                    for r in significant)
     assert any(r["seed_source"] == "round 3" for r in rows), "no third round"
     reps = [r for r in rows if r["representative"] == "yes"]
-    assert holds(reps[0]["consensus"], SHORT) and holds(reps[1]["consensus"], LONG), [r["consensus"] for r in reps[:3]]
+    assert {holds(reps[0]["consensus"], w) for w in (SHORT, LONG)} == {True, False}
+    assert holds(reps[0]["consensus"], SHORT) != holds(reps[1]["consensus"], SHORT), [r["consensus"] for r in reps[:3]]
+    assert all(any(holds(r["consensus"], w) for r in reps[:2]) for w in (SHORT, LONG)), [r["consensus"] for r in reps[:3]]
     subprocess.run([EXES["Tolvex"], "-i", "in.fa", "-g", "1", "-r", "3", "--summary", "plain.tsv", "-o", "plain.txt"],
                    cwd=d, check=True, timeout=300)
     cols = ("consensus", "width", "sites", "threshold", "hits", "controls_hit", "log10_p", "seed_source")
