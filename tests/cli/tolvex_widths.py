@@ -229,6 +229,16 @@ def erased_rounds(d, res):
     assert first == sorted(tuple(r[c] for c in cols) for r in summary_table(d, "plain.tsv"))
 
 
+def same_on_eight_threads(d, res):
+    """The analysis over every width, with an erasure round, on one thread
+    and on eight: the same summary and MEME file (but the command line)."""
+    subprocess.run([EXES["Tolvex"], "-i", "in.fa", "-g", "1", "--seed", "5", "--erase-rounds", "1", "--threads", "8",
+                    "--summary", "s8.tsv", "--meme", "m8.meme", "-o", "out8.txt"], cwd=d, check=True, timeout=300)
+    for one, eight in (("s.tsv", "s8.tsv"), ("m.meme", "m8.meme")):
+        texts = [[l for l in open(os.path.join(d, f)).read().splitlines() if "command" not in l] for f in (one, eight)]
+        assert texts[0] == texts[1], one
+
+
 CASES = [
     dict(name="two_widths_and_a_repeat", args=["-i", "in.fa", "-g", "1", "-r", "3", "--summary", "s.tsv", "--meme",
                                                "m.meme", "-o", "out.txt"],
@@ -236,6 +246,10 @@ CASES = [
     dict(name="erasure_rounds", args=["-i", "in.fa", "-g", "1", "-r", "3", "--erase-rounds", "2", "--summary", "s.tsv",
                                       "-o", "out.txt"],
          files={"in.fa": two_widths}, status=0, stdout="", stderr="", check=erased_rounds),
+    dict(name="widths_same_on_any_threads",
+         args=["-i", "in.fa", "-g", "1", "--seed", "5", "--erase-rounds", "1", "--threads", "1", "--summary", "s.tsv",
+               "--meme", "m.meme", "-o", "out.txt"],
+         files={"in.fa": two_widths}, status=0, stdout="", stderr="", check=same_on_eight_threads),
     dict(name="erasure_rounds_refused", args=["-i", "in.fa", "--erase-rounds", "11"], files=files, status=1,
          stdout="", stderr="Wrong number of rounds: --erase-rounds takes a whole number from 0 to 10.\n"),
     dict(name="list_same_as_single_width_analyses", args=BASE + ["-w", "7,12", "--summary", "s.tsv", "-o", "out.txt"],
