@@ -339,7 +339,7 @@ RunStats holdoutStats(const AnalysisSetup &s) {
       std::function<void(SearchRun *)> offer;
       if (in->wordSeeds) offer = [&](SearchRun *r) { offerWordSeeds(&win, r, at[0], words, &sources, s.threads); };
       searchStages(&win, run, s.reference, s.threads, s.talk && round == 1, in->wordSeeds ? &offer : nullptr);
-      std::vector<Motif *> best = selectBest(run->motifs, &win);
+      std::vector<Motif *> best = selectBest(run->motifs, win.mtfCand, win.reportNum);
       std::vector<Motif *> cands = rankedCandidates(&win, run->motifs, best);
       size_t from = probs.size();
       probs.resize(from + cands.size());
@@ -449,7 +449,7 @@ RunStats inSampleStats(const AnalysisSetup &s, Motif **motifs, const std::vector
     memcpy(run->bglog, s.bglog, sizeof run->bglog);
     run->seqs = seqs;
     searchStages(&win, run, s.reference, s.threads, s.talk);
-    std::vector<Motif *> best = selectBest(run->motifs, &win);
+    std::vector<Motif *> best = selectBest(run->motifs, win.mtfCand, win.reportNum);
     for (Motif *m : best) getConsensus(win.width, m);
     RunStats one = makeRunStats(&win, run->motifs, best, seqs, s.userControls, s.threads);
     if (k == 0) out = one;

@@ -88,7 +88,7 @@ static void searchWidths(const AnalysisSetup &s, const std::vector<int> &widths,
     memcpy(run.bglog, s.bglog, sizeof run.bglog);
     run.seqs = seqs;
     searchStages(&win, &run, s.reference, s.threads, talk);
-    std::vector<Motif *> best = selectBest(run.motifs, &win);
+    std::vector<Motif *> best = selectBest(run.motifs, win.mtfCand, win.reportNum);
     std::vector<Motif *> cands = rankedCandidates(&win, run.motifs, best);
     std::vector<ColumnProbs> p = candidateProbs(&win, cands, 0, s.threads);
     ranked->insert(ranked->end(), cands.begin(), cands.end());

@@ -15,6 +15,7 @@
 #include "enrichrun.h"
 #include "fastastream.h"
 #include "fatal.h"
+#include "runend.h"
 #include "job.h"
 #include "output.h"
 #include "readinput.h"
@@ -63,12 +64,12 @@ struct TaskOut {
   int64_t counts[4] = {0, 0, 0, 0};
 };
 
-int openAgain(const Input *in) {
-  if (in->seqText) {  // made in memory (--peaks): a file in memory to read
+int openAgain(const Input *in, const InputFiles &files) {
+  if (files.seqText) {  // made in memory (--peaks): a file in memory to read
     int fd = memfd_create("tolvex-windows", 0);
     if (fd < 0) outOfMemory();
-    for (size_t at = 0; at < in->seqTextLen;) {
-      ssize_t n = write(fd, in->seqText + at, in->seqTextLen - at);
+    for (size_t at = 0; at < files.seqTextLen;) {
+      ssize_t n = write(fd, files.seqText + at, files.seqTextLen - at);
       if (n <= 0) outOfMemory();
       at += (size_t)n;
     }
@@ -178,8 +179,9 @@ std::array<double, 4> countsToBackground(const int64_t *counts) {
 // as they are in memory, a file with pread), or false when the streamed
 // reading must do it: standard input, not a regular file, not plain text
 // (see countPlainText). A file that shrinks meanwhile is a failed read.
-bool countInputFast(const Input *in, int threads, int64_t *counts) {
-  if (in->seqText) return countPlainText(in->seqText, in->seqTextLen, threads, counts) == BaseCountResult::kCounted;
+bool countInputFast(const Input *in, const InputFiles &files, int threads, int64_t *counts) {
+  if (files.seqText)
+    return countPlainText(files.seqText, files.seqTextLen, threads, counts) == BaseCountResult::kCounted;
   int fd = open(in->seqFileName, O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat st;
@@ -192,11 +194,11 @@ bool countInputFast(const Input *in, int threads, int64_t *counts) {
 }
 
 // The input's base counts, both strands, in a first pass.
-std::array<double, 4> countInput(Input *in, int threads) {
+std::array<double, 4> countInput(Input *in, const InputFiles &files, int threads) {
   int64_t counts[4] = {0, 0, 0, 0};
-  if (countInputFast(in, threads, counts)) return countsToBackground(counts);
+  if (countInputFast(in, files, threads, counts)) return countsToBackground(counts);
   FastaStream s;
-  openFastaStream(s, openAgain(in), in, 0, (size_t)threads * 4 * kTaskLetters);
+  openFastaStream(s, openAgain(in, files), in, 0, (size_t)threads * 4 * kTaskLetters);
   eachBatch(s, threads, 0, in, [](const FastaBatch &) {},
             [](const FastaBatch &b, const ScanTask &t, TaskOut *o) {
               std::vector<uint8_t> codes;
@@ -326,7 +328,7 @@ std::array<double, 4> scanBackground(Input *in, Streams *st, int threads) {
   } else {
     if (strcmp(in->seqFileName, "-") == 0)
       errorExit("Scanning standard input needs a background: give -f or -b.");
-    f = countInput(in, threads);
+    f = countInput(in, st->in, threads);
     in->bgSource = kBgFromInput;
   }
   // A base the background never sees would give its sites infinite scores.
@@ -356,7 +358,7 @@ int spoolStandardInput() {
 }
 
 int runScan(Input *in, Streams *st) {
-  int threads = in->threads > 0 ? in->threads : cpuCount();
+  int threads = threadCount(in->threads);
   FILE *out = st->out == stderr ? stdout : st->out;
   // The input is read again from its name: once for the counts (when they
   // are the background), once for each batch of motifs, each a stream of
@@ -378,13 +380,13 @@ int runScan(Input *in, Streams *st) {
   for (size_t next = 0; next < motifs.size();) {
     size_t first = next;
     ScanSet set = nextMotifBatch(motifs, &next, f, in->scanP, threads);
-    if (first == 0 && next < motifs.size() && !in->seqText && strcmp(in->seqFileName, "-") == 0)
+    if (first == 0 && next < motifs.size() && !st->in.seqText && strcmp(in->seqFileName, "-") == 0)
       spooled = spoolStandardInput();
     uint64_t letters = 0;
     FILE *part = openRowFile();
     parts.push_back(part);
     FastaStream s;
-    int fd = spooled >= 0 ? dup(spooled) : openAgain(in);
+    int fd = spooled >= 0 ? dup(spooled) : openAgain(in, st->in);
     if (fd < 0) errorExit("Can't open input sequence file.");
     if (spooled >= 0) lseek(fd, 0, SEEK_SET);
     openFastaStream(s, fd, in, carry, batchLetters(threads, (double)set.mats.size() * in->scanP * kRowBytes));
@@ -427,7 +429,7 @@ int runScan(Input *in, Streams *st) {
   writeScanRows(parts, &counts, lengths, motifs, out, bed);
   if (st->extras.scanSummary.f) {
     // Plain or gzip, as the scan read it; the --peaks windows from memory.
-    FILE *again = in->seqText ? fmemopen(const_cast<char *>(in->seqText), in->seqTextLen, "rb")
+    FILE *again = st->in.seqText ? fmemopen(const_cast<char *>(st->in.seqText), st->in.seqTextLen, "rb")
                               : openBlockStream(in->seqFileName);
     if (!again) errorExit("Can't open input sequence file.");
     FILE *controls = st->in.controlFile;
@@ -438,6 +440,7 @@ int runScan(Input *in, Streams *st) {
   }
   if (bed && !finishStaged(&st->extras.scanBed))
     errorExit("Write error: the BED file could not be written completely.");
-  if (out == stdout) st->out = stdout;  // the table's stream is the one endRun ends
-  return endRun(st);
+  RunEnding how;
+  how.table = out;
+  return endRun(st, in, how);
 }
