@@ -57,27 +57,25 @@ std::vector<MotifGroup> sameMotifGroups(const std::vector<std::vector<ProbColumn
     const std::vector<ProbColumn> &q = cands[(size_t)c];
     int joins = -1;
     if (!reps.empty() && !q.empty()) {
-      // Every representative's match, the smallest p first (equals in the
-      // database's order, the earlier group first).
-      std::vector<std::vector<MotifMatch>> found = matchMotifs({q}, reps, 1);
-      const MotifMatch *direct = !found[0].empty() && found[0][0].pvalue < level ? &found[0][0] : nullptr;
-      if (direct) joins = direct->target;
-      // A copy shifted past the representative may still cover enough of
-      // the span its group's members show.
-      if (widened) {
-        std::vector<std::vector<MotifMatch>> wide = matchMotifs({q}, spans, 1);
-        if (!wide[0].empty() && wide[0][0].pvalue < level && (!direct || wide[0][0].pvalue < direct->pvalue))
-          joins = wide[0][0].target;
-      }
+      // Every span's match, the smallest p first (equals in the database's
+      // order, the earlier group first). A copy shifted past the
+      // representative still meets enough of the motif in its span; a
+      // motif that shares only a part of the representative meets the
+      // span's other columns too, and they tell it apart.
+      std::vector<std::vector<MotifMatch>> found = matchMotifs({q}, spans, 1);
+      if (!found[0].empty() && found[0][0].pvalue < level) joins = found[0][0].target;
       // Only the representative's own copies widen a span: a copy of a
       // copy could lead away from the motif.
-      if (direct && direct->target == joins) {
-        GroupSpan span{spans[(size_t)joins].cols, repAt[(size_t)joins]};
-        widenSpan(&span, (int)reps[(size_t)joins].cols.size(), q, *direct);
-        if (span.cols.size() != spans[(size_t)joins].cols.size()) {
-          spans[(size_t)joins].cols.swap(span.cols);
-          repAt[(size_t)joins] = span.repAt;
-          widened = true;
+      if (joins >= 0) {
+        std::vector<std::vector<MotifMatch>> direct = widened ? matchMotifs({q}, reps, 1) : found;
+        if (!direct[0].empty() && direct[0][0].pvalue < level && direct[0][0].target == joins) {
+          GroupSpan span{spans[(size_t)joins].cols, repAt[(size_t)joins]};
+          widenSpan(&span, (int)reps[(size_t)joins].cols.size(), q, direct[0][0]);
+          if (span.cols.size() != spans[(size_t)joins].cols.size()) {
+            spans[(size_t)joins].cols.swap(span.cols);
+            repAt[(size_t)joins] = span.repAt;
+            widened = true;
+          }
         }
       }
     }

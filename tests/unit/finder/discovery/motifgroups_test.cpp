@@ -107,3 +107,17 @@ TEST(SameMotif, OnlyTheRepresentativesCopiesWidenTheGroup) {
   EXPECT_EQ(memberLists(sameMotifGroups(cands, {-9, -8, -7, -6})),
             (std::vector<std::vector<int>>{{0, 1, 2}, {3}}));
 }
+
+// A motif that shares the representative's columns but not the ones its
+// wider copies show past them is a motif of its own: the span tells them
+// apart where the representative alone could not.
+TEST(SameMotif, TheSpanTellsApartAMotifThatSharesOnlyTheRepresentative) {
+  const std::string motif = "GATTCACGTAGCTTAG", other = "CAGGTCTA";
+  std::vector<std::vector<ProbColumn>> cands = {columns(motif.substr(0, 8)), columns(motif),
+                                                columns(motif.substr(0, 8) + other)};
+  std::vector<MotifMatrix> rep = {{"", "", cands[0]}};
+  ASSERT_LT(matchMotifs({cands[2]}, rep, 1)[0][0].pvalue, kSameMotifP);
+  EXPECT_EQ(memberLists(sameMotifGroups(cands, {-9, -8, -7})), (std::vector<std::vector<int>>{{0, 1}, {2}}));
+  EXPECT_EQ(memberLists(sameMotifGroups({cands[0], cands[2]}, {-9, -7})),
+            (std::vector<std::vector<int>>{{0, 1}}));
+}
