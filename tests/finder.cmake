@@ -21,11 +21,13 @@ add_executable(finder_tests
   unit/motifs_scan_test.cpp
   unit/finder_peaks_test.cpp
   unit/finder_fastastream_test.cpp
+  unit/finder_sequenceline_test.cpp
   unit/discovery_widths_test.cpp
   unit/discovery_dust_test.cpp
   unit/discovery_words_test.cpp
   unit/discovery_groups_test.cpp
   unit/scan_table_test.cpp
+  unit/scanmode_stages_test.cpp
   unit/enrich_test.cpp
   support/finder_fatal_throw.cpp
 )

@@ -5,6 +5,7 @@
 
 #include "encoding.h"
 #include "records.h"
+#include "sequenceline.h"
 
 constexpr size_t kReadBytes = 1 << 20;
 
@@ -125,8 +126,7 @@ bool nextFastaBatch(FastaStream &s, FastaBatch *b) {
       // the line.
       if (!ends) take = keep = keep > 0 ? keep : len;
       if (s.state == 3) {
-        for (size_t i = 0; i < keep; i++)
-          if (p[i] == '\t' || (p[i] >= '0' && p[i] <= '9')) notSequence(1, s.line, s.in);
+        if (firstNonSequenceByte(reinterpret_cast<char *>(p), keep) < keep) notSequence(kInputFile, s.line, s.in);
       } else if (keep > 0) {
         if (fresh) b->lines.push_back({letters.size(), s.line});
         fresh = false;
