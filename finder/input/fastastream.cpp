@@ -112,19 +112,28 @@ bool nextFastaBatch(FastaStream &s, FastaBatch *b) {
     bool ends = nl || s.have < s.buf.size();  // else the buffer is full of one line
     size_t len = nl ? (size_t)(nl - p) : n;
     size_t take = len;
+    // A NUL ends the line's text: what follows it, up to the line's end, is
+    // dropped.
+    size_t text = len;
+    if (s.textEnded) {
+      text = 0;
+    } else if (const void *nul = memchr(p, '\0', len)) {
+      text = (size_t)(static_cast<const unsigned char *>(nul) - p);
+      s.textEnded = true;
+    }
     if (s.state == 1) {
       if (s.name.size() < kMaxNameBytes)
-        s.name.append(reinterpret_cast<char *>(p), std::min(len, kMaxNameBytes - s.name.size()));
+        s.name.append(reinterpret_cast<char *>(p), std::min(text, kMaxNameBytes - s.name.size()));
       if (ends) {
         finishName(s.name);
         b->names.push_back(s.name);
         b->pieces.push_back({s.seqs - 1, 0, letters.size(), letters.size(), false});
       }
     } else {
-      size_t keep = trimmed(p, len);
+      size_t keep = trimmed(p, text);
       // A part that ends in control characters keeps them back: they may end
-      // the line.
-      if (!ends) take = keep = keep > 0 ? keep : len;
+      // the line (unless its text has ended).
+      if (!ends && !s.textEnded) take = keep = keep > 0 ? keep : len;
       if (s.state == 3) {
         if (firstNonSequenceByte(reinterpret_cast<char *>(p), keep) < keep) notSequence(kInputFile, s.line, s.in);
       } else if (keep > 0) {
@@ -136,7 +145,10 @@ bool nextFastaBatch(FastaStream &s, FastaBatch *b) {
       }
     }
     s.used += take + (nl ? 1 : 0);
-    if (ends) s.state = 0;
+    if (ends) {
+      s.state = 0;
+      s.textEnded = false;
+    }
   }
   if (eof) {
     if (s.state == 1) {  // a header at the very end, without its newline
