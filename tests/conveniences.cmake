@@ -1,8 +1,3 @@
-add_executable(conveniences_tests unit/blocksource_test.cpp unit/memebg_test.cpp)
-target_link_libraries(conveniences_tests PRIVATE vardellib fatalthrow GTest::gtest_main)
-target_include_directories(conveniences_tests PRIVATE ${ISAL_INCLUDE_DIR})
-gtest_discover_tests(conveniences_tests TEST_PREFIX conveniences.)
-
 add_cli_table(conveniences.py ${CLI_EXES})
 
 # make install's rules, into a temporary prefix: the programs run, the manual

@@ -1,41 +1,37 @@
-add_executable(finder_tests
-  unit/finder_options_test.cpp
-  unit/finder_input_test.cpp
-  unit/finder_fastaread_test.cpp
-  unit/finder_linescan_test.cpp
-  unit/finder_bgscore_test.cpp
-  unit/finder_motif_test.cpp
-  unit/finder_seeds_test.cpp
-  unit/finder_scan_test.cpp
-  unit/finder_basecounts_test.cpp
-  unit/finder_report_test.cpp
-  unit/finder_extras_test.cpp
-  unit/finder_packed_test.cpp
-  unit/finder_scanfilter_test.cpp
-  unit/finder_fast_stages_test.cpp
-  unit/finder_stats_test.cpp
-  unit/finder_calibration_test.cpp
-  unit/finder_fuzz_regressions_test.cpp
-  unit/motifs_file_test.cpp
-  unit/motifs_compare_test.cpp
-  unit/motifs_scan_test.cpp
-  unit/finder_peaks_test.cpp
-  unit/finder_fastastream_test.cpp
-  unit/finder_sequenceline_test.cpp
-  unit/discovery_widths_test.cpp
-  unit/discovery_dust_test.cpp
-  unit/discovery_words_test.cpp
-  unit/discovery_groups_test.cpp
-  unit/scan_table_test.cpp
-  unit/scanmode_stages_test.cpp
-  unit/enrich_test.cpp
-  support/finder_fatal_throw.cpp
-)
-target_include_directories(finder_tests PRIVATE unit)
-target_link_libraries(finder_tests PRIVATE tolvexlib fatalthrow GTest::gtest_main)
-target_compile_definitions(finder_tests PRIVATE FUZZ_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/fixtures/fuzz"
-                           MOTIF_EXAMPLES="${PROJECT_SOURCE_DIR}/examples/motifs")
-gtest_discover_tests(finder_tests TEST_PREFIX finder.)
+# The finder's unit tests mirror its layers: tests/unit/finder/<layer>/, one
+# binary a layer (finder_<layer>_tests), each test named finder.<Suite>.<Test>.
+# The helpers they share (finder_testutil.h, finder_search.h) are in
+# tests/unit/finder/; `finder_tests` builds them all. Both fatal paths throw
+# (tests/support/), linked as objects so that every binary has them whatever
+# layer first calls them.
+add_library(finderfatalthrow OBJECT support/fatal_throw.cpp support/finder_fatal_throw.cpp)
+target_include_directories(finderfatalthrow PUBLIC support)
+target_link_libraries(finderfatalthrow PUBLIC tolvexlib)
+add_custom_target(finder_tests)
+function(add_finder_unit_tests layer)
+  set(target finder_${layer}_tests)
+  list(TRANSFORM ARGN PREPEND unit/finder/${layer}/)
+  add_executable(${target} ${ARGN})
+  target_include_directories(${target} PRIVATE unit/finder)
+  target_link_libraries(${target} PRIVATE finderfatalthrow GTest::gtest_main)
+  target_compile_definitions(${target} PRIVATE FUZZ_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/fixtures/fuzz"
+                             MOTIF_EXAMPLES="${PROJECT_SOURCE_DIR}/examples/motifs")
+  gtest_discover_tests(${target} TEST_PREFIX finder.)
+  add_dependencies(finder_tests ${target})
+endfunction()
+
+add_finder_unit_tests(model motif_test.cpp)
+add_finder_unit_tests(input readinput_test.cpp fastaread_test.cpp linescan_test.cpp basecounts_test.cpp
+                      peaks_test.cpp fastastream_test.cpp sequenceline_test.cpp)
+add_finder_unit_tests(search bgscore_test.cpp seeds_test.cpp scan_test.cpp)
+add_finder_unit_tests(fast packed_test.cpp scanfilter_test.cpp stages_test.cpp)
+add_finder_unit_tests(stats stats_test.cpp calibration_test.cpp)
+add_finder_unit_tests(motifs motiffile_test.cpp motifcompare_test.cpp sitescan_test.cpp)
+add_finder_unit_tests(output report_test.cpp extras_test.cpp)
+add_finder_unit_tests(discovery widths_test.cpp dust_test.cpp wordseeds_test.cpp motifgroups_test.cpp)
+add_finder_unit_tests(enrich enrich_test.cpp)
+add_finder_unit_tests(scanmode scantable_test.cpp stages_test.cpp)
+add_finder_unit_tests(cli options_test.cpp fuzz_regressions_test.cpp)
 
 add_cli_table(tolvex_cases.py ${CLI_EXES})
 
