@@ -82,7 +82,11 @@ void maskLowComplexity(AnalysisSetup *s, std::vector<uint8_t> *store, ControlSeq
 }
 
 // The streams of the controls of each part.
-enum : uint64_t { kTrainingPart = 1, kHeldOutPart = 2 };
+enum : uint64_t { kTrainingPart = 1, kHeldOutPart = 2, kWordControlPart = 3 };
+
+// The word seeds' controls keep the counts of every word of this many
+// letters.
+constexpr int kWordControlOrder = 5;
 
 // Runs whose records the outputs still point to: kept to the end of the
 // program (reachable, so that a leak checker does not count them).
@@ -93,9 +97,17 @@ static std::vector<SeqCopies *> *keptCopies = new std::vector<SeqCopies *>;
 // gathers its sites from the whole part, up to this many sequences.
 constexpr int kWordGather = 500;
 
-void offerWordSeeds(const Input *in, SearchRun *run, const CountPart &train,
+void offerWordSeeds(const Input *in, SearchRun *run, const CountPart &train, int threads,
                     std::map<const Motif *, SeedSource> *sources) {
-  MaskedSeqs pos{train.positives, {}}, ctl{train.controls, {}};
+  // The words are counted against shuffles of the training sequences that
+  // keep their 5-mers, not against the chain controls: a word that a shuffle
+  // rebuilds as often (a piece of a site, a run of one base in some of the
+  // sequences) makes no seed; against the chains such words rose above the
+  // held-out count's controls on shuffled peaks.
+  PartControls shuffled;
+  makeControls(train.positives, kShuffledControls, kWordControlOrder, 1, (int64_t)train.positives.codes.size(),
+               in->seedGiven ? (uint64_t)in->seed : kDefaultShuffleSeed, kWordControlPart, threads, &shuffled);
+  MaskedSeqs pos{train.positives, {}}, ctl{shuffled.view(), {}};
   std::vector<EnrichedWord> words = enrichedWords(pos, ctl);
   std::vector<SeedWindow> windows = wordSeedWindows(words, pos, in->width);
   // Which candidates the words made: those not in the array before, or
@@ -110,7 +122,7 @@ void offerWordSeeds(const Input *in, SearchRun *run, const CountPart &train,
     if (m->seeded) before[m] = {m->score, m->bgSum, m->siteNum};
   }
   offerSeedWindows(windows, run->seqs, in, std::min(in->seqNum, std::max(in->topSeq, kWordGather)), run->motifs,
-                   &run->mtf);
+                   &run->mtf, threads);
   for (int i = 0; i < in->mtfCand; i++) {
     const Motif *m = run->motifs[i];
     if (!m->seeded) continue;
@@ -178,7 +190,7 @@ RunStats holdoutStats(const AnalysisSetup &s) {
       parts[p].controls = made[p].view();
       continue;
     }
-    makeControls(parts[p].positives, in->shuffleGiven ? kShuffledControls : kChainControls, in->shuffleOrder, m,
+    makeControls(parts[p].positives, in->shuffleGiven ? kShuffledControls : kOwnChainControls, in->shuffleOrder, m,
                  most, out.shuffleSeed, p == 0 ? kTrainingPart : kHeldOutPart, s.threads, &made[p]);
     parts[p].controls = made[p].view();
   }
@@ -195,7 +207,7 @@ RunStats holdoutStats(const AnalysisSetup &s) {
   // training sequences against their controls), before the scan.
   std::map<const Motif *, SeedSource> sources;
   std::function<void(SearchRun *)> words;
-  if (in->wordSeeds) words = [&](SearchRun *r) { offerWordSeeds(&ain, r, parts[0], &sources); };
+  if (in->wordSeeds) words = [&](SearchRun *r) { offerWordSeeds(&ain, r, parts[0], s.threads, &sources); };
   searchStages(&ain, run, s.reference, s.threads, false, in->wordSeeds ? &words : nullptr);
   std::vector<Motif *> reported = selectBest(run->motifs, &ain);
   std::vector<Motif *> ranked = rankedCandidates(&ain, run->motifs, reported);
@@ -243,8 +255,9 @@ RunStats holdoutStats(const AnalysisSetup &s) {
             (long long)out.controls, s.genome, (long long)asked[1], (unsigned long long)out.shuffleSeed);
   else
     appendf(out.controlsText, "%lld sequences drawn from order-%d Markov chains fitted on both strands of "
-            "them (one a share of them alike in GC content), each as long as a held-out sequence, its N positions "
-            "kept (seed %llu)", (long long)out.controls, kControlChainOrder, (unsigned long long)out.shuffleSeed);
+            "them (each held-out sequence's own, blended with that of a share of them alike in GC content), each "
+            "as long as its held-out sequence, its N positions kept (seed %llu)", (long long)out.controls,
+            kControlChainOrder, (unsigned long long)out.shuffleSeed);
   return out;
 }
 

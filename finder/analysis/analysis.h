@@ -2,7 +2,7 @@
 // the E-values they print, made so that an E-value means what it says. From
 // 500 sequences on, a search of four fifths of the input (training) and
 // counts on the fifth held out; below that, E-values calibrated by searches
-// of shuffled copies of the input (null runs).
+// of null copies of the input (null runs).
 #pragma once
 #include <map>
 #include <vector>
@@ -64,11 +64,11 @@ constexpr uint64_t kMaskedBasesStream = 0x4d41534bULL << 32;
 RunStats holdoutStats(const AnalysisSetup &s);
 
 // Offers the word seeds of the training part (its words most enriched
-// against its controls, their windows grown as the top sequences' are) to
-// the candidate array of run, after the top sequences' seeds; records in
-// *sources the candidates they made.
+// against shuffles of its positives that keep their 5-mers, their windows
+// grown as the top sequences' are) to the candidate array of run, after the
+// top sequences' seeds; records in *sources the candidates they made.
 struct SearchRun;
-void offerWordSeeds(const Input *in, SearchRun *run, const CountPart &train,
+void offerWordSeeds(const Input *in, SearchRun *run, const CountPart &train, int threads,
                     std::map<const Motif *, SeedSource> *sources);
 
 // The sites of the motifs shown, replaced by every window of every input

@@ -108,8 +108,8 @@ RunStats nullRunStats(const AnalysisSetup &s, Motif **motifs, const std::vector<
     SeqCopies copies;
     SearchRun run;
     memcpy(run.bglog, s.bglog, sizeof run.bglog);
-    run.seqs = shuffledSeqs(all, in->topSeq, in->width, kNullCopyOrder, out.shuffleSeed, kNullStream + (uint64_t)r,
-                            &copies);
+    run.seqs = chainDrawnSeqs(all, in->topSeq, in->width, kOwnChainWeight, out.shuffleSeed, kNullStream + (uint64_t)r,
+                              s.threads, &copies);
     searchStages(in, &run, s.reference, s.threads, false);
     std::vector<Motif *> best = selectBest(run.motifs, in);
     std::vector<Motif *> cands = rankedCandidates(in, run.motifs, best);
@@ -140,8 +140,9 @@ RunStats nullRunStats(const AnalysisSetup &s, Motif **motifs, const std::vector<
   out.methodText = "a sequence has a site when its best window, either strand, scores at least the motif's "
                    "threshold, tuned on the sequences against the controls";
   appendf(out.positivesText, "the %lld input sequences (fewer than %d: E calibrated by %d null runs, each a "
-          "search of the input shuffled keeping its %d-mers, counted the same way)", (long long)out.positives,
-          kHoldoutLeastSeqs, in->nullRuns, kNullCopyOrder);
+          "search of a copy of the input drawn from order-%d Markov chains of each sequence blended with the "
+          "input's, counted the same way)", (long long)out.positives, kHoldoutLeastSeqs, in->nullRuns,
+          kControlChainOrder);
   if (s.userControls)
     appendf(out.controlsText, "the %lld sequences of control sequence file %s", (long long)out.controls,
             in->controlFileName ? in->controlFileName : "");

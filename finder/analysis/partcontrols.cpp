@@ -38,7 +38,7 @@ void makeControls(const CodeSeqs &positives, ControlKind kind, int shuffleOrder,
   // sequences differ in composition then differ alike.
   std::vector<MarkovChain> chains;
   std::vector<int> stratum((size_t)n, 0);
-  if (kind == kChainControls) {
+  if (kind != kShuffledControls) {
     int64_t bases = 0;
     std::vector<std::pair<double, int64_t>> byGc;
     for (int64_t q = 0; q < n; q++) {
@@ -67,15 +67,23 @@ void makeControls(const CodeSeqs &positives, ControlKind kind, int shuffleOrder,
   const int64_t kPiece = 256;
   int64_t count = (int64_t)source.size();
   parallelFor((int)((count + kPiece - 1) / kPiece), threads, [&](int piece) {
+    MarkovChain own;
     for (int64_t j = piece * kPiece; j < count && j < (piece + 1) * kPiece; j++) {
       int64_t s = source[(size_t)j];
       uint8_t *to = out->codes.data() + out->starts[(size_t)j];
       RandomStream rs = controlStream(seed, (uint64_t)s, (uint64_t)(j % copies) | part << 32);
-      if (kind == kChainControls)
-        drawFromChain(chains[(size_t)stratum[(size_t)s]], positives.codes[(size_t)s], positives.lens[(size_t)s], &rs,
-                      to);
+      const uint8_t *like = positives.codes[(size_t)s];
+      int len = positives.lens[(size_t)s];
+      if (kind == kOwnChainControls) {
+        // The copies of one positive are next to each other: its chain
+        // made once for them.
+        if (j == piece * kPiece || source[(size_t)j - 1] != s)
+          own = ownChain(chains[(size_t)stratum[(size_t)s]], like, len, kOwnChainWeight);
+        drawFromChain(own, like, len, &rs, to);
+      } else if (kind == kChainControls)
+        drawFromChain(chains[(size_t)stratum[(size_t)s]], like, len, &rs, to);
       else
-        kletShuffle(positives.codes[(size_t)s], positives.lens[(size_t)s], shuffleOrder, &rs, to);
+        kletShuffle(like, len, shuffleOrder, &rs, to);
     }
   });
 }

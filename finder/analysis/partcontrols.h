@@ -23,8 +23,10 @@ struct PartControls {
   CodeSeqs view() const;
 };
 
-// The kinds of controls.
-enum ControlKind { kChainControls, kShuffledControls };
+// The kinds of controls: drawn from the chain of the positives' stratum;
+// drawn from each positive's own chain blended with its stratum's
+// (ownChain); shuffles of each positive.
+enum ControlKind { kChainControls, kOwnChainControls, kShuffledControls };
 
 // `copies` controls of each positive of part (at most `most` in all, taken
 // from positives spread evenly over the part), each from its own random

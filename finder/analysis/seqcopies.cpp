@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "markovcontrols.h"
 #include "shuffle.h"
 #include "strands.h"
 
@@ -73,11 +74,18 @@ Seq *copySeqsWithLetters(const std::vector<const Seq *> &from, const std::vector
   return head;
 }
 
-Seq *shuffledSeqs(const std::vector<const Seq *> &from, int topSeq, int width, int order, uint64_t seed,
-                  uint64_t stream, SeqCopies *c) {
+Seq *chainDrawnSeqs(const std::vector<const Seq *> &from, int topSeq, int width, double weight, uint64_t seed,
+                    uint64_t stream, int threads, SeqCopies *c) {
+  CodeSeqs all;
+  for (const Seq *q : from) {
+    all.codes.push_back(q->letters);
+    all.lens.push_back(q->len);
+  }
+  MarkovChain pooled = fitMarkovChain(all, kControlChainOrder, kControlChainPseudo, threads);
   Seq *head = layOut(from, topSeq, width, 3, c);
   fillStrands(from, topSeq, width, seed, stream, c, [&](size_t k, uint8_t *to, RandomStream *r) {
-    kletShuffle(from[k]->letters, from[k]->len, order, r, to);
+    MarkovChain own = ownChain(pooled, from[k]->letters, from[k]->len, weight);
+    drawFromChain(own, from[k]->letters, from[k]->len, r, to);
   });
   return head;
 }

@@ -1,6 +1,6 @@
 // Sequences made again for another search: a part of the input (sharing
 // its letters and strands, with window scores and seed flags of its own) or
-// a shuffled copy of it.
+// a null copy drawn from Markov chains of it.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -27,10 +27,11 @@ Seq *copySeqs(const std::vector<const Seq *> &from, int topSeq, int width, SeqCo
 Seq *copySeqsWithLetters(const std::vector<const Seq *> &from, const std::vector<const uint8_t *> &letters,
                          int topSeq, int width, uint64_t seed, uint64_t stream, SeqCopies *c);
 
-// A list of null copies of the sequences `from`: each one's letters
-// shuffled keeping the counts of every word of `order` letters (another
-// letter stays another letter), from the stream of (seed, its index,
-// `stream`); the forward strand draws a base for each other letter from
-// the same stream. Returns its head.
-Seq *shuffledSeqs(const std::vector<const Seq *> &from, int topSeq, int width, int order, uint64_t seed,
-                  uint64_t stream, SeqCopies *c);
+// A list of null copies of the sequences `from` drawn from order-4 chains:
+// each copy from the chain of its own sequence's words blended with the
+// chain of all of them (ownChain, `weight`), its other letters kept in
+// place, from the stream of (seed, its index, `stream`); the forward strand
+// draws a base for each other letter from the same stream. Returns its
+// head.
+Seq *chainDrawnSeqs(const std::vector<const Seq *> &from, int topSeq, int width, double weight, uint64_t seed,
+                    uint64_t stream, int threads, SeqCopies *c);

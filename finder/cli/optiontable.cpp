@@ -72,7 +72,7 @@ const OptionInfo kOptions[] = {
      "the significance counted on the sequences searched (ranks, not calibrated E-values)",
      "count the significance in-sample (ranks, not calibrated)", kGroupAnalysis},
     {0, "null-runs", "R", 1, 1000, 20, "20",
-     "below 500 sequences, E-values calibrated by R searches of shuffled copies of the input, 1 to 1000",
+     "below 500 sequences, E-values calibrated by R searches of null copies of the input, 1 to 1000",
      nullptr, kGroupAnalysis},
     {0, "all-candidates", nullptr, 0, 0, 0, "off",
      "the extra outputs show the statistics' reported candidates in their search's order, not the "

@@ -5,6 +5,7 @@
 
 #include "fisher.h"
 #include "seeds.h"
+#include "threads.h"
 
 static uint32_t reverseWord(uint32_t w, int len) {
   uint32_t r = 0;
@@ -130,29 +131,85 @@ std::vector<SeedWindow> wordSeedWindows(const std::vector<EnrichedWord> &words, 
   return out;
 }
 
+// The windows of `w` bases of one strand packed two bits a base (base j in
+// bits 2j, 2j + 1), window k at words[k].
+static void packWindows(const uint8_t *codes, int len, int w, uint64_t *words) {
+  uint64_t word = 0;
+  for (int i = 0; i < len; i++) {
+    word = word >> 2 | (uint64_t)(codes[i] & 3) << (2 * (w - 1));
+    if (i >= w - 1) words[i - w + 1] = word;
+  }
+}
+
+// Positions where two packed windows differ: one bit a differing base,
+// summed in place (the build targets no popcount instruction, and the
+// library's popcount is a call).
+static int mismatches(uint64_t a, uint64_t b) {
+  uint64_t x = a ^ b;
+  x = (x | x >> 1) & 0x5555555555555555ULL;
+  x = (x + (x >> 2)) & 0x3333333333333333ULL;
+  x = (x + (x >> 4)) & 0x0f0f0f0f0f0f0f0fULL;
+  return (int)((x * 0x0101010101010101ULL) >> 56);
+}
+
 void offerSeedWindows(const std::vector<SeedWindow> &windows, Seq *seqs, const Input *in, int gather,
-                      Motif **motifs, Motif **mtf) {
+                      Motif **motifs, Motif **mtf, int threads) {
   std::vector<Seq *> byIndex;
   for (Seq *s = seqs; s; s = s->next) byIndex.push_back(s);
   int w = in->width;
   int maxMis = w - in->minMatch;
-  for (const SeedWindow &win : windows) {
+  // Every window of the sequences gathered from, packed once: a seed is
+  // then matched by a few word operations a window.
+  std::vector<Seq *> gathered;
+  std::vector<size_t> at;
+  size_t total = 0;
+  for (Seq *q = seqs; q && (int)gathered.size() < gather; q = q->next) {
+    gathered.push_back(q);
+    at.push_back(total);
+    total += q->len >= w ? (size_t)(q->len - w + 1) : 0;
+  }
+  std::vector<uint64_t> fwd(total), rev(total);
+  for (size_t t = 0; t < gathered.size(); t++)
+    if (gathered[t]->len >= w) {
+      packWindows(gathered[t]->fwd, gathered[t]->len, w, fwd.data() + at[t]);
+      packWindows(gathered[t]->rev, gathered[t]->len, w, rev.data() + at[t]);
+    }
+  // Each seed's matching windows found on the threads (reading only), then
+  // its motif built and offered in the order of the seeds.
+  struct Hit {
+    int seq, k;
+    bool forward;
+  };
+  std::vector<std::vector<Hit>> hits(windows.size());
+  parallelFor((int)windows.size(), threads, [&](int i) {
+    const SeedWindow &win = windows[(size_t)i];
     Seq *s = byIndex[(size_t)win.seq];
     const uint8_t *seed = win.forward ? s->fwd + win.start : s->rev + mirrorWindow(win.start, s->len, w);
+    uint64_t packed = 0;
+    packWindows(seed, w, w, &packed);
+    std::vector<Hit> &mine = hits[(size_t)i];
+    for (size_t t = 0; t < gathered.size(); t++) {
+      const uint64_t *f = fwd.data() + at[t], *r = rev.data() + at[t];
+      for (int k = 0; k <= gathered[t]->len - w; k++) {
+        if (mismatches(packed, f[k]) <= maxMis) mine.push_back({(int)t, k, true});
+        if (mismatches(packed, r[k]) <= maxMis) mine.push_back({(int)t, k, false});
+      }
+    }
+  });
+  for (const std::vector<Hit> &mine : hits) {
     Motif *m = *mtf;
     clearMotif(m, in);
-    Seq *q = seqs;
-    for (int t = 0; q && t < gather; t++, q = q->next)
-      for (int k = 0; k <= q->len - w; k++) {
-        if (match(seed, q->fwd + k, w, maxMis)) {
-          addAlign(q, k + 1, q->fwd + k, q->fwdBg[k], m);
-          addSegment(m, q->fwd + k, w, q->fwdBg[k], +1);
-        }
-        if (match(seed, q->rev + k, w, maxMis)) {
-          addAlign(q, -(k + 1), q->rev + k, q->revBg[k], m);
-          addSegment(m, q->rev + k, w, q->revBg[k], +1);
-        }
+    for (const Hit &h : mine) {
+      Seq *q = gathered[(size_t)h.seq];
+      int k = h.k;
+      if (h.forward) {
+        addAlign(q, k + 1, q->fwd + k, q->fwdBg[k], m);
+        addSegment(m, q->fwd + k, w, q->fwdBg[k], +1);
+      } else {
+        addAlign(q, -(k + 1), q->rev + k, q->revBg[k], m);
+        addSegment(m, q->rev + k, w, q->revBg[k], +1);
       }
+    }
     motifInfo(m, in);
     insertSeed(motifs, mtf, in->mtfCand);
   }

@@ -81,6 +81,7 @@ std::vector<SeedWindow> wordSeedWindows(const std::vector<EnrichedWord> &words, 
 // one the seed stage makes of it; a larger gather lets a word that the top
 // sequences lack gather its sites where it is. seqs are the positives in the
 // order the windows' indices count, with the window scores of in->width
-// made for the first `gather`.
+// made for the first `gather`. The windows that match each seed are sought
+// on up to `threads` threads; the motifs are built and offered in order.
 void offerSeedWindows(const std::vector<SeedWindow> &windows, Seq *seqs, const Input *in, int gather,
-                      Motif **motifs, Motif **mtf);
+                      Motif **motifs, Motif **mtf, int threads = 1);

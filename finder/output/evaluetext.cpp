@@ -33,8 +33,8 @@ std::string evalueWithBasis(const MotifStats &c, const RunStats &r) {
 std::string basisNote(const RunStats &r) {
   std::string s;
   if (r.nullRuns > 0)
-    appendf(s, "E calibrated by %d null runs: the expected number of candidates per search of the input "
-            "shuffled keeping its 5-mers that are at least as extreme; beyond all of them a fitted tail, "
+    appendf(s, "E calibrated by %d null runs: the expected number of candidates per search of a null copy "
+            "of the input (drawn from Markov chains of its sequences) that are at least as extreme; beyond all of them a fitted tail, "
             "never below 1e-10", r.nullRuns);
   else if (r.thresholdSource == "training")
     s = "E from held-out counts: the motifs and their thresholds come from a search of the other "

@@ -69,6 +69,43 @@ MarkovChain fitMarkovChain(const CodeSeqs &seqs, int order, double pseudo, int t
   return m;
 }
 
+MarkovChain ownChain(const MarkovChain &pooled, const uint8_t *s, int len, double weight) {
+  int order = pooled.order;
+  std::vector<int> own((size_t)4 << (2 * order), 0);
+  unsigned mask = (1u << (2 * order)) - 1;
+  for (int strand = 0; strand < 2; strand++) {
+    int run = 0;
+    unsigned context = 0;
+    for (int i = 0; i < len; i++) {
+      uint8_t b = strand == 0 ? s[i] : s[len - 1 - i] > 3 ? 4 : (uint8_t)(3 - s[len - 1 - i]);
+      if (b > 3) {
+        run = 0;
+        context = 0;
+        continue;
+      }
+      if (run >= order) own[(size_t)context * 4 + b]++;
+      context = (context << 2 | b) & mask;
+      run++;
+    }
+  }
+  MarkovChain m = pooled;
+  std::vector<double> &cum = m.cumulative[(size_t)order];
+  const std::vector<double> &from = pooled.cumulative[(size_t)order];
+  for (size_t ctx = 0; ctx < cum.size() / 4; ctx++) {
+    const int *c = own.data() + ctx * 4;
+    int total = c[0] + c[1] + c[2] + c[3];
+    if (total == 0) continue;
+    double sum = 0, before = 0;
+    for (int b = 0; b < 3; b++) {
+      double p = from[ctx * 4 + (size_t)b] - before;
+      before = from[ctx * 4 + (size_t)b];
+      sum += ((double)c[b] + weight * p) / ((double)total + weight);
+      cum[ctx * 4 + (size_t)b] = sum;
+    }
+  }
+  return m;
+}
+
 void drawFromChain(const MarkovChain &chain, const uint8_t *like, int len, RandomStream *r, uint8_t *out) {
   int run = 0;
   unsigned context = 0;

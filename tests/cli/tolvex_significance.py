@@ -278,10 +278,14 @@ def planted500():
 
 @functools.cache
 def planted60():
-    # In 30 % of 60 sequences the planted motif's E is about 2e-3: the null
-    # copies keep every 5-mer of its sites, and twenty of them cannot tell
-    # much more.
     return planted_input(8, 60, share=0.5)
+
+
+@functools.cache
+def planted60_sparse():
+    # Null copies that were shuffles keeping each sequence's 5-mers kept
+    # most of its sites: the null searches found it too, and E stayed 2e-3.
+    return planted_input(8, 60, share=0.3)
 
 
 CASES = [
@@ -292,6 +296,8 @@ CASES = [
     dict(name="holdout_finds_planted_500", args=RUN + ["--seed", "3"], files={"in.fa": planted500},
          status=0, stdout="", stderr="", check=planted_first(1e-10, ("holdout",))),
     dict(name="null_runs_find_planted_60", args=RUN + ["--seed", "3"], files={"in.fa": planted60},
+         status=0, stdout="", stderr="", check=planted_first(1e-3, ("null-runs", "beyond-null-runs"))),
+    dict(name="null_runs_find_planted_60_in_30_percent", args=RUN + ["--seed", "3"], files={"in.fa": planted60_sparse},
          status=0, stdout="", stderr="", check=planted_first(1e-3, ("null-runs", "beyond-null-runs"))),
     dict(name="holdout_outputs_say_basis", args=RUN + ["--html", "r.html", "--meme", "m.meme"],
          files={"in.fa": planted500}, status=0, stdout="", stderr="", check=page_and_meme_say_basis("(held-out count)")),

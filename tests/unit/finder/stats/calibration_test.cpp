@@ -152,6 +152,62 @@ TEST(MarkovControls, EachControlFromTheChainOfPositivesAlikeInGc) {
   }
 }
 
+TEST(MarkovControls, OwnChainBlendsTheSequencesWordsWithThePooledChain) {
+  // Pooled: order 1, every transition a quarter. The sequence AAAAC gives,
+  // on both strands, after A: A 3, C 1 (forward); after T: T 3 and after G:
+  // T 1 (reverse strand GTTTT); after C nothing.
+  MarkovChain pooled{1, {{0.25, 0.5, 0.75, 1}, {}}};
+  for (int c = 0; c < 4; c++) pooled.cumulative[1].insert(pooled.cumulative[1].end(), {0.25, 0.5, 0.75, 1});
+  std::vector<uint8_t> s = {0, 0, 0, 0, 1};
+  MarkovChain own = ownChain(pooled, s.data(), 5, 4);
+  EXPECT_EQ(own.cumulative[0], pooled.cumulative[0]);
+  // After A: (3 + 4 / 4) / 8, (1 + 1) / 8, 1 / 8, 1 / 8.
+  const double *afterA = own.cumulative[1].data();
+  EXPECT_DOUBLE_EQ(afterA[0], 4.0 / 8);
+  EXPECT_DOUBLE_EQ(afterA[1], 6.0 / 8);
+  EXPECT_DOUBLE_EQ(afterA[2], 7.0 / 8);
+  EXPECT_EQ(afterA[3], 1.0);
+  const std::vector<double> afterC(pooled.cumulative[1].begin() + 4, pooled.cumulative[1].begin() + 8);
+  EXPECT_EQ(std::vector<double>(own.cumulative[1].begin() + 4, own.cumulative[1].begin() + 8), afterC);
+  EXPECT_DOUBLE_EQ(own.cumulative[1][2 * 4 + 2], 3.0 / 5);  // after G: T (1 + 1) of 5, the rest 1 each
+  EXPECT_DOUBLE_EQ(own.cumulative[1][3 * 4 + 2], 3.0 / 7);  // after T: T (3 + 1) of 7
+  // A large weight is the pooled chain.
+  MarkovChain same = ownChain(pooled, s.data(), 5, 1e12);
+  for (size_t i = 0; i < 16; i++) EXPECT_NEAR(same.cumulative[1][i], pooled.cumulative[1][i], 1e-9) << i;
+}
+
+TEST(MarkovControls, OwnChainControlsKeepWhatSetsTheirSequenceApart) {
+  // 400 positives of 300 random bases; every other one holds ten runs of
+  // six C. Drawn from the pooled chain, the controls of both kinds hold
+  // runs of C alike; drawn from each positive's own chain, those of the
+  // positives with runs hold several times more (4.6 times here).
+  std::mt19937_64 rng(21);
+  std::vector<std::vector<uint8_t>> pos;
+  for (int k = 0; k < 400; k++) {
+    std::vector<uint8_t> s = randomCodes(rng, 300, 0);
+    if (k % 2)
+      for (int r = 0; r < 10; r++) std::fill_n(s.begin() + r * 30, 6, (uint8_t)1);
+    pos.push_back(s);
+  }
+  auto runsOfC = [](const PartControls &c, size_t k) {
+    const uint8_t *x = c.codes.data() + c.starts[k];
+    int n = 0;
+    for (int i = 0; i + 6 <= c.lens[k]; i++) n += std::all_of(x + i, x + i + 6, [](uint8_t b) { return b == 1; });
+    return n;
+  };
+  for (ControlKind kind : {kChainControls, kOwnChainControls}) {
+    PartControls out;
+    makeControls(viewOf(pos), kind, 3, 2, 800, 4, 1, 4, &out);
+    ASSERT_EQ(out.lens.size(), 800u);
+    int64_t with = 0, without = 0;
+    for (size_t k = 0; k < 800; k++) ((k / 2) % 2 ? with : without) += runsOfC(out, k);
+    if (kind == kChainControls)
+      EXPECT_LT(2 * with, 3 * without) << with << " " << without;
+    else
+      EXPECT_GT(with, 3 * without) << with << " " << without;
+  }
+}
+
 TEST(TunedCounts, ThresholdMinimisesTheTrainingPAndCountsTheHeldOutAtIt) {
   // A width-4 motif of AAAA: scores count the A's of the best window.
   ColumnProbs p(4, {0.97, 0.01, 0.01, 0.01});
