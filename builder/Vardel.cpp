@@ -63,7 +63,7 @@ static int run(int argc, char **argv) {
   } else {
     ReadOptions read;
     read.form = args.fasta ? FastaForm::kOrdinary : FastaForm::kRestricted;
-    read.threads = args.threads > 0 ? args.threads : cpuCount();
+    read.threads = threadCount(args.threads);
     read.fourLetter = args.fourLetter;
     readSeqFile(args.in, args.inName, counts, read);
   }

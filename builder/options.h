@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "optionspec.h"
 #include "outputplace.h"
 #include "stagedoutput.h"
 
@@ -35,13 +36,12 @@ extern const char *const kOpenInputMessage;
 extern const char *const kOpenOutputMessage;
 extern const char *const kOpenMemeBgMessage;
 extern const char *const kOpenRegionsMessage;
-extern const char *const kThreadsMessage;
 
-// Reads the options with getopt_long ("+hi:o:" and --meme-bg FILE, --regions FILE,
-// --fasta, --threads N (1 to 1024, else kThreadsMessage), --four-letter,
-// --seed N (1 to 2147483646, else kSeedMessage), --help (also -h and
-// --help-all), --version; diagnostics name the program Vardel, so argv[0]
-// is replaced).
+// Reads the options with getopt_long, from the option table (-i, -o and
+// --meme-bg FILE, --regions FILE, --fasta, --threads N (1 to kMaxThreads,
+// else kThreadsMessage), --four-letter, --seed N (kSeedLo to kSeedHi, else
+// kSeedMessage), --help (also -h and --help-all), --version; diagnostics
+// name the program Vardel, so argv[0] is replaced).
 // Each -i opens its file for reading at once, each -o and --meme-bg makes
 // its temporary at once (the file itself is not touched before the model is
 // complete); a file that cannot be opened stops the reading with its
@@ -51,3 +51,8 @@ extern const char *const kThreadsMessage;
 // the input is never destroyed and no output overwrites the other. --help
 // and --version stop the reading. Can be called more than once.
 VardelArgs parseArgs(int argc, char **argv);
+
+// Vardel's option table's descriptions, in --help's order (its rows, with
+// their setters, are in options.cpp): getopt's tables and --help are made
+// from it.
+const std::vector<const OptionSpec *> &vardelSpecs();

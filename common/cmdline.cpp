@@ -7,15 +7,13 @@
 
 const char *const kSeedMessage = "Wrong random seed: --seed takes a whole number from 1 to 2147483646.";
 
-int32_t seedValue(const char *text) {
-  long v;
-  return wholeNumber(text, 1, 2147483646, &v) ? (int32_t)v : 0;
-}
+const char *const kThreadsMessage = "Wrong number of threads: --threads takes a whole number from 1 to 1024.";
 
 // The option getopt stopped at, as the user wrote it: "-x" for a letter,
 // "--name" (without any "=value") for a long option.
 static std::string offending(const struct option *longs, char **argv) {
-  if (optopt >= 0x100) {
+  // A long option (also one whose code is its letter, as --help's is -h).
+  if (optopt >= 0x100 || (optopt != 0 && strncmp(argv[optind - 1], "--", 2) == 0)) {
     for (const struct option *o = longs; o->name; o++)
       if (o->val == optopt) return std::string("--") + o->name;
   }

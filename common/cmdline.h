@@ -23,10 +23,12 @@ std::string leftoverArgument(const char *arg);
 
 // --seed, in both programs: a whole number (wholeNumber's rule) from 1 to
 // 2147483646, a state of the random source.
+constexpr long kSeedLo = 1, kSeedHi = 2147483646;
 extern const char *const kSeedMessage;
 
-// The seed written in text; 0 when it is refused.
-int32_t seedValue(const char *text);
+// --threads, in both programs: a whole number from 1 to kMaxThreads
+// (threads.h).
+extern const char *const kThreadsMessage;
 
 // A word as a POSIX shell reads it back: bare when it holds only safe
 // characters, else in single quotes (a quote inside as '\''); control

@@ -12,6 +12,8 @@
 #include "fatal.h"
 #include "progress.h"
 
+int threadCount(int asked) { return asked > 0 ? asked : cpuCount(); }
+
 int cpuCount() {
   cpu_set_t set;
   CPU_ZERO(&set);

@@ -10,6 +10,11 @@ struct Progress;
 // Number of CPUs this process may run on (its affinity mask); at least 1.
 int cpuCount();
 
+// --threads of both programs: 1 to kMaxThreads, or 0 when not given, which
+// is one thread per CPU this process may use (cpuCount).
+constexpr int kMaxThreads = 1024;
+int threadCount(int asked);
+
 // Runs task(0) .. task(n - 1) on up to `threads` threads (the calling thread
 // among them), each task exactly once, in no particular order. Returns when
 // all are done. With a progress indicator, it counts the tasks finished.

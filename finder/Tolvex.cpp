@@ -11,8 +11,10 @@
 #include "dispatch.h"
 #include "encoding.h"
 #include "fatal.h"
+#include "job.h"
 #include "options.h"
 #include "run.h"
+#include "runend.h"
 #include "scanrun.h"
 #include "threads.h"
 
@@ -37,6 +39,8 @@ int main(int argc, char **argv) {
     struct timeval start;
     gettimeofday(&start, nullptr);
     initRand();
+    fatalPath.settings = &input;  // the mode as the options set it, and the report stream
+    fatalPath.streams = &streams;
     parseInput(&input, &streams, argc, argv);
     if (input.compareMode) return runCompare(&input, &streams);
     readPeakInput(&input, &streams);
@@ -50,7 +54,7 @@ int main(int argc, char **argv) {
 #endif
     runSearch(&input, &streams, false);
 #endif
-    return finishUp(start, &streams);
+    return finishUp(start, &streams, &input);
   } catch (const std::bad_alloc &) {
     exitOutOfMemory();
   }

@@ -7,6 +7,7 @@
 #include "motifcompare.h"
 #include "output.h"
 #include "provenance.h"
+#include "runend.h"
 #include "textbuf.h"
 
 static std::string cell(const std::string &s) { return s.empty() ? "NA" : tableCell(s); }
@@ -43,6 +44,7 @@ int runCompare(const Input *in, Streams *st) {
     }
   }
   fwrite(s.data(), 1, s.size(), out);  // a failed write shows when the stream is ended
-  if (out == stdout) st->out = stdout;  // the table's stream is the one endRun ends
-  return endRun(st);
+  RunEnding how;
+  how.table = out;
+  return endRun(st, in, how);
 }

@@ -244,11 +244,9 @@ RunNotes motifNotes(const Input *in, const std::vector<Motif *> &motifs, const R
 
 void scanSummary(const Input *in, FILE *f, FILE *controlFile, const std::vector<MotifMatrix> &motifs,
                  const std::array<double, 4> &bg, int threads, FILE *out) {
-  Input plain = *in;
-  plain.maskLowercase = 0;  // the scan reads both cases as bases
   ControlSeqs read, user;
-  readControlFile(f, &plain, &read);
-  if (controlFile) readControlFile(controlFile, in, &user);
+  readControlFile(f, in, false, &read);  // the scan reads both cases as bases
+  if (controlFile) readControlFile(controlFile, in, in->maskLowercase, &user);
   CodeSeqs positives = userSeqs(read), mine;
   if (controlFile) mine = userSeqs(user);
   std::vector<uint8_t> part(positives.codes.size(), 0);

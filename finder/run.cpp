@@ -31,13 +31,6 @@
 // point into.
 static SearchRun report;
 
-#ifndef TOLVEX_CONTACT_NAME
-#define TOLVEX_CONTACT_NAME "the Tolvex maintainers"
-#endif
-#ifndef TOLVEX_CONTACT_ADDRESS
-#define TOLVEX_CONTACT_ADDRESS "tolvex@example.org"
-#endif
-
 void printBanner(FILE *out) {
   fputs("*************************************** \n"
         "*                                     * \n"
@@ -61,8 +54,8 @@ void readPeakInput(Input *in, Streams *st) {
   }
   st->in.seqFile = loadPeaks(&p, &st->extras.spans);
   in->seqFileName = p.name;
-  in->seqText = p.fasta.data();  // scan mode reads it twice
-  in->seqTextLen = p.fasta.size();
+  st->in.seqText = p.fasta.data();  // scan mode reads it twice
+  st->in.seqTextLen = p.fasta.size();
   in->genomeFileName = p.genome;
   in->peakSize = p.size;
   StagedOutput &fa = st->extras.fasta;
@@ -131,7 +124,7 @@ static void searchSeveralWidths(Input *in, FILE *out, bool reference, int thread
     w.seqs = report.seqs;
     memcpy(w.bglog, report.bglog, sizeof w.bglog);
     searchStages(&r.in, &w, reference, threads, true);
-    r.reported = selectBest(w.motifs, &r.in);
+    r.reported = selectBest(w.motifs, r.in.mtfCand, r.in.reportNum);
     // The consensus of the last evaluation, as the report of one width has
     // it; the statistics recompute the columns.
     for (Motif *m : r.reported) getConsensus(r.in.width, m);
@@ -160,7 +153,7 @@ static void searchSeveralWidths(Input *in, FILE *out, bool reference, int thread
 }
 
 void runSearch(Input *in, Streams *st, bool reference) {
-  int threads = in->threads > 0 ? in->threads : cpuCount();
+  int threads = threadCount(in->threads);
 #ifdef __GLIBC__
   // The records are made on every thread at once. Each growth of a heap
   // holds off every page fault of the process while it lasts, so the heaps
@@ -185,16 +178,16 @@ void runSearch(Input *in, Streams *st, bool reference) {
   }
   int givenTop = in->topSeq, givenConfirm = in->confirmSeq;  // before the input clips them
   readInputFiles(in, &st->in, st->out, report.bglog, &report.seqs, threads);
-  if (in->seqText) {  // the --peaks windows' text, split into the records
+  if (st->in.seqText) {  // the --peaks windows' text, split into the records
     std::string().swap(st->peaks.fasta);
-    in->seqText = nullptr;
-    in->seqTextLen = 0;
+    st->in.seqText = nullptr;
+    st->in.seqTextLen = 0;
   }
   // Read before the search, so that a bad control file ends the run early.
   ControlSeqs controls;
   bool userControls = st->in.controlFile && in->keepLetters;
   if (userControls) {
-    readControlFile(st->in.controlFile, in, &controls);
+    readControlFile(st->in.controlFile, in, in->maskLowercase, &controls);
     st->in.controlFile = nullptr;
     checkControlsUsable(controls, report.seqs, INT32_MAX, in);
   }
@@ -205,7 +198,7 @@ void runSearch(Input *in, Streams *st, bool reference) {
   searchStages(in, &report, reference, threads, true);
   progress(in, false, "Print results.\n");
   bestResults(st->out, report.motifs, in, 1);
-  std::vector<Motif *> reported = selectBest(report.motifs, in);
+  std::vector<Motif *> reported = selectBest(report.motifs, in->mtfCand, in->reportNum);
   RunStats stats;
   const RunStats *made = nullptr;
   AnalysisSetup setup;
@@ -271,40 +264,4 @@ void runSearch(Input *in, Streams *st, bool reference) {
   }
   writeExtraOutputs(st->extras, in, shown, made, report.seqs, report.bglog, known.known ? &known : nullptr,
                     &notes);
-}
-
-int finishUp(const struct timeval &start, Streams *st) {
-  FILE *out = st->out;
-  if (input.local) {
-    struct timeval now;
-    gettimeofday(&now, nullptr);
-    long elapsed = (long)(now.tv_sec - start.tv_sec);
-    fprintf(out, "Total time %d:%d:%d.\n", (int)(elapsed / 3600), (int)(elapsed % 3600 / 60),
-            (int)(elapsed % 60));
-    fflush(out);
-  } else {
-    fputs("\nThanks for using Tolvex. \n", out);
-    fprintf(out, "For questions, please contact %s at %s.\n", TOLVEX_CONTACT_NAME,
-            TOLVEX_CONTACT_ADDRESS);
-  }
-  return endRun(st);
-}
-
-int endRun(Streams *st) {
-  // A run whose report could not be written leaves the old report and the
-  // old extra outputs; the report goes in place first, then the others.
-  bool ok = flushChecked(stdout);
-  if (ok) {
-    ok = closeReport(st);
-    if (ok) commitExtraOutputs(st->extras);
-  } else {
-    discardStaged(&st->report);
-  }
-  ok = flushChecked(stdout) && ok;
-  if (!ok) {
-    fprintf(stderr, "%s\n", kWriteErrorMessage);
-    return 1;
-  }
-  if (!input.local) startScript(input.jobID);
-  return 0;
 }

@@ -1,5 +1,5 @@
-// The run driver: banner, phases in order with their progress messages, and
-// the end of a run in local and in job mode.
+// The run driver: banner, and the phases in order with their progress
+// messages (the end of a run: runend.h).
 #pragma once
 #include <cstdio>
 #include <sys/time.h>
@@ -23,10 +23,3 @@ void readPeakInput(Input *in, Streams *st);
 // match byte for byte; otherwise the fast, multi-threaded ones (fast/) on
 // in->threads threads (0: one per CPU).
 void runSearch(Input *in, Streams *st, bool reference);
-
-// Local mode: the elapsed time line. Job mode: the closing lines, then the
-// notification script. Once the report is written whole, puts it (an -o
-// file) and the extra outputs in place. Closes the report stream. Returns the
-// exit status: 0, or 1 when the report or standard output could not be
-// written completely, or when the script could not be started.
-int finishUp(const struct timeval &start, Streams *st);

@@ -15,7 +15,8 @@ function(add_finder_unit_tests layer)
   target_include_directories(${target} PRIVATE unit/finder)
   target_link_libraries(${target} PRIVATE finderfatalthrow GTest::gtest_main)
   target_compile_definitions(${target} PRIVATE FUZZ_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/fixtures/fuzz"
-                             MOTIF_EXAMPLES="${PROJECT_SOURCE_DIR}/examples/motifs")
+                             MOTIF_EXAMPLES="${PROJECT_SOURCE_DIR}/examples/motifs"
+                             MAN_PAGES="${PROJECT_SOURCE_DIR}/man")
   gtest_discover_tests(${target} TEST_PREFIX finder.)
   add_dependencies(finder_tests ${target})
 endfunction()

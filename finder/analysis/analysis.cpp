@@ -209,7 +209,7 @@ RunStats holdoutStats(const AnalysisSetup &s) {
   std::function<void(SearchRun *)> words;
   if (in->wordSeeds) words = [&](SearchRun *r) { offerWordSeeds(&ain, r, parts[0], s.threads, &sources); };
   searchStages(&ain, run, s.reference, s.threads, false, in->wordSeeds ? &words : nullptr);
-  std::vector<Motif *> reported = selectBest(run->motifs, &ain);
+  std::vector<Motif *> reported = selectBest(run->motifs, ain.mtfCand, ain.reportNum);
   std::vector<Motif *> ranked = rankedCandidates(&ain, run->motifs, reported);
   std::vector<ColumnProbs> probs(ranked.size());
   parallelFor((int)ranked.size(), s.threads, [&](int r) {  // each task its own motif

@@ -13,10 +13,8 @@
 // Every seeded candidate in rank order: the report's motifs first, as the
 // report ranks them, then the others by the same rule.
 std::vector<Motif *> rankedCandidates(const Input *in, Motif **motifs, const std::vector<Motif *> &reported) {
-  Input all = *in;
-  all.reportNum = in->mtfCand;
   std::vector<Motif *> ranked = reported;
-  for (Motif *m : selectBest(motifs, &all)) {
+  for (Motif *m : selectBest(motifs, in->mtfCand, in->mtfCand)) {
     bool shown = false;
     for (Motif *r : reported) shown = shown || r == m;
     if (!shown) ranked.push_back(m);

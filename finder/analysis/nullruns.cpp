@@ -93,7 +93,7 @@ RunStats nullRunStats(const AnalysisSetup &s, Motif **motifs, const std::vector<
     run->seqs = copySeqsWithLetters(all, s.letters, in->topSeq, in->width, seed, kMaskedBasesStream, copies);
     searchStages(in, run, s.reference, s.threads, false);
     motifs = run->motifs;
-    own = selectBest(motifs, in);
+    own = selectBest(motifs, in->mtfCand, in->reportNum);
     searched = run->seqs;
     all.clear();
     for (const Seq *q = searched; q; q = q->next) all.push_back(q);
@@ -111,7 +111,7 @@ RunStats nullRunStats(const AnalysisSetup &s, Motif **motifs, const std::vector<
     run.seqs = chainDrawnSeqs(all, in->topSeq, in->width, kOwnChainWeight, out.shuffleSeed, kNullStream + (uint64_t)r,
                               s.threads, &copies);
     searchStages(in, &run, s.reference, s.threads, false);
-    std::vector<Motif *> best = selectBest(run.motifs, in);
+    std::vector<Motif *> best = selectBest(run.motifs, in->mtfCand, in->reportNum);
     std::vector<Motif *> cands = rankedCandidates(in, run.motifs, best);
     std::vector<ColumnProbs> nullProbs = candidateProbs(in, cands, 0, s.threads);
     for (const TunedCount &t : inSample(s, nullProbs, run.seqs, (uint64_t)r + 1, nullptr))

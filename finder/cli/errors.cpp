@@ -10,8 +10,6 @@
 #include "fatal.h"
 #include "job.h"
 #include "output.h"
-#include "settings.h"
-#include "streams.h"
 #include "threads.h"
 
 static std::string formatted(const char *fmt, va_list ap) {
@@ -24,14 +22,16 @@ static std::string formatted(const char *fmt, va_list ap) {
   return s;
 }
 
+static bool localMode() { return !fatalPath.settings || fatalPath.settings->local; }
+
 // A job's end after an error: the report, message included, is put in place
 // for the script to mail.
 [[noreturn]] static void endReportedJob() {
-  if (!closeReport(&streams)) {
+  if (fatalPath.streams && !closeReport(fatalPath.streams)) {
     fprintf(stderr, "%s\n", kWriteErrorMessage);
     exit(1);
   }
-  startScript(input.jobID);
+  startScript(fatalPath.settings->jobID);
 }
 
 void errorExit(const char *fmt, ...) {
@@ -44,17 +44,18 @@ void errorExit(const char *fmt, ...) {
     va_end(ap);
     throw WorkerFatal{message};
   }
-  FILE *dest = input.local ? stderr : streams.out;
+  bool local = localMode();
+  FILE *dest = local || !fatalPath.streams ? stderr : fatalPath.streams->out;
   vfprintf(dest, fmt, ap);
   va_end(ap);
   fputc('\n', dest);
-  if (input.local) exit(1);
+  if (local) exit(1);
   endReportedJob();
 }
 
 void errorExitOnStderr(const char *message) {
   fprintf(stderr, "%s\n", message);
-  if (input.local) exit(1);
+  if (localMode()) exit(1);
   endReportedJob();
 }
 

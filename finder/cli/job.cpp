@@ -6,6 +6,8 @@
 #include "output.h"
 #include "stagedoutput.h"
 
+FatalPath fatalPath;
+
 void startScript(const char *jobID) {
   // What was written to standard output must reach it before the process is
   // replaced; the exit handlers that remove unfinished outputs do not run.

@@ -31,7 +31,7 @@ int main(int argc, char **argv) {
     return 1;
   }
   for (size_t k = 0; k < kOptionCount; k++) {
-    const OptionInfo &o = kOptions[k];
+    const OptionSpec &o = kOptions[k].spec;
     if (!o.defaultText) continue;
     std::string token = o.letter ? std::string("{default -") + o.letter + "}"
                                  : std::string("{default --") + o.name + "}";

@@ -1,43 +1,25 @@
-// Every option of Tolvex with its default, in one table: the parser takes
-// the ranges and defaults from it, --help and the usage text print it, and
-// the manual page is filled in from it at build time.
+// Every option of Tolvex in one table, a row an option: its names, value,
+// range and default, its help, the message of a refused value and what sets
+// it. getopt's tables, the parser, --help, --help-all, the usage text's
+// defaults and the manual page's are all made from it: adding an option is
+// adding its row (and its setter, when no generic one fits).
 #pragma once
 #include <cstddef>
+#include <vector>
 
-// The groups of --help and --help-all, in the order shown.
-enum HelpGroup {
-  kGroupInput,
-  kGroupSearch,
-  kGroupAnalysis,
-  kGroupOutputs,
-  kGroupGenome,
-  kGroupKnown,
-  kGroupScanning,
-  kGroupJob,
-  kGroupOther,
-  kGroups
-};
+#include "optionrow.h"
 
-// The heading of a group ("Input", ...).
-const char *groupName(HelpGroup g);
-
-struct OptionInfo {
-  char letter;              // the short option, or 0 for a long one
-  const char *name;         // the long option's name (without "--"), or null
-  const char *value;        // the value's name in --help ("N", "FILE"), or null
-  int lo, hi;               // the accepted range of a whole-number value
-  int def;                  // the default of a whole-number value
-  const char *defaultText;  // the default as --help and the manual page say it, or null
-  const char *help;         // what the option does, for --help-all and the manual page
-  const char *brief = nullptr;       // its one line in --help; null: in --help-all only
-  HelpGroup group = kGroupOther;     // where --help and --help-all list it
-};
-
-extern const OptionInfo kOptions[];
+extern const TolvexOption kOptions[];
 extern const size_t kOptionCount;
 
+// The table's descriptions, in its order, for optionspec.h's functions.
+const std::vector<const OptionSpec *> &tolvexSpecs();
+
 // The entry of a short option, or of a long one (letter 0, its name).
-const OptionInfo &optionInfo(char letter, const char *name = nullptr);
+const OptionSpec &optionInfo(char letter, const char *name = nullptr);
+
+// The index of an option in the table (as optionInfo finds it).
+size_t optionRow(char letter, const char *name = nullptr);
 
 // The default of a whole-number option, from its entry.
-inline int optionDefault(char letter) { return optionInfo(letter).def; }
+inline int optionDefault(char letter) { return (int)optionInfo(letter).def; }

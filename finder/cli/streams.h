@@ -33,9 +33,3 @@ extern Streams streams;
 // is flushed, standard error closed. False when it could not be written
 // completely or put in place; the old file then stays as it was.
 bool closeReport(Streams *st);
-
-// The end shared by a search and a scan, after the report's last line: the
-// report and the extra outputs put in place (none of them when the report or
-// standard output could not be written whole), the report stream closed,
-// then, in job mode, the script. Returns 0, or 1 after a write error.
-int endRun(Streams *st);

@@ -30,8 +30,8 @@ static bool readWhole(FILE *f, int kind, const Input *in, MappedArray<char> *all
 
 // The input file read whole (a byte-order mark or a failed read ends the run
 // through errorExit), its records built.
-static void readInputRecords(FILE *f, Seq **head, Seq **tail, int64_t *counts, Input *in,
-                             int threads) {
+static void readInputRecords(FILE *f, const char *text, size_t textLen, Seq **head, Seq **tail,
+                             int64_t *counts, Input *in, int threads) {
   MappedArray<char> all;
   // After a failed read or a line that is no sequence the records completed
   // before it are still made, as a line-by-line reading makes them, so their
@@ -40,8 +40,8 @@ static void readInputRecords(FILE *f, Seq **head, Seq **tail, int64_t *counts, I
   bool failed = false;
   MappedArray<RecordText> recs;
   uint64_t badLine;
-  if (in->seqText) {
-    badLine = splitRecords(const_cast<char *>(in->seqText), in->seqTextLen, true, &recs);
+  if (text) {
+    badLine = splitRecords(const_cast<char *>(text), textLen, true, &recs);
   } else {
     failed = readWhole(f, kInputFile, in, &all);
     badLine = splitRecords(all.data, all.size, !failed, &recs);
@@ -51,7 +51,7 @@ static void readInputRecords(FILE *f, Seq **head, Seq **tail, int64_t *counts, I
   if (failed) readFailed(kInputFile, in);
 }
 
-void readControlFile(FILE *f, const Input *in, ControlSeqs *out) {
+void readControlFile(FILE *f, const Input *in, bool maskLowercase, ControlSeqs *out) {
   MappedArray<char> all;
   bool failed = readWhole(f, kControlFile, in, &all);
   MappedArray<RecordText> recs;
@@ -69,23 +69,31 @@ void readControlFile(FILE *f, const Input *in, ControlSeqs *out) {
   size_t at = 0;
   for (size_t k = 0; k < recs.size; k++) {
     const RecordText &r = recs.data[k];
-    encodeForward(r.text, out->codes.data() + at, (int64_t)r.len, in->maskLowercase != 0);
+    encodeForward(r.text, out->codes.data() + at, (int64_t)r.len, maskLowercase);
     out->starts.push_back(at);
     out->lens.push_back((int)r.len);
     at += r.len;
   }
 }
 
-void readSeqFile(FILE *f, int isInput, Seq **head, int64_t *counts, Input *in, int threads) {
+// The input file, or its text when made in memory (text not null).
+static void readInputSeqs(FILE *f, const char *text, size_t textLen, Seq **head, int64_t *counts, Input *in,
+                          int threads) {
   memset(counts, 0, sizeof(int64_t) * kMarkovCells);
-  if (isInput) {
-    Seq *tail = *head;
-    while (tail && tail->next) tail = tail->next;
-    readInputRecords(f, head, &tail, counts, in, threads);
-  } else {
-    countBackground(f, counts, in);
-  }
+  Seq *tail = *head;
+  while (tail && tail->next) tail = tail->next;
+  readInputRecords(f, text, textLen, head, &tail, counts, in, threads);
   fclose(f);
+}
+
+void readSeqFile(FILE *f, int isInput, Seq **head, int64_t *counts, Input *in, int threads) {
+  if (isInput) {
+    readInputSeqs(f, nullptr, 0, head, counts, in, threads);
+  } else {
+    memset(counts, 0, sizeof(int64_t) * kMarkovCells);
+    countBackground(f, counts, in);
+    fclose(f);
+  }
 }
 
 // Logarithms written to six decimals can make the Pm of a row of
@@ -147,7 +155,7 @@ static bool anyBase(const Seq *s) {
 void readInputFiles(Input *in, InputFiles *files, FILE *out, double *bglog, Seq **head,
                     int threads) {
   int64_t counts[kMarkovCells];
-  readSeqFile(files->seqFile, 1, head, counts, in, threads);
+  readInputSeqs(files->seqFile, files->seqText, files->seqTextLen, head, counts, in, threads);
   files->seqFile = nullptr;
   if (!anyBase(*head)) errorExit("No sequences in input sequence file.");
   if (in->topSeq > in->seqNum) in->topSeq = in->seqNum;

@@ -18,6 +18,8 @@ struct InputFiles {
   FILE *bgSeqFile;   // background sequences (-b)
   FILE *bgFreqFile;  // background model (-f)
   FILE *controlFile; // control sequences of the motif statistics (--control)
+  const char *seqText;  // the input's text when made in memory (--peaks), read in place of
+  size_t seqTextLen;    // seqFile; null otherwise. The search splits it in place.
 };
 
 // Reads the input file into *head (its records built on up to `threads`
@@ -48,7 +50,8 @@ struct ControlSeqs {
 // Reads the control file whole, like the input file (same line rules and
 // refusals, naming it as the control sequence file), and closes it. A file
 // without a base is refused with "No sequences in control sequence file.".
-void readControlFile(FILE *f, const Input *in, ControlSeqs *out);
+// maskLowercase: lower-case letters are read as other letters.
+void readControlFile(FILE *f, const Input *in, bool maskLowercase, ControlSeqs *out);
 
 // Reads a FASTA stream to its end: zeroes counts, then for the input file
 // (isInput 1) appends a Seq for every record at the end of *head and counts

@@ -7,13 +7,19 @@
 #error "TOLVEX_VERSION comes from the project version in CMakeLists.txt"
 #endif
 
+std::string quotedCommand(int argc, char **argv) {
+  std::string command;
+  for (int k = 0; k < argc; k++) {
+    if (k) command += ' ';
+    command += shellQuoted(k == 0 ? "Tolvex" : argv[k]);
+  }
+  return command;
+}
+
 Provenance provenance(const Input *in) {
   Provenance p;
   p.version = "Tolvex " TOLVEX_VERSION;
-  for (int k = 0; k < in->argc; k++) {
-    if (k) p.command += ' ';
-    p.command += shellQuoted(k == 0 ? "Tolvex" : in->argv[k]);
-  }
+  p.command = in->command;
   appendf(p.seed, "%d (%s)", in->seed, in->seedGiven ? "from --seed" : "from the clock");
   appendf(p.background, "Markov order %d, from ", in->bgOrder);
   switch (in->bgSource) {

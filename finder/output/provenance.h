@@ -12,9 +12,13 @@ struct Provenance {
   std::string background;  // "Markov order 3, from the background model file yeast.bg"
 };
 
-// Control characters of the command line's words are shown as '?', so that
-// each field is one line.
+// The fields of a run (its command from in->command).
 Provenance provenance(const Input *in);
+
+// The command line as the outputs name it: "Tolvex" and each argument after
+// it quoted as a shell would need; control characters are shown as '?', so
+// that it is one line.
+std::string quotedCommand(int argc, char **argv);
 
 // The fields as one line: "Tolvex 0.1.0; command: ...; seed: ...; background: ...".
 std::string provenanceLine(const Provenance &p);

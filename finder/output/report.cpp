@@ -77,13 +77,13 @@ void printAlignment(FILE *out, const Align *head, const Input *in) {
   }
 }
 
-std::vector<Motif *> selectBest(Motif **motifs, const Input *in) {
+std::vector<Motif *> selectBest(Motif **motifs, int mtfCand, int most) {
   // Slots that no seed reached take no part; the others keep array order.
   std::vector<Motif *> cand;
-  for (int i = 0; i < in->mtfCand; i++)
+  for (int i = 0; i < mtfCand; i++)
     if (motifs[i]->seeded) cand.push_back(motifs[i]);
   int s = (int)cand.size();
-  int r = in->reportNum < s ? in->reportNum : s;
+  int r = most < s ? most : s;
   std::vector<Motif *> buf((size_t)r);
   // An ascending buffer kept by the candidate list's rule: the first r
   // candidates fill it from its end, each placed at the front of those
@@ -95,7 +95,7 @@ std::vector<Motif *> selectBest(Motif **motifs, const Input *in) {
 }
 
 void bestResults(FILE *out, Motif **motifs, const Input *in, int printSites) {
-  std::vector<Motif *> best = selectBest(motifs, in);
+  std::vector<Motif *> best = selectBest(motifs, in->mtfCand, in->reportNum);
   int r = (int)best.size();
   fprintf(out, "The highest scoring %d motifs are:\n", r);
   for (int i = 0; i < r; i++) {

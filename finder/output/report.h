@@ -16,9 +16,9 @@ extern const char kRevDegenerate[16];
 // G 4, T 8 of the bases whose probability is above 0.25) of a column.
 void columnLetters(const Cell *col, double start, int *base, int *set);
 
-// The motifs bestResults reports, best first: the reportNum best of the
-// seeded candidates, equal scores in array order.
-std::vector<Motif *> selectBest(Motif **motifs, const Input *in);
+// The motifs bestResults reports, best first: the `most` best of the seeded
+// candidates among the first mtfCand slots, equal scores in array order.
+std::vector<Motif *> selectBest(Motif **motifs, int mtfCand, int most);
 
 // Picks the reportNum best of the seeded candidates (equal scores: the lower
 // index first) and writes the heading, then each one's block, best first,

@@ -33,8 +33,9 @@ std::array<double, 4> countsToBackground(const int64_t *counts) {
 // as they are in memory, a file with pread), or false when the streamed
 // reading must do it: standard input, not a regular file, not plain text
 // (see countPlainText). A file that shrinks meanwhile is a failed read.
-bool countInputFast(const Input *in, int threads, int64_t *counts) {
-  if (in->seqText) return countPlainText(in->seqText, in->seqTextLen, threads, counts) == BaseCountResult::kCounted;
+bool countInputFast(const Input *in, const InputFiles &files, int threads, int64_t *counts) {
+  if (files.seqText)
+    return countPlainText(files.seqText, files.seqTextLen, threads, counts) == BaseCountResult::kCounted;
   int fd = open(in->seqFileName, O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat st;
@@ -47,11 +48,11 @@ bool countInputFast(const Input *in, int threads, int64_t *counts) {
 }
 
 // The input's base counts, both strands, in a first pass.
-std::array<double, 4> countInput(Input *in, int threads) {
+std::array<double, 4> countInput(Input *in, const InputFiles &files, int threads) {
   int64_t counts[4] = {0, 0, 0, 0};
-  if (countInputFast(in, threads, counts)) return countsToBackground(counts);
+  if (countInputFast(in, files, threads, counts)) return countsToBackground(counts);
   FastaStream s;
-  openFastaStream(s, openScanInput(in), in, 0, (size_t)threads * 4 * kTaskLetters);
+  openFastaStream(s, openScanInput(in, files), in, 0, (size_t)threads * 4 * kTaskLetters);
   eachBatch(s, threads, 0, in, [](const FastaBatch &) {},
             [](const FastaBatch &b, const ScanTask &t, ScanTaskOut *o) {
               std::vector<uint8_t> codes;
@@ -94,7 +95,7 @@ std::array<double, 4> scanBackground(Input *in, Streams *st, int threads) {
   } else {
     if (strcmp(in->seqFileName, "-") == 0)
       errorExit("Scanning standard input needs a background: give -f or -b.");
-    f = countInput(in, threads);
+    f = countInput(in, st->in, threads);
     in->bgSource = kBgFromInput;
   }
   // A base the background never sees would give its sites infinite scores.

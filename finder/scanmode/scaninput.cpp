@@ -9,12 +9,12 @@
 #include "blocksource.h"
 #include "scantable.h"
 
-int openScanInput(const Input *in) {
-  if (in->seqText) {  // made in memory (--peaks): a file in memory to read
+int openScanInput(const Input *in, const InputFiles &files) {
+  if (files.seqText) {  // made in memory (--peaks): a file in memory to read
     int fd = memfd_create("tolvex-windows", 0);
     if (fd < 0) outOfMemory();
-    for (size_t at = 0; at < in->seqTextLen;) {
-      ssize_t n = write(fd, in->seqText + at, in->seqTextLen - at);
+    for (size_t at = 0; at < files.seqTextLen;) {
+      ssize_t n = write(fd, files.seqText + at, files.seqTextLen - at);
       if (n <= 0) outOfMemory();
       at += (size_t)n;
     }

@@ -20,7 +20,7 @@ void scanMotifBatch(const ScanPlan &plan, ScanSet *set, size_t first, ScanRows *
   FILE *part = openRowFile();
   rows->parts.push_back(part);
   FastaStream s;
-  int fd = plan.spooled >= 0 ? dup(plan.spooled) : openScanInput(in);
+  int fd = plan.spooled >= 0 ? dup(plan.spooled) : openScanInput(in, *plan.files);
   if (fd < 0) errorExit("Can't open input sequence file.");
   if (plan.spooled >= 0) lseek(fd, 0, SEEK_SET);
   openFastaStream(s, fd, in, plan.carry, batchLetters(threads, (double)set->mats.size() * in->scanP * kRowBytes));

@@ -10,6 +10,7 @@
 
 #include "bedfile.h"
 #include "motifmatrix.h"
+#include "readinput.h"
 #include "scantable.h"
 #include "settings.h"
 #include "sitescan.h"
@@ -17,6 +18,7 @@
 // What every pass of a scan shares.
 struct ScanPlan {
   const Input *in = nullptr;
+  const InputFiles *files = nullptr;  // the --peaks windows in memory, when made
   int threads = 1;
   size_t carry = 0;   // letters a batch gives again to the next: the widest motif's, less one
   int spooled = -1;   // standard input kept in a file (spoolStandardInput), else -1

@@ -8,6 +8,7 @@
 #include "enrichrun.h"
 #include "fatal.h"
 #include "job.h"
+#include "runend.h"
 #include "motifbatches.h"
 #include "provenance.h"
 #include "scanbackground.h"
@@ -25,7 +26,7 @@ constexpr size_t kMostRowFiles = 32;
 }  // namespace
 
 int runScan(Input *in, Streams *st) {
-  int threads = in->threads > 0 ? in->threads : cpuCount();
+  int threads = threadCount(in->threads);
   FILE *out = st->out == stderr ? stdout : st->out;
   // The input is read again from its name: once for the counts (when they
   // are the background), once for each batch of motifs, each a stream of
@@ -37,6 +38,7 @@ int runScan(Input *in, Streams *st) {
   const std::vector<MotifMatrix> &motifs = st->scanMotifs;
   ScanPlan plan;
   plan.in = in;
+  plan.files = &st->in;
   plan.threads = threads;
   int maxWidth = 0;
   for (const MotifMatrix &m : motifs) maxWidth = std::max(maxWidth, (int)m.cols.size());
@@ -49,7 +51,7 @@ int runScan(Input *in, Streams *st) {
   for (size_t next = 0; next < motifs.size();) {
     size_t first = next;
     ScanSet set = nextMotifBatch(motifs, &next, f, in->scanP, threads);
-    if (first == 0 && next < motifs.size() && !in->seqText && strcmp(in->seqFileName, "-") == 0)
+    if (first == 0 && next < motifs.size() && !st->in.seqText && strcmp(in->seqFileName, "-") == 0)
       plan.spooled = spoolStandardInput();
     scanMotifBatch(plan, &set, first, &rows);
     combineRowFiles(&rows.parts, kMostRowFiles);
@@ -61,8 +63,8 @@ int runScan(Input *in, Streams *st) {
   writeScanRows(rows.parts, &rows.counts, rows.lengths, motifs, out, bed);
   if (st->extras.scanSummary.f) {
     // Plain or gzip, as the scan read it; the --peaks windows from memory.
-    FILE *again = in->seqText ? fmemopen(const_cast<char *>(in->seqText), in->seqTextLen, "rb")
-                              : openBlockStream(in->seqFileName);
+    FILE *again = st->in.seqText ? fmemopen(const_cast<char *>(st->in.seqText), st->in.seqTextLen, "rb")
+                                 : openBlockStream(in->seqFileName);
     if (!again) errorExit("Can't open input sequence file.");
     FILE *controls = st->in.controlFile;
     st->in.controlFile = nullptr;  // read and closed with the input
@@ -72,6 +74,7 @@ int runScan(Input *in, Streams *st) {
   }
   if (bed && !finishStaged(&st->extras.scanBed))
     errorExit("Write error: the BED file could not be written completely.");
-  if (out == stdout) st->out = stdout;  // the table's stream is the one endRun ends
-  return endRun(st);
+  RunEnding how;
+  how.table = out;
+  return endRun(st, in, how);
 }

@@ -11,7 +11,10 @@
 
 #include "fatal_throw.h"
 #include "finder_testutil.h"
+#include "help.h"
+#include "option_lists.h"
 #include "options.h"
+#include "optiontable.h"
 #include "widths.h"
 
 namespace {
@@ -58,6 +61,56 @@ class Options : public ::testing::Test {
     return nl == std::string::npos ? "" : m.substr(nl + 1);
   }
 };
+
+// Everything that lists the options agrees with the table: getopt's tables
+// know every name of every row (its alias too) with its argument and
+// nothing else; --help-all and the manual page name each row once.
+TEST(OptionTable, EveryListNamesEachRowOnce) {
+  const std::vector<const OptionSpec *> &table = tolvexSpecs();
+  std::map<std::string, int> by = rowsByName(table);
+  EXPECT_EQ(getoptNames(table, getoptTables(table)), expectedNames(table));
+  Entries rows = sorted(everyRow(table));
+  EXPECT_EQ(sorted(helpRows(by, helpAllText(kOptions, kOptionCount), 15)), rows);
+  EXPECT_EQ(sorted(manRows(by, MAN_PAGES "/Tolvex.1.in")), rows);
+  for (size_t k = 0; k < kOptionCount; k++) {
+    EXPECT_NE(kOptions[k].set, nullptr) << k;
+    EXPECT_NE(kOptions[k].spec.help, nullptr) << k;
+  }
+}
+
+// The readings above tell a list that is off: a name no row has, a row
+// named twice or not at all, a value getopt would not ask for.
+TEST(OptionTable, ListsThatDisagreeShow) {
+  const OptionSpec w = {'w', nullptr, nullptr, "N", 4, 25, 10, "10", "width", nullptr, 0};
+  const OptionSpec seed = {0, "seed", nullptr, "N", 1, 9, 0, nullptr, "seed", nullptr, 0};
+  const OptionSpec flag = {0, "flag", "flags", nullptr, 0, 0, 0, nullptr, "flag", nullptr, 0};
+  std::vector<const OptionSpec *> table = {&w, &seed, &flag};
+  std::map<std::string, int> by = rowsByName(table);
+  EXPECT_EQ(getoptNames(table, getoptTables(table)), expectedNames(table));
+  GetoptTables t = getoptTables(table);
+  t.shorts = "+:w";  // -w without its ':'
+  EXPECT_NE(getoptNames(table, t), expectedNames(table));
+  t = getoptTables(table);
+  t.longs.insert(t.longs.begin(), {"extra", no_argument, nullptr, 'w'});
+  EXPECT_NE(getoptNames(table, t), expectedNames(table));
+  Entries rows = sorted(everyRow(table));
+  std::string help;
+  for (const OptionSpec *o : table) help += optionHelpLines(*o, 15);
+  EXPECT_EQ(sorted(helpRows(by, help, 15)), rows);
+  EXPECT_NE(sorted(helpRows(by, help + "  --nosuch       what\n", 15)), rows);
+  EXPECT_NE(sorted(helpRows(by, help + optionHelpLines(seed, 15), 15)), rows);
+  EXPECT_NE(sorted(helpRows(by, optionHelpLines(w, 15), 15)), rows);
+  char name[] = "/tmp/tolvex-man-XXXXXX";
+  int fd = mkstemp(name);
+  ASSERT_GE(fd, 0);
+  close(fd);
+  std::ofstream(name) << ".SH OPTIONS\n.TP\n.BI \\-w \" n\"\ntext\n.TP\n.BI \\-\\-seed \" n\"\n"
+                         ".TP\n.BR \\-\\-flag \", \" \\-\\-flags\n.SH EXIT STATUS\n.TP\n.B 0\n";
+  EXPECT_EQ(sorted(manRows(by, name)), rows);
+  std::ofstream(name, std::ios::app) << ".SH OPTIONS\n.TP\n.B \\-\\-other\n";
+  EXPECT_NE(sorted(manRows(by, name)), rows);
+  unlink(name);
+}
 
 TEST_F(Options, Defaults) {
   Input in = parse({"-i", file});
