@@ -9,7 +9,8 @@
 #   (k) --known at scale: 300 candidates (bench/known_speed, half of them
 #       like database motifs) compared with the 838 motifs, against the
 #       search of the 500 sequences alone. Target: ratio at most 1. Also
-#       on one thread, both of them (--threads 1).
+#       on one thread, both of them (--threads 1); then the comparison
+#       alone on 1, 2, 4, 8 and every core.
 #   bench/enrich_speed.sh [--known] [DB]     (from the project root)
 # --known runs only (k).
 # DB is any motif file (838 generated JASPAR-like motifs by default; a
@@ -93,4 +94,21 @@ for threads in 1 "$(nproc)"; do
   [ "$threads" = 1 ] && label="$label, 1 thread"
   printf "%-44s %9s %9s %9s\n" "$label" "$s" "$k" "$(ratio "$k" "$s")"
 done
+# The comparison alone on 1, 2, 4, 8 and every core (medians of five runs
+# taking turns): how far the threads scale it on this machine now.
+declare -A on
+counts=(1 2 4 8 "$(nproc)")
+for rep in 1 2 3 4 5; do
+  for t in "${counts[@]}"; do
+    read -r k _ < <(./build/bench/known_speed "$db" 300 10 7 "$t")
+    on[$t]="${on[$t]:-} $k"
+  done
+done
+line="(k) --known alone, threads: seconds, speed-up:"
+base=$(median ${on[1]})
+for t in "${counts[@]}"; do
+  m=$(median ${on[$t]})
+  line="$line  $t: $m, $(ratio "$base" "$m")x"
+done
+echo "$line"
 echo "load average at end: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -153,6 +153,7 @@ ssize_t readBlock(BlockSource &s, unsigned char *buf, size_t cap) {
   return (ssize_t)got;
 }
 
+namespace {
 // A stream's source, on a list of the open ones: glibc keeps the cookie where
 // leak checkers do not look, and a stream left open at exit (a repeated -i,
 // a fatal error) is not a leak.
@@ -161,6 +162,8 @@ struct StreamSource {
   std::vector<char> buffer;  // the stream's buffer, freed with the source at close
   StreamSource *prev = nullptr, *next = nullptr;
 };
+}  // namespace
+
 static StreamSource *openStreams = nullptr;
 static const size_t kStreamBuffer = (size_t)1 << 20;
 

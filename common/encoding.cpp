@@ -16,7 +16,9 @@ int mystrlen(char *line) {
 
 uint8_t drawBase() { return drawBaseFrom(&idum); }
 
+namespace {
 struct DrawThresholds;
+}  // namespace
 static const DrawThresholds &drawThresholds();
 static inline uint8_t baseOf(const DrawThresholds &t, int32_t s);
 
@@ -90,6 +92,7 @@ double drandFrom(int32_t *state) {
   return s * 4.656612875245797e-10;
 }
 
+namespace {
 // Draw order A, T, G, C: A below 0.25, T below 0.5, G below 0.75, else C,
 // each threshold strict. The states whose drand value (the state times the
 // constant of drandFrom) reaches 0.25, 0.5 and 0.75 start at these: the
@@ -112,6 +115,8 @@ struct DrawThresholds {
     }
   }
 };
+}  // namespace
+
 // Worked out on first use, also when that is during another file's start-up.
 static const DrawThresholds &drawThresholds() {
   static const DrawThresholds t;

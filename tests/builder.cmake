@@ -6,6 +6,7 @@ target_link_libraries(builder_tests PRIVATE vardellib fatalthrow htslib GTest::g
 target_compile_definitions(builder_tests PRIVATE FUZZ_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/fixtures/fuzz"
                            MAN_PAGES="${PROJECT_SOURCE_DIR}/man")
 gtest_discover_tests(builder_tests TEST_PREFIX builder.)
+set_property(GLOBAL APPEND PROPERTY TOLVEX_UNIT_TEST_BINARIES builder_tests)
 
 add_cli_table(vardel_cases.py ${CLI_EXES})
 add_cli_table(vardel_hostile.py ${CLI_EXES})

@@ -12,3 +12,4 @@ target_link_libraries(common_tests PRIVATE tolvexcommon fatalthrow GTest::gtest_
 # blocksource_test.cpp makes its gzip members with ISA-L.
 target_include_directories(common_tests PRIVATE ${ISAL_INCLUDE_DIR})
 gtest_discover_tests(common_tests TEST_PREFIX common.)
+set_property(GLOBAL APPEND PROPERTY TOLVEX_UNIT_TEST_BINARIES common_tests)

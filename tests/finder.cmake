@@ -19,6 +19,7 @@ function(add_finder_unit_tests layer)
                              MAN_PAGES="${PROJECT_SOURCE_DIR}/man")
   gtest_discover_tests(${target} TEST_PREFIX finder.)
   add_dependencies(finder_tests ${target})
+  set_property(GLOBAL APPEND PROPERTY TOLVEX_UNIT_TEST_BINARIES ${target})
 endfunction()
 
 add_finder_unit_tests(model motif_test.cpp)

@@ -283,8 +283,8 @@ void relistSites(const std::vector<Motif *> &shown, const RunStats &stats, const
         if (forward) {
           addAlign(seq, j + 1, q->fwd + j, q->fwdBg[j], m);
         } else {
-          int k = mirrorWindow(j, q->len, w);
-          addAlign(seq, -(k + 1), q->rev + k, q->revBg[k], m);
+          int r = mirrorWindow(j, q->len, w);
+          addAlign(seq, -(r + 1), q->rev + r, q->revBg[r], m);
         }
       });
     }

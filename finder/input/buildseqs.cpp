@@ -11,7 +11,9 @@
 #include "strands.h"
 #include "threads.h"
 
+namespace {
 enum Made : uint8_t { kDone, kDrawsPending };
+}  // namespace
 
 // Reverse strand and counts of a record whose forward codes are all bases.
 static void finishSeq(Seq *s, ForwardWords *w) {
@@ -20,12 +22,14 @@ static void finishSeq(Seq *s, ForwardWords *w) {
   countForward(s->fwd, s->len, 0, &last, w);
 }
 
+namespace {
 // What a record's block holds besides its codes and window scores.
 struct Extras {
   bool top;      // the seed flags of a top sequence
   bool letters;  // the letters as read
   bool maskLower;
 };
+}  // namespace
 
 // One record's block: the record, both strands' window scores (16 bytes a
 // base), both strands' codes (2 bytes a base), the seed flags of a top
@@ -101,11 +105,13 @@ static std::vector<size_t> chunkBounds(const RecordText *recs, size_t n, int thr
   return bounds;
 }
 
+namespace {
 // What became of one record.
 struct Built {
   size_t at;  // offset of its block in the reading's mapping
   Made state;
 };
+}  // namespace
 
 void buildSeqs(const RecordText *recs, size_t n, Input *in, int threads, int64_t *counts,
                Seq **head, Seq **tail, const RecordLimits &limits) {

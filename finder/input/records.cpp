@@ -7,12 +7,15 @@
 #include "fatal.h"
 #include "memorylimit.h"
 #include "linescan.h"
+
+namespace {
 // A line of a sequence file, trimmed.
 struct Line {
   char *text;
   size_t len;
   bool tabOrDigit;  // the text holds a tab or a digit: no FASTA sequence line does
 };
+}  // namespace
 
 // Takes the next non-empty line of buf[*at, size): the bytes up to the next
 // '\n', or up to size. The line stops at its first NUL and its end is

@@ -37,9 +37,11 @@ std::vector<std::vector<MotifMatch>> matchMotifs(const std::vector<std::vector<P
                                                  int most = kMostMatches, int threads = 1);
 
 // The same by comparing every query with every known motif, one thread, in
-// the plain arithmetic (no estimates, no wide registers): what matchMotifs,
-// which rules out the known motifs that cannot be among the best by a bound
-// on their p-values and bins and convolves faster, is tested against.
+// the plain arithmetic (no estimates, no wide registers): what matchMotifs
+// is tested against. matchMotifs reads the database in groups of one width
+// (an offset's scores of a whole group summed in registers), rules out the
+// known motifs that cannot be among the best by a bound on their p-values,
+// and makes the null's tails only as far down as a p-value asked for needs.
 std::vector<std::vector<MotifMatch>> matchMotifsEveryPair(const std::vector<std::vector<ProbColumn>> &queries,
                                                           const std::vector<MotifMatrix> &known,
                                                           int most = kMostMatches);

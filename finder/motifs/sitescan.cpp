@@ -8,6 +8,7 @@ static constexpr uint32_t kPrefixWords = 1u << (2 * kPrefix);
 static_assert(kPrefix <= 8, "the scan keeps both lookups' bases in one 32-bit word");
 static constexpr uint64_t kLane = (1ULL << kGroup) - 1;
 
+namespace {
 // How a matrix's window score splits: A over columns 0..kPrefix-1, B over the
 // next kPrefix, R over the rest. A window reaches the threshold only if
 // A + B >= need (need = threshold - best R), hence only if A + best B >= need,
@@ -18,6 +19,7 @@ static constexpr uint64_t kLane = (1ULL << kGroup) - 1;
 struct Split {
   int32_t need, bestA, bestB, cut[kCuts];
 };
+}  // namespace
 
 static Split splitOf(const ScoreMatrix &m, int32_t threshold) {
   Split s;

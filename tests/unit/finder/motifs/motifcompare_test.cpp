@@ -221,3 +221,58 @@ TEST(MotifCompare, ColumnsOnTheEdgeOfTwoBinsAreBinnedExactly) {
   }
   useKernels(kAvx2Kernels);
 }
+
+// The comparison reads the database in groups of one width, every strand of
+// a group side by side, eight or sixteen at a time, and each thread keeps
+// its workspace from query to query: groups of one motif and of more than a
+// register's worth (uneven last registers), more threads than queries, a
+// wide query before narrow ones on the same thread, and columns a rounding
+// outside [0, 1] (binned in double precision) all give every field of the
+// plain comparison.
+TEST(MotifCompare, WidthGroupsAndWorkspacesGiveThePlainComparison) {
+  std::mt19937_64 g(211);
+  std::vector<MotifMatrix> db;
+  const int groups[][2] = {{7, 1}, {12, 9}, {5, 17}, {9, 40}, {3, 2}, {21, 8}, {1, 3}};
+  for (const auto &group : groups)
+    for (int k = 0; k < group[1]; k++) {
+      MotifMatrix m{"G" + std::to_string(db.size()), "", {}};
+      for (int i = 0; i < group[0]; i++) m.cols.push_back(column(g));
+      db.push_back(m);
+    }
+  // Interleave the widths, so a group's motifs are not neighbours in the
+  // database, and repeat one (a tie inside a group).
+  std::shuffle(db.begin(), db.end(), g);
+  db.push_back(db[10]);
+  std::vector<std::vector<ProbColumn>> queries;
+  for (int w : {25, 3, 1, 12, 25, 5, 30, 2}) {
+    std::vector<ProbColumn> q;
+    for (int i = 0; i < w; i++) q.push_back(column(g));
+    queries.push_back(q);
+  }
+  for (int target : {4, 33}) {
+    std::vector<ProbColumn> q = db[(size_t)target].cols;
+    for (ProbColumn &c : q) {
+      ProbColumn r = column(g);
+      for (size_t b = 0; b < 4; b++) c[b] = 0.85 * c[b] + 0.15 * r[b];
+    }
+    queries.push_back(q);
+  }
+  std::vector<MotifMatrix> outside = db;
+  outside[7].cols[0] = ProbColumn{1 + 1e-9, 0, 0, -1e-9};
+  for (const std::vector<MotifMatrix> *d : {&db, &outside})
+    for (int most : {1, 3, (int)db.size()}) {
+      std::vector<std::vector<MotifMatch>> want = matchMotifsEveryPair(queries, *d, most);
+      for (KernelSet k : {kPortableKernels, kAvx2Kernels}) {
+        useKernels(k);
+        std::string where = std::string(d == &db ? "unit" : "outside") + " most " + std::to_string(most) +
+                            (k == kAvx2Kernels ? " avx2" : " portable");
+        for (int threads = 1; threads <= 4; threads++)
+          expectSameMatches(matchMotifs(queries, *d, most, threads), want, where + " threads " + std::to_string(threads));
+        // One query on more threads than queries; none at all.
+        std::vector<std::vector<ProbColumn>> one = {queries.back()};
+        expectSameMatches(matchMotifs(one, *d, most, 4), {want.back()}, where + " one query");
+        EXPECT_TRUE(matchMotifs({}, *d, most, 3).empty());
+      }
+      useKernels(kAvx2Kernels);
+    }
+}
