@@ -208,7 +208,8 @@ RunNotes motifNotes(const Input *in, const std::vector<Motif *> &motifs, const R
     Motif *m = motifs[(size_t)k];
     MotifNote &note = notes.motifs[(size_t)k];
     note.motif = m;
-    ColumnProbs p = columnProbs(m, in, true);
+    Input at = motifSettings(in, stats, m);
+    ColumnProbs p = columnProbs(m, &at, true);
     queries[(size_t)k] = p;
     const MotifStats *st = statsOf(stats, m);
     if (!notes.centred || !st) return;

@@ -26,6 +26,7 @@
 #include "threads.h"
 #include "widths.h"
 #include "usablewindows.h"
+#include "seqcopies.h"
 
 // The report's search: kept to the end of the program, which the outputs
 // point into.
@@ -79,74 +80,24 @@ static void checkControlsUsable(const ControlSeqs &controls, const Seq *positive
               in->controlFileName ? in->controlFileName : "", (long long)ctl, in->width, (long long)pos);
 }
 
-// The searches of a run of several widths, one a width: what the report
-// points into stays held until the process ends. Made once and never
-// destroyed, so that they are still held when the process ends (a static
-// vector's own buffer would go first).
-static std::vector<SearchRun> *widthRuns = nullptr;
-
-// The seed flags of the top sequences cleared for the next width's seeds:
-// the windows of the first (smallest) width, the ones the records have room
-// for.
-static void clearSeedFlags(Seq *s, int top, int readWidth) {
-  for (int n = 0; s && n < top; s = s->next, n++) {
-    int nWin = windowCount(s->len, readWidth);
-    if (s->fwdUsed) memset(s->fwdUsed, 0, (size_t)nWin);
-    if (s->revUsed) memset(s->revUsed, 0, (size_t)nWin);
+// Several widths: the text report is the analysis's. After the threshold
+// line of each width, one line naming the widths, then the distinct motifs
+// (up to -r), the most significant first, each in the report's block at its
+// own width with its sites (every window at its threshold).
+static void reportSeveralWidths(const Input *in, FILE *out, const RunStats &stats,
+                                const std::vector<Motif *> &distinct, const double *bglog) {
+  for (size_t k = 1; k < in->widths.size(); k++) {
+    Input at = *in;
+    at.width = in->widths[k];
+    writeThreshold(&at, out, bglog);
   }
-}
-
-// Several widths (the records read for the smallest, in->width): each width's
-// search in turn, its threshold line after the first, its reported motifs
-// and their in-sample statistics; then one line naming the widths and every
-// width's report blocks in one list, the most significant first (by that
-// E; equal E, or none, by width, then by report rank).
-static void searchSeveralWidths(Input *in, FILE *out, bool reference, int threads, const ControlSeqs *controls) {
-  struct WidthRun {
-    Input in;
-    std::vector<Motif *> reported;
-    RunStats stats;
-  };
-  std::vector<WidthRun> runs(in->widths.size());
-  if (!widthRuns) widthRuns = new std::vector<SearchRun>;
-  widthRuns->reserve(runs.size());
-  for (size_t k = 0; k < runs.size(); k++) {
-    WidthRun &r = runs[k];
-    r.in = *in;
-    r.in.width = in->widths[k];
-    r.in.scanCut = log(10.0 * r.in.width);
-    if (k > 0) {
-      writeThreshold(&r.in, out, report.bglog);
-      clearSeedFlags(report.seqs, in->topSeq, in->width);
-    }
-    widthRuns->push_back(SearchRun{});
-    SearchRun &w = widthRuns->back();
-    w.seqs = report.seqs;
-    memcpy(w.bglog, report.bglog, sizeof w.bglog);
-    searchStages(&r.in, &w, reference, threads, true);
-    r.reported = selectBest(w.motifs, r.in.mtfCand, r.in.reportNum);
-    // The consensus of the last evaluation, as the report of one width has
-    // it; the statistics recompute the columns.
-    for (Motif *m : r.reported) getConsensus(r.in.width, m);
-    r.stats = makeRunStats(&r.in, w.motifs, r.reported, report.seqs, controls, threads);
-  }
-  std::vector<RankedMotif> all;
-  std::vector<std::pair<size_t, size_t>> where;  // (width, report rank - 1) of each
-  for (size_t k = 0; k < runs.size(); k++)
-    for (size_t i = 0; i < runs[k].reported.size(); i++) {
-      const MotifStats *s = statsOf(&runs[k].stats, runs[k].reported[i]);
-      all.push_back({runs[k].in.width, (int)i + 1, s ? s->log10E : NAN});
-      where.push_back({k, i});
-    }
   progress(in, false, "Print results.\n");
-  fprintf(out, "The %d motifs of widths %s (up to %d a width), the most significant first:\n",
-          (int)all.size(), widthList(in->widths).c_str(), in->reportNum);
-  std::vector<size_t> order = orderAcrossWidths(all);
-  for (size_t n = 0; n < order.size(); n++) {
-    WidthRun &r = runs[where[order[n]].first];
-    Motif *m = r.reported[where[order[n]].second];
-    printMotif(out, m, &r.in, (int)n + 1);
-    printAlignment(out, m->head, &r.in);
+  fprintf(out, "The %d distinct motifs of widths %s, the most significant first:\n", (int)distinct.size(),
+          widthList(in->widths).c_str());
+  for (size_t n = 0; n < distinct.size(); n++) {
+    Input at = motifSettings(in, &stats, distinct[n]);
+    printMotif(out, distinct[n], &at, (int)n + 1);
+    printAlignment(out, distinct[n]->head, &at);
     fputs("********************************\n", out);
   }
   fflush(out);
@@ -191,14 +142,16 @@ void runSearch(Input *in, Streams *st, bool reference) {
     st->in.controlFile = nullptr;
     checkControlsUsable(controls, report.seqs, INT32_MAX, in);
   }
-  if (in->widths.size() > 1) {
-    searchSeveralWidths(in, st->out, reference, threads, userControls ? &controls : nullptr);
-    return;
+  // Several widths: the analysis searches them and makes the text report;
+  // one width: the report's own search first.
+  bool several = in->widths.size() > 1;
+  std::vector<Motif *> reported;
+  if (!several) {
+    searchStages(in, &report, reference, threads, true);
+    progress(in, false, "Print results.\n");
+    bestResults(st->out, report.motifs, in, 1);
+    reported = selectBest(report.motifs, in->mtfCand, in->reportNum);
   }
-  searchStages(in, &report, reference, threads, true);
-  progress(in, false, "Print results.\n");
-  bestResults(st->out, report.motifs, in, 1);
-  std::vector<Motif *> reported = selectBest(report.motifs, in->mtfCand, in->reportNum);
   RunStats stats;
   const RunStats *made = nullptr;
   AnalysisSetup setup;
@@ -210,6 +163,15 @@ void runSearch(Input *in, Streams *st, bool reference) {
   setup.userControls = userControls ? &controls : nullptr;
   setup.reference = reference;
   setup.threads = threads;
+  // Without -w the analysis searches its own widths from 500 sequences on.
+  // In-sample E-values cannot be compared across widths; --all-candidates
+  // lists the report's kind of motifs; below 500 sequences each width's
+  // null candidates pooled cost the planted motifs of the tests two orders
+  // of E (60 sequences: 1.7e-5 at width 10, 2e-3 over five widths): these
+  // keep the report's width.
+  bool own = in->widthGiven || in->inSample || in->allCandidates || in->seqNum < kHoldoutLeastSeqs;
+  setup.widths = own ? in->widths : defaultAnalysisWidths();
+  setup.talk = several;
   if (st->peaks.name) {
     setup.genome = st->peaks.genome;
     setup.peakWindows = &st->extras.spans;
@@ -219,7 +181,7 @@ void runSearch(Input *in, Streams *st, bool reference) {
   if (in->keepLetters && !in->inSample) maskLowComplexity(&setup, &maskedLetters, &maskedControls);
   if (in->keepLetters) {
     if (in->inSample)
-      stats = makeRunStats(in, report.motifs, reported, report.seqs, setup.userControls, threads);
+      stats = inSampleStats(setup, report.motifs, reported);
     else if (in->seqNum >= kHoldoutLeastSeqs)
       stats = holdoutStats(setup);
     else
@@ -227,7 +189,9 @@ void runSearch(Input *in, Streams *st, bool reference) {
     made = &stats;
   }
   std::vector<Motif *> shown = shownMotifs(in, reported, made);
-  if (made && !in->inSample) relistSites(shown, stats, setup);
+  std::vector<Motif *> listed = several ? distinctMotifs(stats, in->reportNum) : shown;
+  if (made && !in->inSample) relistSites(listed, stats, setup);
+  if (several) reportSeveralWidths(in, st->out, stats, listed, report.bglog);
   KnownMatches known;
   if (!st->known.empty()) {
     // Every candidate when the statistics show them all, else the motifs shown.
@@ -237,7 +201,10 @@ void runSearch(Input *in, Streams *st, bool reference) {
       for (const MotifStats &c : made->cands) compared.push_back(c.motif);
     }
     std::vector<std::vector<ProbColumn>> queries;
-    for (Motif *m : compared) queries.push_back(columnProbs(m, in, true));
+    for (Motif *m : compared) {
+      Input at = motifSettings(in, made, m);
+      queries.push_back(columnProbs(m, &at, true));
+    }
     known.known = &st->known;
     known.motifs.assign(compared.begin(), compared.end());
     known.byMotif = matchMotifs(queries, st->known, kMostMatches, threads);

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "bgscore.h"
 #include "candidatestats.h"
 #include "columns.h"
 #include "dust.h"
@@ -81,6 +82,68 @@ void maskLowComplexity(AnalysisSetup *s, std::vector<uint8_t> *store, ControlSeq
   }
 }
 
+std::vector<TunedCount> tunedCountsOnce(const std::vector<ColumnProbs> &cands, const std::array<double, 4> &bg,
+                                        const CountPart &train, const CountPart *held, int threads) {
+  // Seeds that refine to the same sites make the same columns, often.
+  std::map<ColumnProbs, size_t> seen;
+  std::vector<ColumnProbs> distinct;
+  std::vector<size_t> of(cands.size());
+  for (size_t k = 0; k < cands.size(); k++) {
+    auto it = seen.emplace(cands[k], distinct.size());
+    if (it.second) distinct.push_back(cands[k]);
+    of[k] = it.first->second;
+  }
+  std::vector<TunedCount> once = tunedCounts(distinct, bg, train, held, threads), out;
+  for (size_t k : of) out.push_back(once[k]);
+  return out;
+}
+
+// The parts of a hold-out with sites erased: their own letters, which later
+// rounds mask further.
+struct ErasedParts {
+  std::vector<std::vector<uint8_t>> letters[2][2];  // [part][positives, controls]
+  CountPart parts[2];
+
+  void copy(const CountPart *from) {
+    for (int p = 0; p < 2; p++)
+      for (int c = 0; c < 2; c++) {
+        const CodeSeqs &f = c == 0 ? from[p].positives : from[p].controls;
+        CodeSeqs &to = c == 0 ? parts[p].positives : parts[p].controls;
+        std::vector<std::vector<uint8_t>> &own = letters[p][c];
+        own.resize(f.codes.size());
+        to = CodeSeqs{};
+        for (size_t k = 0; k < f.codes.size(); k++) {
+          own[k].assign(f.codes[k], f.codes[k] + f.lens[k]);
+          to.codes.push_back(own[k].data());
+          to.lens.push_back(f.lens[k]);
+        }
+      }
+  }
+
+  // Every window of every sequence that reaches threshold with p, either
+  // strand, made other letters (code 4).
+  void mask(const ColumnProbs &p, const std::array<double, 4> &bg, double threshold, int threads) {
+    WindowScorer sc = makeScorer(p, bg);
+    for (int q = 0; q < 2; q++)
+      for (int c = 0; c < 2; c++) {
+        std::vector<std::vector<uint8_t>> &own = letters[q][c];
+        parallelFor((int)own.size(), threads, [&](int k) {
+          std::vector<uint8_t> &l = own[(size_t)k];
+          int len = (int)l.size();
+          if (len < sc.width) return;
+          std::vector<uint16_t> codes((size_t)len);
+          chunkCodes(l.data(), len, sc.k, codes.data());
+          std::vector<int> starts;
+          windowsAtLeast(sc, codes.data(), len, threshold, [&](int j, bool) { starts.push_back(j); });
+          for (int j : starts) std::fill(l.begin() + j, l.begin() + j + sc.width, (uint8_t)4);
+        });
+      }
+  }
+
+  std::vector<const uint8_t *> trainLetters() const { return parts[0].positives.codes; }
+};
+static std::vector<ErasedParts *> *keptErased = new std::vector<ErasedParts *>;
+
 // The streams of the controls of each part.
 enum : uint64_t { kTrainingPart = 1, kHeldOutPart = 2, kWordControlPart = 3 };
 
@@ -97,8 +160,19 @@ static std::vector<SeqCopies *> *keptCopies = new std::vector<SeqCopies *>;
 // gathers its sites from the whole part, up to this many sequences.
 constexpr int kWordGather = 500;
 
-void offerWordSeeds(const Input *in, SearchRun *run, const CountPart &train, int threads,
-                    std::map<const Motif *, SeedSource> *sources) {
+// At least one slot in this many of the candidate array goes to the word
+// seeds' motifs.
+constexpr int kWordSlotShare = 3;
+
+Input atWidth(const Input &base, int w, const double *bglog) {
+  Input in = base;
+  in.width = w;
+  in.scanCut = log(10.0 * w);
+  in.minMatch = minMatchFor(w, bglog);
+  return in;
+}
+
+std::vector<EnrichedWord> wordsOfPart(const Input *in, const CountPart &train, int threads) {
   // The words are counted against shuffles of the training sequences that
   // keep their 5-mers, not against the chain controls: a word that a shuffle
   // rebuilds as often (a piece of a site, a run of one base in some of the
@@ -107,30 +181,68 @@ void offerWordSeeds(const Input *in, SearchRun *run, const CountPart &train, int
   PartControls shuffled;
   makeControls(train.positives, kShuffledControls, kWordControlOrder, 1, (int64_t)train.positives.codes.size(),
                in->seedGiven ? (uint64_t)in->seed : kDefaultShuffleSeed, kWordControlPart, threads, &shuffled);
-  MaskedSeqs pos{train.positives, {}}, ctl{shuffled.view(), {}};
-  std::vector<EnrichedWord> words = enrichedWords(pos, ctl);
+  return enrichedWords(MaskedSeqs{train.positives, {}}, MaskedSeqs{shuffled.view(), {}});
+}
+
+void offerWordSeeds(const Input *in, SearchRun *run, const CountPart &train, const std::vector<EnrichedWord> &words,
+                    std::map<const Motif *, SeedSource> *sources, int threads) {
+  MaskedSeqs pos{train.positives, {}};
   std::vector<SeedWindow> windows = wordSeedWindows(words, pos, in->width);
+  int gather = std::min(in->seqNum, std::max(in->topSeq, kWordGather));
   // Which candidates the words made: those not in the array before, or
   // changed since (a motif pushed out becomes the scratch, refilled).
   struct Was {
     double score, bgSum;
     int siteNum;
   };
+  auto was = [](const Motif *m) { return Was{m->score, m->bgSum, m->siteNum}; };
+  auto same = [](const Was &x, const Was &y) { return x.score == y.score && x.bgSum == y.bgSum && x.siteNum == y.siteNum; };
   std::map<const Motif *, Was> before;
   for (int i = 0; i < in->mtfCand; i++) {
     const Motif *m = run->motifs[i];
-    if (m->seeded) before[m] = {m->score, m->bgSum, m->siteNum};
+    if (m->seeded) before[m] = was(m);
   }
-  offerSeedWindows(windows, run->seqs, in, std::min(in->seqNum, std::max(in->topSeq, kWordGather)), run->motifs,
-                   &run->mtf, threads);
+  offerSeedWindows(windows, run->seqs, in, gather, run->motifs, &run->mtf, threads);
+  std::vector<Was> made;
   for (int i = 0; i < in->mtfCand; i++) {
     const Motif *m = run->motifs[i];
     if (!m->seeded) continue;
     auto it = before.find(m);
-    bool same = it != before.end() && it->second.score == m->score && it->second.bgSum == m->bgSum &&
-                it->second.siteNum == m->siteNum;
-    if (!same) (*sources)[m] = kSeedWord;
+    if (it != before.end() && same(it->second, was(m))) continue;
+    (*sources)[m] = kSeedWord;
+    made.push_back(was(m));
   }
+  // A repeat of the top sequences can outscore every word's motif (a
+  // minisatellite in a few peaks fills the array at the widths it spans):
+  // the words' best motifs then take the worst slots the top seeds hold,
+  // up to a share of the array.
+  int reserved = std::min(in->mtfCand / kWordSlotShare, (int)windows.size());
+  if ((int)made.size() >= reserved) return;
+  Input own = *in;
+  own.mtfCand = reserved;
+  std::vector<Motif *> best((size_t)reserved);
+  for (Motif *&m : best) initMotif(&m, in->width);
+  Motif *scratch = nullptr;
+  initMotif(&scratch, in->width);
+  offerSeedWindows(windows, run->seqs, &own, gather, best.data(), &scratch, threads);
+  int slot = 0;  // the worst slot not the words' own
+  for (int k = reserved - 1; k >= 0 && (int)made.size() < reserved; k--) {
+    Motif *&m = best[(size_t)k];
+    if (!m->seeded) continue;
+    bool in_array = false;
+    for (const Was &w : made) in_array = in_array || same(w, was(m));
+    if (in_array) continue;
+    while (slot < in->mtfCand && sources->count(run->motifs[slot])) slot++;
+    if (slot == in->mtfCand) break;
+    made.push_back(was(m));
+    std::swap(run->motifs[slot], m);
+    (*sources)[run->motifs[slot]] = kSeedWord;
+  }
+  for (Motif *m : best) freeMotif(m);
+  freeMotif(scratch);
+  // The array stays in ascending order of score (equal scores as they were).
+  std::stable_sort(run->motifs, run->motifs + in->mtfCand,
+                   [](const Motif *x, const Motif *y) { return x->score < y->score; });
 }
 
 RunStats holdoutStats(const AnalysisSetup &s) {
@@ -194,31 +306,79 @@ RunStats holdoutStats(const AnalysisSetup &s) {
                  most, out.shuffleSeed, p == 0 ? kTrainingPart : kHeldOutPart, s.threads, &made[p]);
     parts[p].controls = made[p].view();
   }
-  SeqCopies *copies = new SeqCopies;
-  SearchRun *run = new SearchRun;
-  keptCopies->push_back(copies);
-  keptRuns->push_back(run);
-  memcpy(run->bglog, s.bglog, sizeof run->bglog);
+  std::vector<int> widths = analysisWidths(s);
   uint64_t seed = in->seedGiven ? (uint64_t)in->seed : kDefaultShuffleSeed;
-  run->seqs = s.letters.empty() ? copySeqs(train, ain.topSeq, in->width, copies)
-                                : copySeqsWithLetters(train, trainLetters, ain.topSeq, in->width, seed,
-                                                      kMaskedBasesStream, copies);
-  // Word seeds join the top sequences' seeds (words enriched in the
-  // training sequences against their controls), before the scan.
   std::map<const Motif *, SeedSource> sources;
-  std::function<void(SearchRun *)> words;
-  if (in->wordSeeds) words = [&](SearchRun *r) { offerWordSeeds(&ain, r, parts[0], s.threads, &sources); };
-  searchStages(&ain, run, s.reference, s.threads, false, in->wordSeeds ? &words : nullptr);
-  std::vector<Motif *> reported = selectBest(run->motifs, ain.mtfCand, ain.reportNum);
-  std::vector<Motif *> ranked = rankedCandidates(&ain, run->motifs, reported);
-  std::vector<ColumnProbs> probs(ranked.size());
-  parallelFor((int)ranked.size(), s.threads, [&](int r) {  // each task its own motif
-    getConsensus(in->width, ranked[(size_t)r]);
-    probs[(size_t)r] = columnProbs(ranked[(size_t)r], &ain, true);
-  });
-
+  std::vector<Motif *> ranked, reported;
+  std::vector<int> widthOfRanked, roundOf;
+  std::vector<ColumnProbs> probs;
+  std::vector<TunedCount> t;
   out.background = symmetricBackground(baseCountsOf(parts[0].positives, s.threads));
-  std::vector<TunedCount> t = tunedCounts(probs, out.background, parts[0], &parts[1], s.threads);
+  // One round: every width searched on the training sequences (letters as
+  // given, one copy for every width, laid out for the smallest: each search
+  // scores its own windows and seeds again), its candidates counted on the
+  // parts given.
+  auto searchRound = [&](const CountPart *at, const std::vector<const uint8_t *> &letters, int round) {
+    SeqCopies *copies = new SeqCopies;
+    keptCopies->push_back(copies);
+    Seq *seqs = letters.empty() ? copySeqs(train, ain.topSeq, widths.front(), copies)
+                                : copySeqsWithLetters(train, letters, ain.topSeq, widths.front(), seed,
+                                                      kMaskedBasesStream, copies);
+    std::vector<EnrichedWord> words;
+    if (in->wordSeeds) words = wordsOfPart(&ain, at[0], s.threads);
+    size_t first = probs.size();
+    for (size_t k = 0; k < widths.size(); k++) {
+      Input win = atWidth(ain, widths[k], s.bglog);
+      if (k > 0) clearSeedFlags(seqs, win.topSeq, widths.front());
+      SearchRun *run = new SearchRun;
+      keptRuns->push_back(run);
+      memcpy(run->bglog, s.bglog, sizeof run->bglog);
+      run->seqs = seqs;
+      // Word seeds join the top sequences' seeds (words enriched in the
+      // training sequences against their controls), before the scan.
+      std::function<void(SearchRun *)> offer;
+      if (in->wordSeeds) offer = [&](SearchRun *r) { offerWordSeeds(&win, r, at[0], words, &sources, s.threads); };
+      searchStages(&win, run, s.reference, s.threads, s.talk && round == 1, in->wordSeeds ? &offer : nullptr);
+      std::vector<Motif *> best = selectBest(run->motifs, win.mtfCand, win.reportNum);
+      std::vector<Motif *> cands = rankedCandidates(&win, run->motifs, best);
+      size_t from = probs.size();
+      probs.resize(from + cands.size());
+      parallelFor((int)cands.size(), s.threads, [&](int r) {  // each task its own motif
+        getConsensus(win.width, cands[(size_t)r]);
+        probs[from + (size_t)r] = columnProbs(cands[(size_t)r], &win, true);
+      });
+      ranked.insert(ranked.end(), cands.begin(), cands.end());
+      if (round == 1) reported.insert(reported.end(), best.begin(), best.end());
+      widthOfRanked.insert(widthOfRanked.end(), cands.size(), win.width);
+      roundOf.insert(roundOf.end(), cands.size(), round);
+    }
+    std::vector<ColumnProbs> mine(probs.begin() + (ptrdiff_t)first, probs.end());
+    std::vector<TunedCount> counted = tunedCountsOnce(mine, out.background, at[0], &at[1], s.threads);
+    t.insert(t.end(), counted.begin(), counted.end());
+    return first;
+  };
+  size_t last = searchRound(parts, trainLetters, 1);
+
+  // Erasure: the sites of the last round's most significant candidate (its
+  // windows at its threshold, either strand) masked in every part, and the
+  // search run again, while that candidate is significant.
+  ErasedParts *erased = nullptr;
+  double least = log10(in->evalue > 0 ? in->evalue : kDefaultEvalue);
+  for (int round = 2; round <= 1 + in->eraseRounds; round++) {
+    size_t b = last;
+    for (size_t r = last; r < t.size(); r++)
+      if (t[r].log10p < t[b].log10p) b = r;
+    if (b >= t.size() || std::isnan(t[b].threshold) || !(t[b].log10p + log10((double)ranked.size()) < least)) break;
+    if (!erased) {
+      erased = new ErasedParts;
+      keptErased->push_back(erased);
+      erased->copy(parts);
+    }
+    erased->mask(probs[b], out.background, t[b].threshold, s.threads);
+    std::vector<const uint8_t *> letters(erased->trainLetters());
+    last = searchRound(erased->parts, letters, round);
+  }
+
   out.positives = (int64_t)held.size();
   out.controls = (int64_t)parts[1].controls.codes.size();
   double tests = log10((double)(ranked.empty() ? 1 : ranked.size()));
@@ -230,9 +390,13 @@ RunStats holdoutStats(const AnalysisSetup &s) {
     c.seedSource = found == sources.end() ? kSeedTop : found->second;
     c.heldHits = t[r].heldHits;
     c.heldControlHits = t[r].heldControlHits;
+    c.trainLog10p = t[r].trainLog10p;
+    c.width = widthOfRanked[r];
+    c.round = roundOf[r];
     out.cands.push_back(c);
   }
   orderAndGroup(&out, probs, true);
+  out.widths = widths;
   out.reported = reported;
   out.thresholdSource = "training";
   out.maskedBases = s.maskedBases;
@@ -261,12 +425,58 @@ RunStats holdoutStats(const AnalysisSetup &s) {
   return out;
 }
 
+RunStats inSampleStats(const AnalysisSetup &s, Motif **motifs, const std::vector<Motif *> &reported) {
+  const Input *in = s.in;
+  std::vector<int> widths = analysisWidths(s);
+  if (widths.size() == 1 && widths[0] == in->width) {
+    RunStats one = makeRunStats(in, motifs, reported, s.seqs, s.userControls, s.threads);
+    for (MotifStats &c : one.cands) c.width = in->width;
+    one.widths = widths;
+    return one;
+  }
+  std::vector<const Seq *> all;
+  for (const Seq *q = s.seqs; q; q = q->next) all.push_back(q);
+  SeqCopies *copies = new SeqCopies;
+  keptCopies->push_back(copies);
+  Seq *seqs = copySeqs(all, in->topSeq, widths.front(), copies);
+  RunStats out;
+  std::vector<ColumnProbs> probs;
+  for (size_t k = 0; k < widths.size(); k++) {
+    Input win = atWidth(*in, widths[k], s.bglog);
+    if (k > 0) clearSeedFlags(seqs, win.topSeq, widths.front());
+    SearchRun *run = new SearchRun;
+    keptRuns->push_back(run);
+    memcpy(run->bglog, s.bglog, sizeof run->bglog);
+    run->seqs = seqs;
+    searchStages(&win, run, s.reference, s.threads, s.talk);
+    std::vector<Motif *> best = selectBest(run->motifs, win.mtfCand, win.reportNum);
+    for (Motif *m : best) getConsensus(win.width, m);
+    RunStats one = makeRunStats(&win, run->motifs, best, seqs, s.userControls, s.threads);
+    if (k == 0) out = one;
+    if (k == 0) out.cands.clear(), out.reported.clear();
+    for (MotifStats c : one.cands) {
+      c.width = win.width;
+      c.reportRank = (int)out.cands.size() + 1;
+      probs.push_back(columnProbs(c.motif, &win, true));
+      out.cands.push_back(c);
+    }
+    out.reported.insert(out.reported.end(), best.begin(), best.end());
+  }
+  double tests = log10((double)(out.cands.empty() ? 1 : out.cands.size()));
+  for (MotifStats &c : out.cands) c.log10E = c.log10p + tests;
+  orderAndGroup(&out, probs, true);
+  out.widths = widths;
+  return out;
+}
+
 void relistSites(const std::vector<Motif *> &shown, const RunStats &stats, const AnalysisSetup &s) {
-  int w = s.in->width;
   for (Motif *m : shown) {
     const MotifStats *c = statsOf(&stats, m);
     if (!c || std::isnan(c->threshold)) continue;
-    WindowScorer sc = makeScorer(columnProbs(m, s.in, true), stats.background);
+    Input at = *s.in;
+    at.width = widthOf(&stats, m, s.in->width);
+    int w = at.width;
+    WindowScorer sc = makeScorer(columnProbs(m, &at, true), stats.background);
     for (Align *a = m->head; a;) {
       Align *next = a->next;
       releaseAlign(a);
@@ -280,11 +490,12 @@ void relistSites(const std::vector<Motif *> &shown, const RunStats &stats, const
       codes.resize((size_t)q->len);
       chunkCodes(analysisLetters(s, k, q), q->len, sc.k, codes.data());
       windowsAtLeast(sc, codes.data(), q->len, c->threshold, [&](int j, bool forward) {
+        // The records' window scores are of the report's width.
         if (forward) {
-          addAlign(seq, j + 1, q->fwd + j, q->fwdBg[j], m);
+          addAlign(seq, j + 1, q->fwd + j, seqBgScore(q->fwd + j, j, w, s.in->bgOrder, s.bglog), m);
         } else {
           int r = mirrorWindow(j, q->len, w);
-          addAlign(seq, -(r + 1), q->rev + r, q->revBg[r], m);
+          addAlign(seq, -(r + 1), q->rev + r, seqBgScore(q->rev + r, r, w, s.in->bgOrder, s.bglog), m);
         }
       });
     }

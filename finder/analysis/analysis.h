@@ -35,7 +35,18 @@ struct AnalysisSetup {
   std::vector<const uint8_t *> letters;
   int64_t maskedBases = -1;  // bases masked, -1 with --no-dust
   int64_t bases = 0;         // bases the masking read
+  // The widths the statistics search, ascending; empty: in->width alone.
+  std::vector<int> widths;
+  bool talk = false;  // the progress lines of the statistics' own searches (the report's, with several widths)
 };
+
+// The widths the statistics search.
+inline std::vector<int> analysisWidths(const AnalysisSetup &s) {
+  return s.widths.empty() ? std::vector<int>{s.in->width} : s.widths;
+}
+
+// The settings `base` with the width w: its scan cut and minimum match too.
+Input atWidth(const Input &base, int w, const double *bglog);
 
 // With masking (not in->noDust): fills s->letters with each sequence's
 // letters, its low-complexity stretches (DUST, runs of one base) made code
@@ -52,24 +63,39 @@ inline const uint8_t *analysisLetters(const AnalysisSetup &s, size_t k, const Se
 // searches.
 constexpr uint64_t kMaskedBasesStream = 0x4d41534bULL << 32;
 
-// The hold-out statistics: the search run again, with the same settings, on
-// the sequences of 0-based index i % 5 != 4; each of its candidates'
+// The hold-out statistics: the search run again, with the same settings, at
+// each width of the analysis, on the sequences of 0-based index i % 5 != 4; each of its candidates'
 // thresholds tuned on them against their own controls; the held-out
 // sequences (i % 5 == 4) and their controls counted at that threshold. The
 // controls of each part are the user's split the same way, shuffles of its
 // positives with --shuffle-order, windows of the genome in the positives'
 // GC bins with --genome, else drawn from an order-4 Markov chain fitted on
 // its positives. Refuses a control file with fewer than 5 sequences, and a
-// genome that gives fewer than half the controls asked for.
+// genome that gives fewer than half the controls asked for. The split, the
+// controls, the word counts and the sequences' copies are made once for
+// every width; E is p times the candidates of every width.
 RunStats holdoutStats(const AnalysisSetup &s);
 
-// Offers the word seeds of the training part (its words most enriched
-// against shuffles of its positives that keep their 5-mers, their windows
-// grown as the top sequences' are) to the candidate array of run, after the
-// top sequences' seeds; records in *sources the candidates they made.
+// Offers the word seeds of the training part (`words`, its words most
+// enriched against shuffles of its positives that keep their 5-mers,
+// wordsOfPart; their windows grown as the top sequences' are) to the
+// candidate array of run, after the top sequences' seeds; records in
+// *sources the candidates they made.
 struct SearchRun;
-void offerWordSeeds(const Input *in, SearchRun *run, const CountPart &train, int threads,
-                    std::map<const Motif *, SeedSource> *sources);
+struct EnrichedWord;
+std::vector<EnrichedWord> wordsOfPart(const Input *in, const CountPart &train, int threads);
+void offerWordSeeds(const Input *in, SearchRun *run, const CountPart &train, const std::vector<EnrichedWord> &words,
+                    std::map<const Motif *, SeedSource> *sources, int threads);
+
+// tunedCounts of the candidates, each distinct set of columns counted once.
+std::vector<TunedCount> tunedCountsOnce(const std::vector<ColumnProbs> &cands, const std::array<double, 4> &bg,
+                                        const CountPart &train, const CountPart *held, int threads);
+
+// The in-sample statistics (--in-sample): the report's candidates (motifs,
+// the reported ones first) at its width, at every other width of the
+// analysis a search of every sequence of its own; each counted on the
+// sequences searched, E = p times the candidates of every width.
+RunStats inSampleStats(const AnalysisSetup &s, Motif **motifs, const std::vector<Motif *> &reported);
 
 // The sites of the motifs shown, replaced by every window of every input
 // sequence that reaches the motif's threshold (either strand; the counts of

@@ -41,15 +41,29 @@ static std::vector<SiteWindow> siteWindows(const Motif *m, int width) {
 }
 
 void orderAndGroup(RunStats *run, const std::vector<ColumnProbs> &probs, bool byComparison) {
-  std::vector<double> log10E, log10p;
+  std::vector<double> log10E, log10p, trainLog10p;
   std::vector<int> rank;
   for (const MotifStats &c : run->cands) {
     log10E.push_back(c.log10E);
     log10p.push_back(c.log10p);
+    trainLog10p.push_back(std::isnan(c.trainLog10p) ? c.log10p : c.trainLog10p);
     rank.push_back(c.reportRank);
   }
+  // Held-out counts tie where a part of the motif holds the same sites as
+  // the whole (the same hits, no control): the training counts, four times
+  // as many, tell them apart.
+  std::vector<int> byTrain = orderBySignificance(trainLog10p, rank);
+  std::vector<int> trainRank(byTrain.size());
+  for (size_t k = 0; k < byTrain.size(); k++) trainRank[(size_t)byTrain[k]] = (int)k;
+  // Before that, the wider: of pieces of one motif that the counts cannot
+  // tell apart, the one that spans more of it stands for the others.
+  std::vector<double> narrower;
+  for (const MotifStats &c : run->cands) narrower.push_back(-(double)c.width);
+  std::vector<int> byWidth = orderBySignificance(narrower, trainRank);
+  std::vector<int> widthRank(byWidth.size());
+  for (size_t k = 0; k < byWidth.size(); k++) widthRank[(size_t)byWidth[k]] = (int)k;
   // Calibrated E-values tie at the floor: the smaller p first among them.
-  std::vector<int> byP = orderBySignificance(log10p, rank);
+  std::vector<int> byP = orderBySignificance(log10p, widthRank);
   std::vector<int> pRank(byP.size());
   for (size_t k = 0; k < byP.size(); k++) pRank[(size_t)byP[k]] = (int)k;
   run->byE = orderBySignificance(log10E, pRank);
@@ -143,4 +157,14 @@ std::vector<Motif *> shownMotifs(const Input *in, const std::vector<Motif *> &re
     shown.push_back(s.motif);
   }
   return shown;
+}
+
+std::vector<Motif *> distinctMotifs(const RunStats &stats, int most) {
+  std::vector<Motif *> out;
+  for (int i : stats.byE) {
+    const MotifStats &s = stats.cands[(size_t)i];
+    if ((int)out.size() >= most) break;
+    if (s.representative) out.push_back(s.motif);
+  }
+  return out;
 }

@@ -20,7 +20,8 @@ constexpr uint64_t kDefaultShuffleSeed = 1;
 // own best, in its order) first, then the others by the same rule.
 std::vector<Motif *> rankedCandidates(const Input *in, Motif **motifs, const std::vector<Motif *> &reported);
 
-// Orders run->cands by E (ties by p, then by report rank) into run->byE and
+// Orders run->cands by E (ties by p, then the wider, then by the training
+// p with a hold-out, then by report rank) into run->byE and
 // groups them into distinct motifs, in that order; probs[i] are the columns
 // of cands[i]. byComparison: a candidate joins the group whose
 // representative the motif comparison finds it a copy of (shifted, trimmed
@@ -45,3 +46,7 @@ RunStats makeRunStats(const Input *in, Motif **motifs, const std::vector<Motif *
 // at least the first.
 std::vector<Motif *> shownMotifs(const Input *in, const std::vector<Motif *> &reported,
                                  const RunStats *stats);
+
+// The distinct motifs (the groups' representatives), the most significant
+// first, at most `most` of them, whatever their E-value.
+std::vector<Motif *> distinctMotifs(const RunStats &stats, int most);

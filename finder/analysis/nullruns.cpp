@@ -67,58 +67,92 @@ static std::vector<TunedCount> inSample(const AnalysisSetup &s, const std::vecto
     out->copies = s.userControls ? 0 : controlCopies(out->positives);
     out->shuffleSeed = seed;
   }
-  return tunedCounts(probs, bg, p, nullptr, s.threads);
+  return tunedCountsOnce(probs, bg, p, nullptr, s.threads);
 }
 
 // The searches of masked copies of the input, whose motifs the outputs
 // show: kept to the end of the program.
-static std::vector<SearchRun *> *keptRuns = new std::vector<SearchRun *>;
+static std::vector<std::vector<SearchRun> *> *keptRuns = new std::vector<std::vector<SearchRun> *>;
 static std::vector<SeqCopies *> *keptCopies = new std::vector<SeqCopies *>;
+
+// One search of seqs (laid out for the smallest width) at each width in
+// turn: its candidates in rank order, the reported ones first, their
+// columns (consensus filled) and widths appended.
+static void searchWidths(const AnalysisSetup &s, const std::vector<int> &widths, Seq *seqs, SearchRun *runs,
+                         std::vector<Motif *> *ranked, std::vector<Motif *> *reported,
+                         std::vector<ColumnProbs> *probs, std::vector<int> *widthOfRanked, bool talk) {
+  for (size_t k = 0; k < widths.size(); k++) {
+    Input win = atWidth(*s.in, widths[k], s.bglog);
+    if (k > 0) clearSeedFlags(seqs, win.topSeq, widths.front());
+    SearchRun &run = runs[k];
+    memcpy(run.bglog, s.bglog, sizeof run.bglog);
+    run.seqs = seqs;
+    searchStages(&win, &run, s.reference, s.threads, talk);
+    std::vector<Motif *> best = selectBest(run.motifs, win.mtfCand, win.reportNum);
+    std::vector<Motif *> cands = rankedCandidates(&win, run.motifs, best);
+    std::vector<ColumnProbs> p = candidateProbs(&win, cands, 0, s.threads);
+    ranked->insert(ranked->end(), cands.begin(), cands.end());
+    if (reported) reported->insert(reported->end(), best.begin(), best.end());
+    probs->insert(probs->end(), p.begin(), p.end());
+    if (widthOfRanked) widthOfRanked->insert(widthOfRanked->end(), cands.size(), win.width);
+  }
+}
+
+static void freeRun(SearchRun &run, int mtfCand) {
+  for (int i = 0; i < mtfCand; i++) freeMotif(run.motifs[i]);
+  freeMotif(run.mtf);
+  free(run.motifs);
+}
 
 RunStats nullRunStats(const AnalysisSetup &s, Motif **motifs, const std::vector<Motif *> &reported) {
   const Input *in = s.in;
+  std::vector<int> widths = analysisWidths(s);
   std::vector<const Seq *> all;
   for (const Seq *q = s.seqs; q; q = q->next) all.push_back(q);
   uint64_t seed = in->seedGiven ? (uint64_t)in->seed : kDefaultShuffleSeed;
   // With low-complexity stretches masked, the statistics search a copy of
-  // the input that lacks them; the report's search is not theirs then.
+  // the input that lacks them, and with other widths than the report's a
+  // copy of their own: the report's search is not theirs then.
   const Seq *searched = s.seqs;
   std::vector<Motif *> own = reported;
-  if (!s.letters.empty()) {
+  std::vector<Motif *> ranked;
+  std::vector<ColumnProbs> probs;
+  std::vector<int> widthOfRanked;
+  if (s.letters.empty() && widths.size() == 1 && widths[0] == in->width) {
+    ranked = rankedCandidates(in, motifs, own);
+    probs = candidateProbs(in, ranked, reported.size(), s.threads);
+    widthOfRanked.assign(ranked.size(), in->width);
+  } else {
     SeqCopies *copies = new SeqCopies;
-    SearchRun *run = new SearchRun;
+    std::vector<SearchRun> *runs = new std::vector<SearchRun>(widths.size());
     keptCopies->push_back(copies);
-    keptRuns->push_back(run);
-    memcpy(run->bglog, s.bglog, sizeof run->bglog);
-    run->seqs = copySeqsWithLetters(all, s.letters, in->topSeq, in->width, seed, kMaskedBasesStream, copies);
-    searchStages(in, run, s.reference, s.threads, false);
-    motifs = run->motifs;
-    own = selectBest(motifs, in->mtfCand, in->reportNum);
-    searched = run->seqs;
+    keptRuns->push_back(runs);
+    Seq *seqs = s.letters.empty()
+                    ? copySeqs(all, in->topSeq, widths.front(), copies)
+                    : copySeqsWithLetters(all, s.letters, in->topSeq, widths.front(), seed, kMaskedBasesStream,
+                                          copies);
+    own.clear();
+    searchWidths(s, widths, seqs, runs->data(), &ranked, &own, &probs, &widthOfRanked, s.talk);
+    searched = seqs;
     all.clear();
     for (const Seq *q = searched; q; q = q->next) all.push_back(q);
   }
-  std::vector<Motif *> ranked = rankedCandidates(in, motifs, own);
-  std::vector<ColumnProbs> probs = candidateProbs(in, ranked, s.letters.empty() ? reported.size() : 0, s.threads);
   RunStats out;
   std::vector<TunedCount> seen = inSample(s, probs, searched, 0, &out);
 
+  // Each null copy searched at every width: E is then the number of null
+  // candidates a run, of any width, at least as extreme.
   std::vector<double> pooled;
   for (int r = 0; r < in->nullRuns; r++) {
     SeqCopies copies;
-    SearchRun run;
-    memcpy(run.bglog, s.bglog, sizeof run.bglog);
-    run.seqs = chainDrawnSeqs(all, in->topSeq, in->width, kOwnChainWeight, out.shuffleSeed, kNullStream + (uint64_t)r,
-                              s.threads, &copies);
-    searchStages(in, &run, s.reference, s.threads, false);
-    std::vector<Motif *> best = selectBest(run.motifs, in->mtfCand, in->reportNum);
-    std::vector<Motif *> cands = rankedCandidates(in, run.motifs, best);
-    std::vector<ColumnProbs> nullProbs = candidateProbs(in, cands, 0, s.threads);
-    for (const TunedCount &t : inSample(s, nullProbs, run.seqs, (uint64_t)r + 1, nullptr))
-      pooled.push_back(t.log10p);
-    for (int i = 0; i < in->mtfCand; i++) freeMotif(run.motifs[i]);
-    freeMotif(run.mtf);
-    free(run.motifs);
+    std::vector<SearchRun> runs(widths.size());
+    Seq *seqs = chainDrawnSeqs(all, in->topSeq, widths.front(), kOwnChainWeight, out.shuffleSeed,
+                               kNullStream + (uint64_t)r, s.threads, &copies);
+    std::vector<Motif *> cands;
+    std::vector<ColumnProbs> nullProbs;
+    searchWidths(s, widths, seqs, runs.data(), &cands, nullptr, &nullProbs, nullptr, false);
+    for (const TunedCount &t : inSample(s, nullProbs, seqs, (uint64_t)r + 1, nullptr)) pooled.push_back(t.log10p);
+    for (SearchRun &run : runs) freeRun(run, in->mtfCand);
   }
   std::sort(pooled.begin(), pooled.end());
 
@@ -129,9 +163,11 @@ RunStats nullRunStats(const AnalysisSetup &s, Motif **motifs, const std::vector<
     c.basis = e.beyond ? kBasisBeyondNullRuns : kBasisNullRuns;
     c.heldHits = e.atLeast;
     c.heldControlHits = (int64_t)pooled.size();
+    c.width = widthOfRanked[r];
     out.cands.push_back(c);
   }
   orderAndGroup(&out, probs, true);
+  out.widths = widths;
   out.reported = own;
   out.nullRuns = in->nullRuns;
   out.maskedBases = s.maskedBases;

@@ -89,3 +89,11 @@ Seq *chainDrawnSeqs(const std::vector<const Seq *> &from, int topSeq, int width,
   });
   return head;
 }
+
+void clearSeedFlags(Seq *s, int top, int width) {
+  for (int n = 0; s && n < top; s = s->next, n++) {
+    int nWin = windowCount(s->len, width);
+    if (s->fwdUsed) memset(s->fwdUsed, 0, (size_t)nWin);
+    if (s->revUsed) memset(s->revUsed, 0, (size_t)nWin);
+  }
+}

@@ -35,3 +35,8 @@ Seq *copySeqsWithLetters(const std::vector<const Seq *> &from, const std::vector
 // head.
 Seq *chainDrawnSeqs(const std::vector<const Seq *> &from, int topSeq, int width, double weight, uint64_t seed,
                     uint64_t stream, int threads, SeqCopies *c);
+
+// Clears the seed flags of the first `top` sequences for another search:
+// the windows of `width`, the width the records were laid out for (a search
+// of a larger width uses fewer of them).
+void clearSeedFlags(Seq *s, int top, int width);

@@ -49,9 +49,6 @@ void checkOptions(OptionParse &p) {
   // place empty.
   if (in->scanMode && searchOutputs(st->extras))
     refuseOption("Options --meme, --sites, --sites-bed, --html, --summary and --logos are not used with --scan.");
-  if (in->widths.size() > 1 && searchOutputs(st->extras))
-    refuseOption("Several widths make the text report only: --meme, --sites, --sites-bed, --html, "
-                 "--summary and --logos take one width.");
   if (in->compareMode && st->compareSets.size() < 2) refuseOption("Option --compare needs two motif files or more.");
   if (in->compareMode && (in->scanMode || st->in.seqFile || st->peaks.file || searchOutputs(st->extras) ||
                           !st->known.empty() || !st->enrich.empty() || st->extras.enrichTsv.f ||

@@ -36,6 +36,7 @@ void setInputFile(OptionParse &p, const TolvexOption &o, const char *value) {
 
 void setWidths(OptionParse &p, const TolvexOption &, const char *value) {
   if (!parseWidths(value, &p.in->widths)) refuseOption(kWidthMessage, widthDetail(value));
+  p.in->widthGiven = true;
 }
 
 void setExpBases(OptionParse &p, const TolvexOption &o, const char *value) {

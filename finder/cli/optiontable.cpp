@@ -21,8 +21,8 @@ const TolvexOption kOptions[] = {
      "input sequences, FASTA, strongest first; plain or gzip", kGroupInput},
      "Can't open input sequence file.", setInputFile},
     {{'w', nullptr, nullptr, "N", kMinWidth, kMaxWidth, 10, "10",
-     "motif width, 4 to 25; several: a list 8,12,16 or a range 8-20 or 8-20:2, one search each, "
-     "in one report",
+     "motif width, 4 to 25; several: a list 8,12,16 or a range 8-20 or 8-20:2, the distinct motifs of all "
+     "in one report; without -w, from 500 sequences, the statistics search 8,10,12,16,20",
      "motif width 4 to 25, or 8,12,16 or 8-20:2", kGroupSearch},
      kWidthMessage, setWidths},
     {{'t', nullptr, nullptr, "N", 1, 100, 5, "5", "top sequences whose windows are seeds, 1 to 100",
@@ -108,6 +108,11 @@ const TolvexOption kOptions[] = {
      "below 500 sequences, E-values calibrated by R searches of null copies of the input, 1 to 1000",
      nullptr, kGroupAnalysis},
      "Wrong number of null runs: --null-runs takes a whole number from 1 to 1000.", setWhole<&Input::nullRuns>},
+    {{0, "erase-rounds", nullptr, "N", 0, 10, 0, "0",
+     "from 500 sequences, after the analysis up to N more rounds, each with the sites of the last round's "
+     "most significant motif masked, while that one is significant; 0 to 10",
+     nullptr, kGroupAnalysis},
+     "Wrong number of rounds: --erase-rounds takes a whole number from 0 to 10.", setWhole<&Input::eraseRounds>},
     {{0, "all-candidates", nullptr, nullptr, 0, 0, 0, "off",
      "the extra outputs show the statistics' reported candidates in their search's order, not the "
      "distinct motifs below --evalue",

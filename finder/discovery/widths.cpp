@@ -59,22 +59,13 @@ bool parseWidths(const char *text, std::vector<int> *widths) {
   return true;
 }
 
+const std::vector<int> &defaultAnalysisWidths() {
+  static const std::vector<int> kWidths = {8, 10, 12, 16, 20};
+  return kWidths;
+}
+
 std::string widthList(const std::vector<int> &widths) {
   std::string s;
   for (size_t k = 0; k < widths.size(); k++) s += (k ? ", " : "") + std::to_string(widths[k]);
   return s;
-}
-
-std::vector<size_t> orderAcrossWidths(const std::vector<RankedMotif> &motifs) {
-  std::vector<size_t> order(motifs.size());
-  for (size_t k = 0; k < order.size(); k++) order[k] = k;
-  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-    const RankedMotif &x = motifs[a], &y = motifs[b];
-    bool hx = !std::isnan(x.log10E), hy = !std::isnan(y.log10E);
-    if (hx != hy) return hx;
-    if (hx && x.log10E != y.log10E) return x.log10E < y.log10E;
-    if (x.width != y.width) return x.width < y.width;
-    return x.rank < y.rank;
-  });
-  return order;
 }

@@ -18,17 +18,10 @@ std::string widthDetail(const char *text);
 // true; on any other text returns false and leaves *widths as it was.
 bool parseWidths(const char *text, std::vector<int> *widths);
 
+// The widths the statistics search when -w is not given (the text report
+// keeps its one width): five, so that the analysis of a large input stays
+// within ten of the report's searches (six, 8 to 21, took twelve).
+const std::vector<int> &defaultAnalysisWidths();
+
 // "8, 12, 16": the widths as the report names them.
 std::string widthList(const std::vector<int> &widths);
-
-// A reported motif of one width's search, for the list over every width.
-struct RankedMotif {
-  int width;
-  int rank;       // in its width's report, from 1
-  double log10E;  // its significance; not a number when none was computed
-};
-
-// The order of one list over several widths: indices into `motifs`, the
-// smallest log10E first; motifs without one after those with one; equal E
-// (or none) by width, then by rank.
-std::vector<size_t> orderAcrossWidths(const std::vector<RankedMotif> &motifs);

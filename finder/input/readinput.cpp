@@ -118,14 +118,24 @@ static void setThreshold(Input *in, FILE *out, const double *bglog) {
   writeThreshold(in, out, bglog);
 }
 
-void writeThreshold(Input *in, FILE *out, const double *bglog) {
+static double matchChance(const double *bglog) {
   double pm = 0;
   for (int b = 0; b < 4; b++) {
     double p = exp(bglog[b]);
     pm += p * p;
   }
+  return pm;
+}
+
+int minMatchFor(int width, const double *bglog) {
+  double pm = matchChance(bglog);
   double q = pm < 1 ? pm : 1;
-  in->minMatch = (int)ceil(in->width * q + 3 * pow(in->width * q * (1 - q), 0.5));
+  return (int)ceil(width * q + 3 * pow(width * q * (1 - q), 0.5));
+}
+
+void writeThreshold(Input *in, FILE *out, const double *bglog) {
+  double pm = matchChance(bglog);
+  in->minMatch = minMatchFor(in->width, bglog);
   fprintf(out, "Pm %.4f\t", pm);
   fprintf(out, "Minimum match (%d/%d)\n", in->minMatch, in->width);
 }

@@ -38,6 +38,9 @@ void readInputFiles(Input *in, InputFiles *files, FILE *out, double *bglog, Seq 
 // model readInputFiles accepted, and writes the threshold line to out.
 void writeThreshold(Input *in, FILE *out, const double *bglog);
 
+// The minimum match of the threshold line for a search of `width`.
+int minMatchFor(int width, const double *bglog);
+
 // The control sequences of the motif statistics (--control), as codes only
 // (4 for a letter other than ACGT, or a lower-case one with
 // --mask-lowercase): sequence k is codes[starts[k]] .. lens[k] letters.

@@ -2,6 +2,7 @@
 // for the extra outputs to show.
 #pragma once
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -47,6 +48,9 @@ struct MotifStats {
                                  // candidates at least as extreme; -1: none
   int64_t heldControlHits = -1;  // held-out controls with a site; with null runs, the null
                                  // candidates pooled; -1: none
+  int width = 0;                 // its columns (the searches of a run may differ in width)
+  double trainLog10p = NAN;      // with a hold-out, the p-value of the training counts
+  int round = 1;                 // the erasure round whose search made it (--erase-rounds)
 };
 
 // The statistics of a run.
@@ -65,6 +69,7 @@ struct RunStats {
   int nullRuns = 0;        // null searches of the calibration, 0 without
   int64_t maskedBases = -1;  // low-complexity bases masked for the statistics, -1: none masked
   int64_t bases = 0;         // of these bases
+  std::vector<int> widths;   // the widths the statistics searched, ascending
   // The motifs the extra outputs show without --distinct, in the order of
   // the search the statistics ran (the report's own without a search of
   // their own).
@@ -78,4 +83,10 @@ inline const MotifStats *statsOf(const RunStats *r, const Motif *m) {
     for (const MotifStats &s : r->cands)
       if (s.motif == m) return &s;
   return nullptr;
+}
+
+// The width of motif m: its candidate's, else `run` (the report's width).
+inline int widthOf(const RunStats *r, const Motif *m, int run) {
+  const MotifStats *s = statsOf(r, m);
+  return s && s->width > 0 ? s->width : run;
 }

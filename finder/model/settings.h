@@ -30,6 +30,7 @@ constexpr double kDefaultEvalue = 0.05;
 struct Input {
   int width;          // motif width W, kMinWidth..kMaxWidth: the report's search (-w)
   std::vector<int> widths;  // every width -w names, ascending; one entry for a single width
+  bool widthGiven;    // -w was given (else the statistics search their default widths)
   int minMatch;       // positions a window must share with a seed
   int seqNum;         // sequences read from the input file
   int topSeq;         // leading sequences whose windows are seeds (-t)
@@ -54,6 +55,7 @@ struct Input {
   bool keepLetters;   // each sequence keeps its letters as read (the motif statistics)
   bool inSample;      // the statistics count on the sequences searched (--in-sample)
   int nullRuns;       // null searches that calibrate the E-values of a small input (--null-runs)
+  int eraseRounds;    // rounds after the first, each with the last round's best motif's sites masked (--erase-rounds)
   bool shuffleGiven;  // --shuffle-order was given
   bool distinct;      // the extra outputs show the distinct motifs (--distinct)
   bool wordSeeds;     // the statistics' search adds word seeds (off with --no-word-seeds)

@@ -46,3 +46,9 @@ std::array<double, 4> backgroundFreqs(const double *bglog) {
   for (double &x : f) x /= sum;
   return f;
 }
+
+Input motifSettings(const Input *in, const RunStats *stats, const Motif *m) {
+  Input at = *in;
+  at.width = widthOf(stats, m, in->width);
+  return at;
+}

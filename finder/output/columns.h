@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "motif.h"
+#include "motifstats.h"
 
 // Probabilities of a motif's columns as the report's table shows them:
 // exp(logp) from logp recomputed from the current counts. normalise scales
@@ -23,3 +24,7 @@ std::string tableDegenerate(Motif *m, const Input *in, bool reverse);
 // Order-0 background probabilities of the run (exp of bglog's first row),
 // scaled to sum to 1.
 std::array<double, 4> backgroundFreqs(const double *bglog);
+
+// The settings of the run at motif m's own width (its candidate's in stats,
+// else the run's): what the outputs of m read its columns and sites with.
+Input motifSettings(const Input *in, const RunStats *stats, const Motif *m);

@@ -67,11 +67,11 @@ void writeExtraOutputs(ExtraOutputs &x, const Input *in, const std::vector<Motif
     finish(x.meme, "MEME motif file");
   }
   if (x.sites.f) {
-    writeSites(x.sites.f, in, shown, seqs, x.spans);
+    writeSites(x.sites.f, in, shown, seqs, x.spans, stats);
     finish(x.sites, "site table");
   }
   if (x.sitesBed.f) {
-    writeSitesBed(x.sitesBed.f, in, shown, seqs, x.spans);
+    writeSitesBed(x.sitesBed.f, in, shown, seqs, x.spans, stats);
     finish(x.sitesBed, "site BED file");
   }
   if (x.html.f) {
@@ -86,7 +86,8 @@ void writeExtraOutputs(ExtraOutputs &x, const Input *in, const std::vector<Motif
     std::string desc = provenanceLine(provenance(in));
     x.logos.resize(2 * shown.size());
     for (size_t r = 0; r < shown.size(); r++) {
-      std::vector<std::array<double, 4>> p = columnProbs(shown[r], in, true);
+      Input at = motifSettings(in, stats, shown[r]);
+      std::vector<std::array<double, 4>> p = columnProbs(shown[r], &at, true);
       int sites = shown[r]->siteNum;
       std::string d = desc + "; motif " + std::to_string(r + 1) + " " + shown[r]->con;
       writeLogoFile(x.logos[2 * r], logoFileName(x.logoDir, (int)r + 1, false), p, sites, d);

@@ -33,11 +33,13 @@ static const char kStyle[] =
     ".con{font-family:monospace}"
     "table.distinct td{vertical-align:middle}"
     "table.distinct svg.logo{height:60px;width:auto}"
+    "table.distinct tr.cut td{border-top:2px solid #d62839;color:#d62839;font-style:italic}"
     "table.enriched td{vertical-align:middle}"
     "table.enriched svg.logo{height:60px;width:auto}"
     ".legend svg{vertical-align:middle;margin:0 .3em 0 1em}";
 
-static void settings(std::string &s, const Input *in, size_t reported, const double *bglog) {
+static void settings(std::string &s, const Input *in, size_t reported, const double *bglog,
+                     const RunStats *stats) {
   std::array<double, 4> bg = backgroundFreqs(bglog);
   double pm = 0;
   for (int b = 0; b < 4; b++) pm += exp(bglog[b]) * exp(bglog[b]);
@@ -56,7 +58,11 @@ static void settings(std::string &s, const Input *in, size_t reported, const dou
       s += "<tr><th>Window (--size)</th><td>0: each peak's interval whole</td></tr>\n";
   }
   appendf(s, "<tr><th>Sequences read</th><td>%d</td></tr>\n", in->seqNum);
-  appendf(s, "<tr><th>Motif width</th><td>%d</td></tr>\n", in->width);
+  if (stats && stats->widths.size() > 1)
+    appendf(s, "<tr><th>Motif widths</th><td>%s (the text report's search: %d)</td></tr>\n",
+            numberList(stats->widths).c_str(), in->width);
+  else
+    appendf(s, "<tr><th>Motif width</th><td>%d</td></tr>\n", in->width);
   appendf(s, "<tr><th>Top sequences (seeds)</th><td>%d</td></tr>\n", in->topSeq);
   appendf(s, "<tr><th>Sequences to confirm</th><td>%d</td></tr>\n", in->confirmSeq);
   appendf(s, "<tr><th>Candidate motifs</th><td>%d</td></tr>\n", in->mtfCand);
@@ -142,9 +148,18 @@ static void distinctTable(std::string &s, const Input *in, const RunStats &st, c
   if (notes && notes->enrich) s += "<th>Enriched known motif</th>";
   if (notes && notes->centred) s += "<th>Best sites around the centre</th><th>Centrality</th>";
   s += "</tr>\n";
+  int columns = 7 + (known ? 1 : 0) + (notes && notes->enrich ? 1 : 0) + (notes && notes->centred ? 2 : 0);
+  double least = in->evalue > 0 ? in->evalue : kDefaultEvalue;
+  bool cut = false;
   for (int i : st.byE) {
     const MotifStats &r = st.cands[(size_t)i];
     if (!r.representative) continue;
+    // One row between the significant motifs and the rest.
+    if (!cut && !(r.log10E < log10(least))) {
+      appendf(s, "<tr class=\"cut\"><td colspan=\"%d\">Not significant below this line: E-value at least %g "
+              "(--evalue)</td></tr>\n", columns, least);
+      cut = true;
+    }
     std::vector<int> members;
     for (const MotifStats &c : st.cands)
       if (c.group == r.group) members.push_back(c.reportRank);
@@ -157,7 +172,8 @@ static void distinctTable(std::string &s, const Input *in, const RunStats &st, c
     double share = st.positives ? 100.0 * (double)hits / (double)st.positives : 0;
     double controlShare = st.controls ? 100.0 * (double)controlHits / (double)st.controls : 0;
     appendf(s, "<tr class=\"group\" data-group=\"%d\"><td>%d</td><td>", r.group, r.group);
-    s += logoSvg(columnProbs(r.motif, in, true), r.motif->siteNum, false);
+    Input at = motifSettings(in, &st, r.motif);
+    s += logoSvg(columnProbs(r.motif, &at, true), r.motif->siteNum, false);
     appendf(s, "</td><td class=\"con\">%s</td><td class=\"evalue\">%s</td>"
            "<td>%.1f%% (%lld of %lld)</td><td>%.1f%% (%lld of %lld)</td><td>%s</td>",
         r.motif->con, htmlEscape(evalueWithBasis(r, st).c_str()).c_str(), share, (long long)hits, (long long)st.positives,
@@ -193,24 +209,25 @@ void writeHtml(FILE *f, const Input *in, const std::vector<Motif *> &shown, cons
   s += "</style>\n</head>\n<body>\n<h1>Tolvex motifs</h1>\n";
   if (stats) distinctTable(s, in, *stats, known, notes);
   if (notes) s += notes->enrichSection;
-  settings(s, in, shown.size(), bglog);
+  settings(s, in, shown.size(), bglog, stats);
   if (in->distinct && stats)
     s += "<p>The motifs below are the distinct motifs, the most significant first.</p>\n";
   legend(s);
   for (size_t r = 0; r < shown.size(); r++) {
     Motif *m = shown[r];
+    Input at = motifSettings(in, stats, m);
     appendf(s, "<section class=\"motif\">\n<h2>Motif %zu</h2>\n", r + 1);
     appendf(s, "<p>Score %.3f; Sites %d; Consensus <span class=\"con\">%s</span> "
            "(reverse complement <span class=\"con\">%s</span>); degenerate <span class=\"con\">%s"
            "</span> (<span class=\"con\">%s</span>)</p>\n",
-        m->score, m->siteNum, m->con, m->rcon, tableDegenerate(m, in, false).c_str(),
-        tableDegenerate(m, in, true).c_str());
+        m->score, m->siteNum, m->con, m->rcon, tableDegenerate(m, &at, false).c_str(),
+        tableDegenerate(m, &at, true).c_str());
     if (const MotifStats *st = statsOf(stats, m))
       appendf(s, "<p class=\"significance\">E-value <span class=\"evalue\">%s</span>; report rank %d; "
              "distinct motif %d%s</p>\n",
           htmlEscape(evalueWithBasis(*st, *stats).c_str()).c_str(), st->reportRank, st->group,
           st->representative ? " (its representative)" : "");
-    std::vector<std::array<double, 4>> p = columnProbs(m, in, true);
+    std::vector<std::array<double, 4>> p = columnProbs(m, &at, true);
     s += "<figure>\n<figcaption>Forward strand</figcaption>\n" + logoSvg(p, m->siteNum, false) + "</figure>\n";
     s += "<figure>\n<figcaption>Reverse complement</figcaption>\n" + logoSvg(reverseComplement(p), m->siteNum, false) +
          "</figure>\n";
@@ -219,9 +236,9 @@ void writeHtml(FILE *f, const Input *in, const std::vector<Motif *> &shown, cons
         s += "<figure>\n<figcaption>Best sites around the centre: centrality p " +
              scientific(note->centralityLog10p) + "</figcaption>\n" + note->plot + "</figure>\n";
     if (known) s += knownMatchesHtml(*known, m, p, m->siteNum);
-    probTable(s, m, in);
+    probTable(s, m, &at);
     s += "<h3>Sites</h3>\n";
-    siteMap(s, m, in->width, longest);
+    siteMap(s, m, at.width, longest);
     s += "</section>\n";
   }
   s += "</body>\n</html>\n";

@@ -29,12 +29,13 @@ void writeMeme(FILE *f, const Input *in, const std::vector<Motif *> &shown, cons
   for (size_t r = 0; r < shown.size(); r++) {
     Motif *m = shown[r];
     const MotifStats *s = statsOf(stats, m);
+    Input at = motifSettings(in, stats, m);
     std::string alt = known ? knownAltName(*known, m) : "";
-    if (alt.empty()) alt = tableDegenerate(m, in, false);
+    if (alt.empty()) alt = tableDegenerate(m, &at, false);
     fprintf(f, "MOTIF %zu-%s %s\n", r + 1, m->con, alt.c_str());
-    fprintf(f, "letter-probability matrix: alength= 4 w= %d nsites= %d E= %s\n", in->width,
+    fprintf(f, "letter-probability matrix: alength= 4 w= %d nsites= %d E= %s\n", at.width,
             m->siteNum, s ? evalueCell(*s).c_str() : "0");
-    for (const std::array<double, 4> &row : columnProbs(m, in, true))
+    for (const std::array<double, 4> &row : columnProbs(m, &at, true))
       fprintf(f, " %.6f  %.6f  %.6f  %.6f\n", row[0], row[1], row[2], row[3]);
     fputc('\n', f);
   }

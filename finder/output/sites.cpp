@@ -32,17 +32,18 @@ static const GenomeSpan *onGenome(const std::unordered_map<const Seq *, const Ge
 }
 
 void writeSites(FILE *f, const Input *in, const std::vector<Motif *> &reported, const Seq *seqs,
-                const std::vector<GenomeSpan> &spans) {
-  int w = in->width;
+                const std::vector<GenomeSpan> &spans, const RunStats *stats) {
   fprintf(f, "# %s\n", provenanceLine(provenance(in)).c_str());
   bool genome = !spans.empty();
   std::unordered_map<const Seq *, const GenomeSpan *> where = spanOf(seqs, spans);
   fputs(genome ? "rank\tconsensus\tsequence\tlength\tstrand\tstart\tsite\tllr\tchrom\tchromStart\tchromEnd\n"
                : "rank\tconsensus\tsequence\tlength\tstrand\tstart\tsite\tllr\n",
         f);
-  std::string letters((size_t)w, ' ');
+  std::string letters;
   for (size_t r = 0; r < reported.size(); r++) {
     const Motif *m = reported[r];
+    int w = widthOf(stats, m, in->width);
+    letters.assign((size_t)w, ' ');
     for (const Align *a = m->head; a; a = a->next) {
       for (int j = 0; j < w; j++) letters[j] = kLetter[a->codes[j]];
       bool fwd;
@@ -79,8 +80,7 @@ static void siteInPlace(const Align *a, int w, int64_t number, std::string *chro
 }
 
 void writeSitesBed(FILE *f, const Input *in, const std::vector<Motif *> &reported, const Seq *seqs,
-                   const std::vector<GenomeSpan> &spans) {
-  int w = in->width;
+                   const std::vector<GenomeSpan> &spans, const RunStats *stats) {
   std::unordered_map<const Seq *, const GenomeSpan *> where = spanOf(seqs, spans);
   std::unordered_map<const Seq *, int64_t> number;
   int64_t k = 0;
@@ -88,6 +88,7 @@ void writeSitesBed(FILE *f, const Input *in, const std::vector<Motif *> &reporte
   fprintf(f, "# %s\n", provenanceLine(provenance(in)).c_str());  // a comment to genome browsers
   for (size_t r = 0; r < reported.size(); r++) {
     const Motif *m = reported[r];
+    int w = widthOf(stats, m, in->width);
     double best = 0;
     for (const Align *a = m->head; a; a = a->next) best = std::max(best, siteLlr(a, m, w));
     for (const Align *a = m->head; a; a = a->next) {

@@ -6,6 +6,7 @@
 
 #include "bedfile.h"
 #include "motif.h"
+#include "motifstats.h"
 
 // Log-likelihood ratio of a site: its log-likelihood under the motif's
 // current logp minus its background log-likelihood (natural logarithms).
@@ -20,8 +21,10 @@ double siteLlr(const Align *a, const Motif *m, int width);
 // seqs; empty otherwise), three more columns give the site on the genome:
 // chromosome, 0-based start, end. Expects logp recomputed by the report.
 // Write errors are the caller's.
+// Each motif's sites are of its own width (its candidate's in stats, when
+// given).
 void writeSites(FILE *f, const Input *in, const std::vector<Motif *> &reported, const Seq *seqs,
-                const std::vector<GenomeSpan> &spans);
+                const std::vector<GenomeSpan> &spans, const RunStats *stats = nullptr);
 
 // A "#" line naming the run (genome browsers pass over it), then the same
 // sites as BED6 on the genome: chromosome, start, end, name (rank
@@ -29,4 +32,4 @@ void writeSites(FILE *f, const Input *in, const std::vector<Motif *> &reported, 
 // best site is 1000, a site of llr 0 or below 0) and strand. spans as above,
 // not empty.
 void writeSitesBed(FILE *f, const Input *in, const std::vector<Motif *> &reported, const Seq *seqs,
-                   const std::vector<GenomeSpan> &spans);
+                   const std::vector<GenomeSpan> &spans, const RunStats *stats = nullptr);

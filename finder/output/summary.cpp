@@ -22,14 +22,23 @@ void writeSummary(FILE *f, const Input *in, const RunStats &stats, const KnownMa
   if (stats.maskedBases >= 0)
     appendf(s, "# masked: %lld of the %lld bases, in low-complexity stretches (DUST and runs of one base; "
             "--no-dust keeps them)\n", (long long)stats.maskedBases, (long long)stats.bases);
+  if (stats.widths.size() > 1) appendf(s, "# widths searched: %s\n", numberList(stats.widths).c_str());
   if (stats.nullRuns > 0)
     s += "# hits_heldout: the null candidates at least as extreme; controls_heldout: the null candidates pooled\n";
   s += "report_rank\tconsensus\twidth\tsites\tthreshold\thits\tcontrols_hit\tlog10_p\tE\tE_basis"
        "\tthreshold_source\thits_heldout\tcontrols_heldout\tseed_source\tgroup\trepresentative\tknown_match"
        "\tknown_name\tknown_E\tcentrality_log10_p\n";
+  double least = in->evalue > 0 ? in->evalue : kDefaultEvalue;
+  bool cut = false;
   for (int i : stats.byE) {
     const MotifStats &c = stats.cands[(size_t)i];
-    appendf(s, "%d\t%s\t%d\t%d\t", c.reportRank, c.motif->con, in->width, c.motif->siteNum);
+    // One line between the significant candidates and the rest.
+    if (!cut && !(c.log10E < log10(least))) {
+      appendf(s, "# not significant below this line: E at least %g (--evalue)\n", least);
+      cut = true;
+    }
+    appendf(s, "%d\t%s\t%d\t%d\t", c.reportRank, c.motif->con, c.width > 0 ? c.width : in->width,
+            c.motif->siteNum);
     if (std::isnan(c.threshold))
       s += "NA";
     else
@@ -43,7 +52,11 @@ void writeSummary(FILE *f, const Input *in, const RunStats &stats, const KnownMa
       else
         appendf(s, "%lld\t", (long long)n);
     }
-    appendf(s, "%s\t%d\t%s\t", seedSourceName(c.seedSource), c.group, c.representative ? "yes" : "no");
+    if (c.round > 1)
+      appendf(s, "round %d\t", c.round);
+    else
+      appendf(s, "%s\t", seedSourceName(c.seedSource));
+    appendf(s, "%d\t%s\t", c.group, c.representative ? "yes" : "no");
     // The best known match: its id, its name (NA when the file gives none)
     // and its E-value.
     const std::vector<MotifMatch> *found = known ? &matchesOf(*known, c.motif) : nullptr;

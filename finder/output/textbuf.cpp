@@ -55,3 +55,9 @@ std::string tableCell(std::string text) {
     if ((unsigned char)c < 32 || c == 127) c = ' ';
   return text;
 }
+
+std::string numberList(const std::vector<int> &numbers) {
+  std::string s;
+  for (size_t k = 0; k < numbers.size(); k++) appendf(s, "%s%d", k ? ", " : "", numbers[k]);
+  return s;
+}

@@ -2,6 +2,7 @@
 // writing numbers and names into their markup.
 #pragma once
 #include <string>
+#include <vector>
 
 // Appends the printf-formatted text to s, however long it is.
 void appendf(std::string &s, const char *fmt, ...) __attribute__((format(printf, 2, 3)));
@@ -17,3 +18,6 @@ std::string htmlEscape(const char *text);
 // Text as one cell of a tab-separated table: tabs and the other control
 // characters as blanks.
 std::string tableCell(std::string text);
+
+// "8, 12, 16": numbers as the outputs list them.
+std::string numberList(const std::vector<int> &numbers);

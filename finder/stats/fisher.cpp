@@ -8,6 +8,27 @@ static double logChoose(int64_t n, int64_t k) {
          lgamma_r((double)(n - k) + 1, &sign);
 }
 
+std::vector<double> logFactorials(int64_t most) {
+  std::vector<double> lf((size_t)(most + 1));
+  int sign;
+  for (int64_t k = 0; k <= most; k++) lf[(size_t)k] = lgamma_r((double)k + 1, &sign);
+  return lf;
+}
+
+// The same sums as logChoose, from the table.
+static double logChooseOf(const std::vector<double> &lf, int64_t n, int64_t k) {
+  return lf[(size_t)n] - lf[(size_t)k] - lf[(size_t)(n - k)];
+}
+
+double log10FisherFloor(const std::vector<double> &lf, int64_t a, int64_t n, int64_t c, int64_t m) {
+  if (a <= 0) return 0;
+  int64_t hits = a + c;
+  double t = logChooseOf(lf, hits, a) + logChooseOf(lf, n + m - hits, n - a) - logChooseOf(lf, n + m, n);
+  // The test adds terms of at least 1 to the sum it takes the logarithm of.
+  double floor = t / log(10.0);
+  return floor < 0 ? floor : 0;
+}
+
 // Terms this far (natural log) below the largest one do not change the sum
 // of a double.
 constexpr double kNegligible = -45;

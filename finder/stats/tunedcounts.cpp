@@ -59,7 +59,7 @@ static std::vector<int64_t> hitsAt(const std::vector<WindowScorer> &sc, const st
 
 // The threshold of one candidate from its training best scores (sorted
 // here, highest first).
-static TunedCount tune(std::vector<double> pos, std::vector<double> ctl) {
+static TunedCount tune(std::vector<double> pos, std::vector<double> ctl, const std::vector<double> &lf) {
   std::sort(pos.begin(), pos.end(), std::greater<double>());
   std::sort(ctl.begin(), ctl.end(), std::greater<double>());
   int64_t n = (int64_t)pos.size(), m = (int64_t)ctl.size();
@@ -74,6 +74,8 @@ static TunedCount tune(std::vector<double> pos, std::vector<double> ctl) {
     int64_t a = j + 1;
     while (c < ctl.size() && ctl[c] >= t) c++;
     if (a < least) continue;
+    // Most thresholds cannot beat the best so far even by their first term.
+    if (!std::isnan(best.threshold) && log10FisherFloor(lf, a, n, (int64_t)c, m) >= best.trainLog10p) continue;
     double p = log10FisherUpper(a, n, (int64_t)c, m);
     if (std::isnan(best.threshold) || p < best.trainLog10p)
       best = {t, a, (int64_t)c, p, -1, -1, p};
@@ -90,10 +92,11 @@ std::vector<TunedCount> tunedCounts(const std::vector<ColumnProbs> &cands, const
   std::vector<double> ctl = bestScores(sc, train.controls, threads);
   size_t n = train.positives.codes.size(), m = train.controls.codes.size();
   std::vector<TunedCount> out(nc);
+  std::vector<double> lf = logFactorials((int64_t)(n + m));
   parallelFor((int)nc, threads, [&](int c) {
     size_t k = (size_t)c;
     out[k] = tune(std::vector<double>(pos.begin() + (ptrdiff_t)(k * n), pos.begin() + (ptrdiff_t)((k + 1) * n)),
-                  std::vector<double>(ctl.begin() + (ptrdiff_t)(k * m), ctl.begin() + (ptrdiff_t)((k + 1) * m)));
+                  std::vector<double>(ctl.begin() + (ptrdiff_t)(k * m), ctl.begin() + (ptrdiff_t)((k + 1) * m)), lf);
   });
   if (!held) return out;
   std::vector<int64_t> a = hitsAt(sc, out, held->positives, threads);

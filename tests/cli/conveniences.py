@@ -75,7 +75,7 @@ def lists_options(options, defaults):
 
 TOLVEX_OPTIONS = ["-" + c for c in "iwtfbsrnogcely"] + ["--meme", "--sites", "--html", "--logos", "--seed", "--threads",
                                                  "--summary", "--control", "--distinct", "--in-sample",
-                                                 "--null-runs", "--no-word-seeds",
+                                                 "--null-runs", "--erase-rounds", "--no-word-seeds",
                                                  "--mask-lowercase", "--shuffle-order",
                                                  "--all-candidates", "--evalue", "--no-dust",
                                                  "--peaks", "--genome", "--rank-by", "--size", "--write-fasta",
@@ -83,7 +83,7 @@ TOLVEX_OPTIONS = ["-" + c for c in "iwtfbsrnogcely"] + ["--meme", "--sites", "--
                                                  "--scan-summary", "--enrich", "--enrich-tsv", "--centred",
                                                  "-h", "--help-all", "--version"]
 TOLVEX_DEFAULTS = {"-w": 10, "-t": 5, "-s": 30, "-r": 5, "-n": 10, "-g": 0, "-l": 1, "--shuffle-order": 3,
-                   "--null-runs": 20,
+                   "--null-runs": 20, "--erase-rounds": 0,
                    "--size": 100}
 VARDEL_OPTIONS = ["-i", "-o", "--meme-bg", "--regions", "--fasta", "--threads", "--four-letter", "--seed",
                   "-h", "--version"]

@@ -259,7 +259,7 @@ CASES = [
          args=["-i", "in.fa", "--scan", "db.jaspar", "--scan-p", "1e-3", "--threads", "8", "-o", "sites.tsv"],
          status=0, stderr="", check=same_on_one_thread),
     dict(name="own_meme_file_scanned", files={"peaks.fa": example_file("peaks.fa")},
-         args=EXAMPLE_RUN + ["--meme", "m.meme"], status=0, check=own_meme_scanned),
+         args=EXAMPLE_RUN + ["--meme", "m.meme", "-w", "10"], status=0, check=own_meme_scanned),
     dict(name="known_names_the_planted_motif",
          files={"peaks.fa": example_file("peaks.fa"), "db.meme": motif_file("known.meme")},
          args=EXAMPLE_RUN + ["--known", "db.meme", "--meme", "m.meme", "--html", "r.html"], status=0,

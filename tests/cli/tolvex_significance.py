@@ -103,15 +103,16 @@ def run(d, args):
 RUN = ["-i", "in.fa", "-o", "out.txt", "-g", "1", "--summary", "s.tsv"]
 
 
-def quiet_nulls(make, n):
+def quiet_nulls(make, n, widths=()):
     """Twenty generated null inputs: at most one with any E below 0.05, none
-    below 1e-3."""
+    below 1e-3. Without widths, over the analysis's own widths: one E over
+    every width's candidates."""
     def check(d, res):
         below, lowest = 0, []
         for seed in range(1, 21):
             with open(os.path.join(d, "in.fa"), "w") as f:
                 f.write(make(seed, n))
-            run(d, RUN)
+            run(d, RUN + (["-w", ",".join(map(str, widths))] if widths else []))
             rows, _ = summary_rows(d)
             assert rows and all(r["E_basis"] == ("holdout" if n >= 500 else r["E_basis"]) for r in rows)
             e = min(float(r["E"]) for r in rows)
@@ -239,7 +240,7 @@ def beyond_the_top(d, res):
     first = [r for r in rows if r["representative"] == "yes"][0]
     assert looks_planted(first["consensus"]) and float(first["E"]) < 0.05, first
     assert first["seed_source"] == "word", first
-    run(d, RUN[:-1] + ["top.tsv", "--seed", "3", "--no-word-seeds"])
+    run(d, RUN[:-1] + ["top.tsv", "--seed", "3", "--no-word-seeds", "-w", "10"])
     top, _ = summary_rows(d, "top.tsv")
     assert not any(looks_planted(r["consensus"]) for r in top), [r["consensus"] for r in top][:5]
     assert all(r["seed_source"] == "top" for r in top)
@@ -261,11 +262,11 @@ def masked_repeats(d, res):
     masked = [n for n in notes if n.startswith("# masked: ")]
     assert masked and int(masked[0].split()[2]) > 1000, masked
     assert all(r["seed_source"] == "top" for r in rows)
-    run(d, RUN[:-1] + ["plain.tsv", "--seed", "3", "--no-dust", "--no-word-seeds"])
+    run(d, RUN[:-1] + ["plain.tsv", "--seed", "3", "--no-dust", "--no-word-seeds", "-w", "10"])
     plain, notes = summary_rows(d, "plain.tsv")
     assert not any(looks_planted(r["consensus"]) for r in plain), [r["consensus"] for r in plain][:5]
     assert not any(n.startswith("# masked: ") for n in notes), notes
-    run(d, RUN[:-1] + ["words.tsv", "--seed", "3", "--no-dust"])
+    run(d, RUN[:-1] + ["words.tsv", "--seed", "3", "--no-dust", "-w", "10"])
     rows, _ = planted_is_first(d, "words.tsv")
     first = [r for r in rows if r["representative"] == "yes"][0]
     assert first["seed_source"] == "word", first
@@ -289,9 +290,10 @@ def planted60_sparse():
 
 
 CASES = [
-    dict(name="nulls_quiet_random_500", args=["--version"], status=0, check=quiet_nulls(random_bases, 500)),
+    # Random bases at the report's width; the harder nulls over every width.
+    dict(name="nulls_quiet_random_500", args=["--version"], status=0, check=quiet_nulls(random_bases, 500, [10])),
     dict(name="nulls_quiet_five_mer_500", args=["--version"], status=0, check=quiet_nulls(five_mer_only, 500)),
-    dict(name="nulls_quiet_random_60", args=["--version"], status=0, check=quiet_nulls(random_bases, 60)),
+    dict(name="nulls_quiet_random_60", args=["--version"], status=0, check=quiet_nulls(random_bases, 60, [10])),
     dict(name="nulls_quiet_five_mer_60", args=["--version"], status=0, check=quiet_nulls(five_mer_only, 60)),
     dict(name="holdout_finds_planted_500", args=RUN + ["--seed", "3"], files={"in.fa": planted500},
          status=0, stdout="", stderr="", check=planted_first(1e-10, ("holdout",))),
@@ -324,10 +326,11 @@ def notes_say(*patterns):
     return check
 
 
-CASES.append(dict(name="word_seeds_find_a_motif_beyond_the_top", args=RUN + ["--seed", "3"],
+# The mechanisms at the planted motif's width (more widths find it anyway).
+CASES.append(dict(name="word_seeds_find_a_motif_beyond_the_top", args=RUN + ["--seed", "3", "-w", "10"],
                   files={"in.fa": lambda: planted_input(13, 500, share=0.15, top=0)}, status=0, stdout="", stderr="",
                   check=beyond_the_top))
-CASES.append(dict(name="low_complexity_masked_by_default", args=RUN + ["--seed", "3", "--no-word-seeds"],
+CASES.append(dict(name="low_complexity_masked_by_default", args=RUN + ["--seed", "3", "--no-word-seeds", "-w", "10"],
                   files={"in.fa": repeats_in_the_top}, status=0, stdout="", stderr="", check=masked_repeats))
 
 # The user's controls and shuffles are split like the input.

@@ -362,19 +362,20 @@ TEST_F(Options, WidthsStoredWithTheFirstAsWidth) {
   EXPECT_EQ(message({"-i", file, "-w", "8-20", "-w", "3-30"}), "Wrong motif width input.");
 }
 
-TEST_F(Options, SeveralWidthsRefuseTheExtraOutputs) {
+TEST_F(Options, SeveralWidthsTakeTheExtraOutputs) {
   std::string dir = file + ".d";
   for (const char *opt : {"--meme", "--sites", "--html", "--summary", "--logos"}) {
     std::string out = file + ".out";
-    std::string message = refusal({"-i", file, "-w", "8,9", opt, std::string(opt) == "--logos" ? dir : out});
-    EXPECT_EQ(message, "Several widths make the text report only: --meme, --sites, --sites-bed, --html, "
-                       "--summary and --logos take one width.") << opt;
+    EXPECT_EQ(refusal({"-i", file, "-w", "8,9", opt, std::string(opt) == "--logos" ? dir : out}), "") << opt;
+    for (StagedOutput *x : extraFiles(st.extras)) discardStaged(x);
     unlink(out.c_str());
   }
   rmdir(dir.c_str());
-  EXPECT_EQ(refusal({"-i", file, "-w", "8", "--meme", file + ".out"}), "");
-  for (StagedOutput *x : extraFiles(st.extras)) discardStaged(x);
+  // Without -w the statistics search their own widths: the flag tells.
+  EXPECT_TRUE(parse({"-i", file, "-w", "10"}).widthGiven);
+  EXPECT_FALSE(parse({"-i", file}).widthGiven);
 }
+
 
 TEST_F(Options, AnalysisSwitches) {
   Input in = parse({"-i", file});

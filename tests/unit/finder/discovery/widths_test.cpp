@@ -50,21 +50,3 @@ TEST(Widths, Named) {
   EXPECT_EQ(widthList({8, 12, 16}), "8, 12, 16");
 }
 
-// The list over several widths: the statistics' E first, then width, then
-// the report's rank; motifs without an E after those with one.
-TEST(Widths, OrderAcrossWidths) {
-  const double none = NAN;
-  struct {
-    std::vector<RankedMotif> motifs;
-    std::vector<size_t> order;
-  } cases[] = {
-      {{}, {}},
-      {{{8, 1, -3}, {12, 1, -9}, {8, 2, -5}}, {1, 2, 0}},
-      // Equal E: the smaller width, then the better rank.
-      {{{12, 2, -4}, {12, 1, -4}, {8, 3, -4}}, {2, 1, 0}},
-      // No statistics: width, then rank, whatever the input order.
-      {{{12, 1, none}, {8, 2, none}, {8, 1, none}}, {2, 1, 0}},
-      {{{8, 1, none}, {12, 1, -1}, {10, 1, 0}}, {1, 2, 0}},
-  };
-  for (auto &c : cases) EXPECT_EQ(orderAcrossWidths(c.motifs), c.order);
-}

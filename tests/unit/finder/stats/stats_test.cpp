@@ -58,6 +58,26 @@ TEST(FisherTail, DoesNotUnderflow) {
   EXPECT_LT(deep, -500);
 }
 
+// The threshold search skips a sum where its first term is no better than
+// the best so far: exact only if the floor never exceeds the whole tail as
+// computed. Every a over a grid of sizes, and the one-term tails equal.
+TEST(FisherTail, FloorNeverAboveTheTail) {
+  for (int64_t n : {1, 7, 40, 500, 80000})
+    for (int64_t m : {1, 9, 300, 16000}) {
+      std::vector<double> lf = logFactorials(n + m);
+      for (int64_t c : {(int64_t)0, (int64_t)1, m / 3, m}) {
+        int64_t step = n > 100 ? n / 37 : 1;
+        for (int64_t a = 0; a <= n; a += step) {
+          double floor = log10FisherFloor(lf, a, n, c, m), tail = log10FisherUpper(a, n, c, m);
+          EXPECT_LE(floor, tail) << a << " " << n << " " << c << " " << m;
+          if (a == n || c == 0) {
+            EXPECT_NEAR(floor, tail, 1e-9 + 1e-12 * -tail) << a << " " << n << " " << m;
+          }
+        }
+      }
+    }
+}
+
 // ---- the shuffle ----------------------------------------------------------
 
 std::map<std::string, int> wordCounts(const std::vector<uint8_t> &s, int k) {
