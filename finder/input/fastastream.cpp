@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "encoding.h"
+#include "linescan.h"
 #include "records.h"
 #include "sequenceline.h"
 
@@ -99,7 +100,9 @@ bool nextFastaBatch(FastaStream &s, FastaBatch *b) {
       s.state = s.seqs == 0 ? 3 : 2;
       fresh = true;
     }
-    unsigned char *nl = static_cast<unsigned char *>(memchr(p, '\n', n));
+    // The line's end and its first NUL in one scan.
+    LineScan l = scanLine(reinterpret_cast<const char *>(p), n);
+    bool nl = l.end < n;
     if (!nl && (s.used > 0 || s.have < s.buf.size())) {
       // Part of a line: read on, unless the file ends here. A buffer that
       // is full but not of this line alone is refilled first, so that
@@ -108,19 +111,15 @@ bool nextFastaBatch(FastaStream &s, FastaBatch *b) {
       if (fill(s)) continue;
       p = s.buf.data() + s.used;
       n = s.have - s.used;
+      l = scanLine(reinterpret_cast<const char *>(p), n);
     }
     bool ends = nl || s.have < s.buf.size();  // else the buffer is full of one line
-    size_t len = nl ? (size_t)(nl - p) : n;
+    size_t len = l.end;
     size_t take = len;
     // A NUL ends the line's text: what follows it, up to the line's end, is
     // dropped.
-    size_t text = len;
-    if (s.textEnded) {
-      text = 0;
-    } else if (const void *nul = memchr(p, '\0', len)) {
-      text = (size_t)(static_cast<const unsigned char *>(nul) - p);
-      s.textEnded = true;
-    }
+    size_t text = s.textEnded ? 0 : l.textEnd;
+    if (l.textEnd < len) s.textEnded = true;
     if (s.state == 1) {
       if (s.name.size() < kMaxNameBytes)
         s.name.append(reinterpret_cast<char *>(p), std::min(text, kMaxNameBytes - s.name.size()));
