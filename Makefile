@@ -39,7 +39,8 @@ SANITIZER_ENV = ASAN_OPTIONS=exitcode=86:detect_leaks=1 UBSAN_OPTIONS=exitcode=8
 # mode's first pass, seeds, the motif statistics, the known motifs'
 # enrichment and comparison), the fast stages against the reference on 1 and
 # 8 threads, the command-line runs on 8 and 64 threads (scan mode's and the
-# enrichment's too), a run of several widths on 4, and Vardel's reading in
+# enrichment's too), a run of several widths on 4, the analysis of several
+# widths on 8 held to one thread's, and Vardel's reading in
 # stretches (unit tests, the four-letter reading's too, and command-line
 # runs). docs/developer.md names every family, and layout.tsan_tests checks
 # that it does and that each still matches a test. A race report exits 66, a
@@ -49,7 +50,7 @@ SANITIZER_ENV = ASAN_OPTIONS=exitcode=86:detect_leaks=1 UBSAN_OPTIONS=exitcode=8
 TSAN_BUILD ?= build-tsan
 TSAN_ENV = TSAN_OPTIONS=halt_on_error=1:exitcode=66
 TSAN_TARGETS = Tolvex Tolvex-ref common_tests finder_tests Vardel builder_tests
-TSAN_TESTS = ^(common\.Threads\.|finder\.(FastRead|SeedStageFast|CandidateStats|Enrichment|EnrichControls|MotifCompare|BaseCounts)\.|finder\.fast_matches_reference$$|cli\.tolvex_threads\.|cli\.tolvex_scan\.threads_|cli\.tolvex_enrich\.threads_|builder\.(ParallelRead|FourLetterRead)\.|cli\.vardel_threads\.|cli\.tolvex_widths\.widths_fast)
+TSAN_TESTS = ^(common\.Threads\.|finder\.(FastRead|SeedStageFast|CandidateStats|Enrichment|EnrichControls|MotifCompare|BaseCounts)\.|finder\.fast_matches_reference$$|cli\.tolvex_threads\.|cli\.tolvex_scan\.threads_|cli\.tolvex_enrich\.threads_|builder\.(ParallelRead|FourLetterRead)\.|cli\.vardel_threads\.|cli\.tolvex_widths\.widths_fast|cli\.tolvex_widths\.widths_same_on_any_threads)
 TSAN_SKIPPED = ^finder\.FastRead\.BackgroundCountedBlockByBlockLikeAPlainReading$$
 
 # `make fuzz` runs each libFuzzer target (built with clang) for FUZZ_SECONDS,
