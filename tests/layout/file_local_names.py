@@ -29,9 +29,8 @@ PENDING = {
     ("finder/cli/options.cpp", "NamedOutput"),
     ("finder/cli/options.cpp", "CommandFiles"),
     ("finder/cli/options.cpp", "OutputSlot"),
-    ("finder/input/peaks.cpp", "RankColumn"),
 }
-PENDING_FOLDERS = ["finder/scanmode/"]
+PENDING_FOLDERS = []
 
 TOKEN = re.compile(r'[A-Za-z_]\w*|::|->|\[\[|\]\]|""|\S')
 KINDS = {"struct", "class", "union", "enum"}
