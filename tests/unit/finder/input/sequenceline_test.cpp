@@ -43,20 +43,6 @@ TEST(SequenceLine, FirstRefusedByte) {
   for (const auto &c : cases) EXPECT_EQ(firstNonSequenceByte(c.text.data(), c.text.size()), c.first) << c.text;
 }
 
-std::string readError(const std::string &text, int isInput) {
-  Input in = defaultInput();
-  in.seqFileName = "in.fa";
-  in.bgSeqFileName = "bg.fa";
-  SeqOwner seqs;
-  int64_t counts[kMarkovCells];
-  try {
-    readSeqFile(textStream(text), isInput, isInput ? &seqs.head : nullptr, counts, &in, 2);
-  } catch (const FatalError &e) {
-    return e.what();
-  }
-  return "";
-}
-
 std::string streamError(const std::string &text) {
   FILE *f = textStream(text);
   Input in = defaultInput();
