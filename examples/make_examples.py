@@ -3,14 +3,14 @@
 
   background.fa  restricted FASTA (one header line, one sequence line per
                  record) of AT-rich background DNA, for Vardel
-  peaks.fa       40 sequences of 300 bases from the same background; a copy of
-                 the motif TACGGATTCA (now and then with one base changed, on
-                 either strand) is planted in each of the first 10
+  peaks.fa       60 sequences of 300 bases from the same background; a copy of
+                 the motif TACGGATTCA (one in ten with one base changed, on
+                 either strand) is planted in each of the first 30
   genome.fa      two chromosomes of the same background, 60 bases a line,
                  with soft-masked (lower-case) runs; genome.fa.fai is its
                  index as `samtools faidx examples/genome.fa` writes it
-  peaks.narrowPeak  30 peaks on it, in genome order; the motif is planted at
-                 the summit of the 10 with the highest signalValue
+  peaks.narrowPeak  120 peaks on it, in genome order; the motif is planted at
+                 the summit of the 40 with the highest signalValue
 
   python3 examples/make_examples.py [DIR]      (default: beside this script)
 
@@ -22,6 +22,14 @@ import os
 import sys
 
 MOTIF = "TACGGATTCA"
+# How strong the planted signal is: enough copies, seldom changed, that
+# both examples' first distinct motif is the planted one, well below
+# E 1e-3, at `make run`'s settings.
+SEQUENCES = 60       # in peaks.fa
+PLANTED = 30         # of them, the first, carry a copy
+PEAKS = 120          # in peaks.narrowPeak
+PLANTED_PEAKS = 40   # of them, those of the highest signalValue, carry a copy
+CHANGED_ONE_IN = 10  # one copy in this many has one base changed
 
 # P(next base | previous base), rows and columns in the order A, C, G, T:
 # about 62% A+T, with a little of the dinucleotide bias of real DNA.
@@ -63,10 +71,10 @@ def revcomp(s):
 
 
 def planted_copy(g):
-    """A copy of MOTIF, one time in three with one base changed, on either
-    strand."""
+    """A copy of MOTIF, one time in CHANGED_ONE_IN with one base changed, on
+    either strand."""
     m = list(MOTIF)
-    if g.below(3) == 0:
+    if g.below(CHANGED_ONE_IN) == 0:
         m[g.below(len(m))] = "ACGT"[g.below(4)]
     m = "".join(m)
     return revcomp(m) if g.below(2) else m
@@ -79,10 +87,10 @@ def main():
         for i in range(25):
             f.write(">intergenic_%02d\n%s\n" % (i + 1, background(g, 2000)))
     with open(os.path.join(here, "peaks.fa"), "w") as f:
-        for i in range(40):
+        for i in range(SEQUENCES):
             s = background(g, 300)
             name = "peak_%02d" % (i + 1)
-            if i < 10:
+            if i < PLANTED:
                 m = planted_copy(g)
                 p = g.below(len(s) - len(m) + 1)
                 s = s[:p] + m + s[p + len(m):]
@@ -94,7 +102,7 @@ def main():
 
 
 def write_genome(g, here):
-    chroms = [("chrA", 30000), ("chrB", 20000)]
+    chroms = [("chrA", 60000), ("chrB", 60000)]  # room for PEAKS // 2 peaks each
     seqs = {name: list(background(g, n)) for name, n in chroms}
     for name, n in chroms:  # soft-masked runs, as repeat maskers leave them
         for _ in range(n // 2000):
@@ -102,14 +110,14 @@ def write_genome(g, here):
             for i in range(a, a + 100 + g.below(300)):
                 seqs[name][i] = seqs[name][i].lower()
     peaks = []
-    for k in range(30):
+    for k in range(PEAKS):
         name, n = chroms[k % 2]
         start = 1000 * (k // 2) + 200 + g.below(300)
         width = 200 + g.below(200)
         summit = 50 + g.below(width - 100)
         signal = 100 - k * 3 if k % 3 == 0 and k < 30 else 5 + g.below(40)
         peaks.append([name, start, start + width, summit, float(signal)])
-    for p in sorted(peaks, key=lambda p: -p[4])[:10]:
+    for p in sorted(peaks, key=lambda p: -p[4])[:PLANTED_PEAKS]:
         m = planted_copy(g)
         at = p[1] + p[3] - len(m) // 2
         masked = seqs[p[0]][at].islower()

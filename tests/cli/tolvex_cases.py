@@ -519,7 +519,9 @@ def recovers_planted(d, res):
     assert m and "TACGGATTCA" in m.groups(), "first motif: %r" % (m and m.groups())
     found = set(re.findall(r"^>(peak_\d+) planted at (\d+)\tLen 300\tSite #\d+\t[fr] (\d+)$", first, re.M))
     planted = {(n, p) for n, p, q in found if p == q}
-    assert len(planted) == 10, "planted sites found: %r" % sorted(planted)
+    # Every copy the example's headers name, and no other.
+    want = set(re.findall(r"^>(peak_\d+) planted at (\d+)$", example_file("peaks.fa"), re.M))
+    assert len(want) == 30 and planted == want, "planted sites found: %r" % sorted(planted ^ want)
 
 
 CASES += [

@@ -117,12 +117,12 @@ def q_values_follow_p_values(table):
 
 def own_meme_scanned(d, res):
     """The search's own MEME file, scanned over the same input, finds the
-    planted motif in the first ten sequences."""
+    planted motif in the first 30 sequences, where it is planted."""
     sub = subprocess.run([EXES["Tolvex"], "-i", "peaks.fa", "--scan", "m.meme", "-r", "1", "-o", "scan.tsv"],
                          cwd=d, capture_output=True, timeout=120)
     assert sub.returncode == 0, sub.stderr
     seqs = {r[2].split()[0] for r in rows(d, "scan.tsv")[1:]}
-    assert {"peak_%02d" % k for k in range(1, 11)} <= seqs, seqs
+    assert {"peak_%02d" % k for k in range(1, 31)} <= seqs, seqs
 
 
 def named_by_known(d, res):

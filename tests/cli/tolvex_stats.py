@@ -266,7 +266,7 @@ CASES = [
                                          "--summary", "plain.tsv", "--in-sample", "-w", "10"], cwd=d, check=True,
                                         timeout=300),
          check=masked_repeats_kept_out),
-    # At the planted motif's width: wider candidates of 40 sequences carry
+    # At the planted motif's width: wider candidates of 60 sequences carry
     # flanks that weaken the match.
     dict(name="summary_names_known_matches",
          args=["-i", "in.fa", "-o", "out.txt", "-g", "1", "--summary", "s.tsv", "--known", "known.jaspar",

@@ -70,7 +70,7 @@ def tolvex_summary(tolvex, d, extra):
 def bundled_example_named(tolvex, d):
     """The planted motif comes first, named after TV0001.1; no motif is
     named by a match of E 0.05 or more."""
-    # At the planted motif's width: the wider candidates of 40 sequences
+    # At the planted motif's width: the wider candidates of 60 sequences
     # carry flanks that weaken the match.
     path = tolvex_summary(tolvex, d, ["--known", os.path.join(EXAMPLES, "motifs", "known.jaspar"), "-w", "10"])
     lines = compare(path, True)

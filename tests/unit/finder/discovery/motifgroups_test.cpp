@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "motifcompare.h"
 #include "motifgroups.h"
 
 namespace {
@@ -74,4 +75,49 @@ TEST(SameMotif, Level) {
   cands.push_back(columns("NNNNNNNNNN"));
   EXPECT_EQ(memberLists(sameMotifGroups(cands, {-2, -1, -3})),
             (std::vector<std::vector<int>>{{2}, {0, 1}}));
+}
+
+// The representative may itself be a copy shifted off the motif (its first
+// columns the flanks of the sites), and a copy shifted the other way then
+// meets it on too few columns. The copies of the representative that cover
+// the rest of the motif bring it into the group.
+TEST(SameMotif, CopiesShiftedBothWaysOfTheMotif) {
+  const std::string motif = "TACGGATTCA";
+  std::vector<std::vector<ProbColumn>> cands = {columns("NN" + motif.substr(0, 8)), columns(motif),
+                                                columns(motif.substr(2) + "NN")};
+  std::vector<MotifMatrix> rep = {{"", "", cands[0]}};
+  // Alone, the representative does not take the third.
+  ASSERT_GE(matchMotifs({cands[2]}, rep, 1)[0][0].pvalue, kSameMotifP);
+  EXPECT_EQ(memberLists(sameMotifGroups(cands, {-6, -5, -4})), (std::vector<std::vector<int>>{{0, 1, 2}}));
+  // Without the copy that spans the motif it is a motif of its own.
+  EXPECT_EQ(memberLists(sameMotifGroups({cands[0], cands[2]}, {-6, -4})),
+            (std::vector<std::vector<int>>{{0}, {1}}));
+}
+
+// Only the representative's own copies widen what the group is compared
+// with: a copy that joined by the widened part adds nothing, or a chain of
+// copies each shifted a little further would take in any motif.
+TEST(SameMotif, OnlyTheRepresentativesCopiesWidenTheGroup) {
+  const std::string motif = "GATTCACGTAGCTTAGGCAATC";
+  std::vector<std::vector<ProbColumn>> cands = {columns(motif.substr(0, 10)), columns(motif.substr(2, 10)),
+                                                columns(motif.substr(4, 10)), columns(motif.substr(6, 10))};
+  std::vector<MotifMatrix> rep = {{"", "", cands[0]}};
+  ASSERT_LT(matchMotifs({cands[1]}, rep, 1)[0][0].pvalue, kSameMotifP);
+  ASSERT_GE(matchMotifs({cands[2]}, rep, 1)[0][0].pvalue, kSameMotifP);
+  EXPECT_EQ(memberLists(sameMotifGroups(cands, {-9, -8, -7, -6})),
+            (std::vector<std::vector<int>>{{0, 1, 2}, {3}}));
+}
+
+// A motif that shares the representative's columns but not the ones its
+// wider copies show past them is a motif of its own: the span tells them
+// apart where the representative alone could not.
+TEST(SameMotif, TheSpanTellsApartAMotifThatSharesOnlyTheRepresentative) {
+  const std::string motif = "GATTCACGTAGCTTAG", other = "CAGGTCTA";
+  std::vector<std::vector<ProbColumn>> cands = {columns(motif.substr(0, 8)), columns(motif),
+                                                columns(motif.substr(0, 8) + other)};
+  std::vector<MotifMatrix> rep = {{"", "", cands[0]}};
+  ASSERT_LT(matchMotifs({cands[2]}, rep, 1)[0][0].pvalue, kSameMotifP);
+  EXPECT_EQ(memberLists(sameMotifGroups(cands, {-9, -8, -7})), (std::vector<std::vector<int>>{{0, 1}, {2}}));
+  EXPECT_EQ(memberLists(sameMotifGroups({cands[0], cands[2]}, {-9, -7})),
+            (std::vector<std::vector<int>>{{0, 1}}));
 }
