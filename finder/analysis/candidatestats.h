@@ -23,10 +23,11 @@ std::vector<Motif *> rankedCandidates(const Input *in, Motif **motifs, const std
 // Orders run->cands by E (ties by p, then the wider, then by the training
 // p with a hold-out, then by report rank) into run->byE and
 // groups them into distinct motifs, in that order; probs[i] are the columns
-// of cands[i]. byComparison: a candidate joins the group whose
-// representative the motif comparison finds it a copy of (shifted, trimmed
-// or reverse complement; p below kSameMotifP); else the group of the most
-// correlated representative (kSameMotif).
+// of cands[i]. byComparison: a candidate joins the group whose span (its
+// representative widened by its direct copies' overhangs) the motif
+// comparison finds it a copy of (shifted, trimmed or reverse complement; p
+// below kSameMotifP); else the group of the most correlated representative
+// (kSameMotif).
 void orderAndGroup(RunStats *run, const std::vector<ColumnProbs> &probs, bool byComparison = false);
 
 // The in-sample statistics of the seeded candidates, the report's motifs
