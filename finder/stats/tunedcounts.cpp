@@ -73,45 +73,32 @@ static std::vector<int64_t> hitsAt(const std::vector<WindowScorer> &sc, const st
   return hits;
 }
 
-// The lowest threshold tune can choose for each candidate: its training
-// positives' lowest finite best score (minus infinity when none has one).
-// A control below it counts at no threshold.
-static std::vector<double> lowestThresholds(const std::vector<double> &pos, size_t nc, size_t n) {
-  std::vector<double> low(nc, -INFINITY);
-  for (size_t c = 0; c < nc; c++) {
-    double least = INFINITY;
-    for (size_t q = 0; q < n; q++) {
-      double v = pos[c * n + q];
-      if (v != -INFINITY && v < least) least = v;
-    }
-    if (least != INFINITY) low[c] = least;
-  }
-  return low;
-}
-
-// The threshold of one candidate from its training best scores (sorted
-// here, highest first): ctl holds those of its m controls that reach the
-// lowest threshold it can choose.
-static TunedCount tune(std::vector<double> pos, std::vector<double> ctl, int64_t m, const std::vector<double> &lf) {
+// The threshold of one candidate from its training best scores (pos
+// sorted here, highest first; the m control scores at ctl). Each control
+// is counted at the first threshold it reaches, and so at every lower one:
+// no sort of the controls.
+static TunedCount tune(std::vector<double> pos, const double *ctl, int64_t m, const std::vector<double> &lf) {
   std::sort(pos.begin(), pos.end(), std::greater<double>());
-  std::sort(ctl.begin(), ctl.end(), std::greater<double>());
   int64_t n = (int64_t)pos.size();
+  std::vector<int64_t> firstReached((size_t)n + 1, 0);
+  for (int64_t q = 0; q < m; q++)
+    firstReached[(size_t)(std::lower_bound(pos.begin(), pos.end(), ctl[q], std::greater<double>()) - pos.begin())]++;
   int64_t least = (int64_t)ceil(kLeastHitShare * (double)n);
   if (least < 1) least = 1;
   TunedCount best{NAN, 0, 0, 0, -1, -1, 0};
-  size_t c = 0;
+  int64_t c = 0;
   for (int64_t j = 0; j < n; j++) {
     double t = pos[(size_t)j];
     if (t == -INFINITY) break;
+    c += firstReached[(size_t)j];
     if (j + 1 < n && pos[(size_t)j + 1] == t) continue;  // the last of equal scores
     int64_t a = j + 1;
-    while (c < ctl.size() && ctl[c] >= t) c++;
     if (a < least) continue;
     // Most thresholds cannot beat the best so far even by their first term.
-    if (!std::isnan(best.threshold) && log10FisherFloor(lf, a, n, (int64_t)c, m) >= best.trainLog10p) continue;
-    double p = log10FisherUpper(a, n, (int64_t)c, m);
+    if (!std::isnan(best.threshold) && log10FisherFloor(lf, a, n, c, m) >= best.trainLog10p) continue;
+    double p = log10FisherUpper(a, n, c, m);
     if (std::isnan(best.threshold) || p < best.trainLog10p)
-      best = {t, a, (int64_t)c, p, -1, -1, p};
+      best = {t, a, c, p, -1, -1, p};
   }
   return best;
 }
@@ -123,17 +110,13 @@ std::vector<TunedCount> tunedCounts(const std::vector<ColumnProbs> &cands, const
   parallelFor((int)nc, threads, [&](int c) { sc[(size_t)c] = makeScorer(cands[(size_t)c], bg); });
   size_t n = train.positives.codes.size(), m = train.controls.codes.size();
   std::vector<double> pos = bestScores(sc, train.positives, threads);
-  std::vector<double> low = lowestThresholds(pos, nc, n);
   std::vector<double> ctl = bestScores(sc, train.controls, threads);
   std::vector<TunedCount> out(nc);
   std::vector<double> lf = logFactorials((int64_t)(n + m));
   parallelFor((int)nc, threads, [&](int c) {
     size_t k = (size_t)c;
-    std::vector<double> reach;
-    for (size_t q = 0; q < m; q++)
-      if (ctl[k * m + q] >= low[k]) reach.push_back(ctl[k * m + q]);
     out[k] = tune(std::vector<double>(pos.begin() + (ptrdiff_t)(k * n), pos.begin() + (ptrdiff_t)((k + 1) * n)),
-                  std::move(reach), (int64_t)m, lf);
+                  ctl.data() + k * m, (int64_t)m, lf);
   });
   if (!held) return out;
   std::vector<int64_t> a = hitsAt(sc, out, held->positives, threads);
