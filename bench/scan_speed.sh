@@ -5,6 +5,9 @@
 # Medians of five runs taking turns (cat, the scan with a -f model, the scan
 # counting the input's bases first), with the peak memory of the scans.
 #   bench/scan_speed.sh [BASES_MILLIONS]     (from the project root; default 100)
+# BASELINE=PATH runs another build of Tolvex (say main's) in the same turns
+# and prints this build's time over its; THREADS=N scans on N threads
+# (default every core); REPS=N takes N turns (default 5).
 set -euo pipefail
 export LC_ALL=C
 cd "$(dirname "$0")/.."
@@ -41,13 +44,20 @@ echo "input: $fa, $(stat -c %s "$fa") bytes"
 cat "$fa" > /dev/null  # into the page cache
 
 
-cats=(); models=(); counted=(); mm=0; cm=0
-for rep in 1 2 3 4 5; do
+threads=(); [ -n "${THREADS:-}" ] && threads=(--threads "$THREADS")
+cats=(); models=(); counted=(); bmodels=(); bcounted=(); mm=0; cm=0
+for rep in $(seq "${REPS:-5}"); do
   timed cat "$fa"; cats+=("$wall")
-  timed ./build/Tolvex -i "$fa" -f "$model" --scan bench/data/scan10.jaspar -o /dev/null
+  timed ./build/Tolvex -i "$fa" -f "$model" --scan bench/data/scan10.jaspar -o /dev/null "${threads[@]}"
   models+=("$wall"); mm=$mem
-  timed ./build/Tolvex -i "$fa" --scan bench/data/scan10.jaspar -o /dev/null
+  timed ./build/Tolvex -i "$fa" --scan bench/data/scan10.jaspar -o /dev/null "${threads[@]}"
   counted+=("$wall"); cm=$mem
+  if [ -n "${BASELINE:-}" ]; then
+    timed "$BASELINE" -i "$fa" -f "$model" --scan bench/data/scan10.jaspar -o /dev/null "${threads[@]}"
+    bmodels+=("$wall")
+    timed "$BASELINE" -i "$fa" --scan bench/data/scan10.jaspar -o /dev/null "${threads[@]}"
+    bcounted+=("$wall")
+  fi
 done
 c=$(median "${cats[@]}"); m=$(median "${models[@]}"); n=$(median "${counted[@]}")
 printf "%-40s %9s %9s %8s\n" command wall_s ratio peak_MB
@@ -56,4 +66,11 @@ printf "%-40s %9s %9.2f %8.1f\n" "Tolvex --scan (-f model)" "$m" "$(awk -v a="$m
   "$(awk -v k="$mm" 'BEGIN{print k/1024}')"
 printf "%-40s %9s %9.2f %8.1f\n" "Tolvex --scan (input's counts, 2 passes)" "$n" \
   "$(awk -v a="$n" -v b="$c" 'BEGIN{print a/b}')" "$(awk -v k="$cm" 'BEGIN{print k/1024}')"
+if [ -n "${BASELINE:-}" ]; then
+  bm=$(median "${bmodels[@]}"); bn=$(median "${bcounted[@]}")
+  printf "%-40s %9s %9.2f %8s\n" "baseline --scan (-f model)" "$bm" "$(awk -v a="$bm" -v b="$c" 'BEGIN{print a/b}')" -
+  printf "%-40s %9s %9.2f %8s\n" "baseline --scan (input's counts)" "$bn" "$(awk -v a="$bn" -v b="$c" 'BEGIN{print a/b}')" -
+  echo "this build over the baseline: -f model $(awk -v a="$m" -v b="$bm" 'BEGIN{printf "%.3f", a/b}')," \
+    "input's counts $(awk -v a="$n" -v b="$bn" 'BEGIN{printf "%.3f", a/b}')"
+fi
 echo "load average at end: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -24,7 +24,7 @@ endfunction()
 
 add_finder_unit_tests(model motif_test.cpp)
 add_finder_unit_tests(input readinput_test.cpp fastaread_test.cpp linescan_test.cpp basecounts_test.cpp
-                      peaks_test.cpp fastastream_test.cpp)
+                      peaks_test.cpp fastastream_test.cpp sequenceline_test.cpp)
 add_finder_unit_tests(search bgscore_test.cpp seeds_test.cpp scan_test.cpp)
 add_finder_unit_tests(fast packed_test.cpp scanfilter_test.cpp stages_test.cpp)
 add_finder_unit_tests(stats stats_test.cpp calibration_test.cpp)
@@ -32,7 +32,7 @@ add_finder_unit_tests(motifs motiffile_test.cpp motifcompare_test.cpp sitescan_t
 add_finder_unit_tests(output report_test.cpp extras_test.cpp)
 add_finder_unit_tests(discovery widths_test.cpp dust_test.cpp wordseeds_test.cpp motifgroups_test.cpp)
 add_finder_unit_tests(enrich enrich_test.cpp)
-add_finder_unit_tests(scanmode scantable_test.cpp)
+add_finder_unit_tests(scanmode scantable_test.cpp stages_test.cpp)
 add_finder_unit_tests(cli options_test.cpp fuzz_regressions_test.cpp)
 
 add_cli_table(tolvex_cases.py ${CLI_EXES})

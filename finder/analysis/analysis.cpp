@@ -98,6 +98,7 @@ std::vector<TunedCount> tunedCountsOnce(const std::vector<ColumnProbs> &cands, c
   return out;
 }
 
+namespace {
 // The parts of a hold-out with sites erased: their own letters, which later
 // rounds mask further.
 struct ErasedParts {
@@ -142,6 +143,7 @@ struct ErasedParts {
 
   std::vector<const uint8_t *> trainLetters() const { return parts[0].positives.codes; }
 };
+}  // namespace
 static std::vector<ErasedParts *> *keptErased = new std::vector<ErasedParts *>;
 
 // The streams of the controls of each part.

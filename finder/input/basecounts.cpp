@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "blocksource.h"
+#include "sequenceline.h"
 #include "threads.h"
 
 namespace {
@@ -45,7 +46,7 @@ bool firstHeader(const Reader &read, uint64_t size, uint64_t *from, bool *failed
         *from = at + i;
         return true;
       }
-      if (c == '\0' || c == '\t' || (c >= '0' && c <= '9')) return false;
+      if (c == '\0' || isNonSequenceByte((unsigned char)c)) return false;
       before = c;
     }
   }
@@ -102,9 +103,8 @@ BaseCountResult countWith(const Reader &read, uint64_t size, int threads, int64_
     for (int b = 0; b < 256; b++) all[(size_t)b] += (inHeader ? 0 : p.head[(size_t)b]) + p.own[(size_t)b];
     if (p.anyLineStart) inHeader = p.lastIsHeader;
   }
-  if (all[0] || all['\t']) return BaseCountResult::kNotPlain;
-  for (int d = '0'; d <= '9'; d++)
-    if (all[(size_t)d]) return BaseCountResult::kNotPlain;
+  for (int b = 0; b < 256; b++)
+    if (all[(size_t)b] && (b == 0 || isNonSequenceByte((unsigned char)b))) return BaseCountResult::kNotPlain;
   for (int b = 0; b < 4; b++) counts[b] = all[(unsigned char)"ACGT"[b]] + all[(unsigned char)"acgt"[b]];
   return BaseCountResult::kCounted;
 }

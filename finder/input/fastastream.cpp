@@ -4,7 +4,9 @@
 #include <cstring>
 
 #include "encoding.h"
+#include "linescan.h"
 #include "records.h"
+#include "sequenceline.h"
 
 constexpr size_t kReadBytes = 1 << 20;
 
@@ -98,7 +100,9 @@ bool nextFastaBatch(FastaStream &s, FastaBatch *b) {
       s.state = s.seqs == 0 ? 3 : 2;
       fresh = true;
     }
-    unsigned char *nl = static_cast<unsigned char *>(memchr(p, '\n', n));
+    // The line's end and its first NUL in one scan.
+    LineScan l = scanLine(reinterpret_cast<const char *>(p), n);
+    bool nl = l.end < n;
     if (!nl && (s.used > 0 || s.have < s.buf.size())) {
       // Part of a line: read on, unless the file ends here. A buffer that
       // is full but not of this line alone is refilled first, so that
@@ -107,26 +111,30 @@ bool nextFastaBatch(FastaStream &s, FastaBatch *b) {
       if (fill(s)) continue;
       p = s.buf.data() + s.used;
       n = s.have - s.used;
+      l = scanLine(reinterpret_cast<const char *>(p), n);
     }
     bool ends = nl || s.have < s.buf.size();  // else the buffer is full of one line
-    size_t len = nl ? (size_t)(nl - p) : n;
+    size_t len = l.end;
     size_t take = len;
+    // A NUL ends the line's text: what follows it, up to the line's end, is
+    // dropped.
+    size_t text = s.textEnded ? 0 : l.textEnd;
+    if (l.textEnd < len) s.textEnded = true;
     if (s.state == 1) {
       if (s.name.size() < kMaxNameBytes)
-        s.name.append(reinterpret_cast<char *>(p), std::min(len, kMaxNameBytes - s.name.size()));
+        s.name.append(reinterpret_cast<char *>(p), std::min(text, kMaxNameBytes - s.name.size()));
       if (ends) {
         finishName(s.name);
         b->names.push_back(s.name);
         b->pieces.push_back({s.seqs - 1, 0, letters.size(), letters.size(), false});
       }
     } else {
-      size_t keep = trimmed(p, len);
+      size_t keep = trimmed(p, text);
       // A part that ends in control characters keeps them back: they may end
-      // the line.
-      if (!ends) take = keep = keep > 0 ? keep : len;
+      // the line (unless its text has ended).
+      if (!ends && !s.textEnded) take = keep = keep > 0 ? keep : len;
       if (s.state == 3) {
-        for (size_t i = 0; i < keep; i++)
-          if (p[i] == '\t' || (p[i] >= '0' && p[i] <= '9')) notSequence(1, s.line, s.in);
+        if (firstNonSequenceByte(reinterpret_cast<char *>(p), keep) < keep) notSequence(kInputFile, s.line, s.in);
       } else if (keep > 0) {
         if (fresh) b->lines.push_back({letters.size(), s.line});
         fresh = false;
@@ -136,7 +144,10 @@ bool nextFastaBatch(FastaStream &s, FastaBatch *b) {
       }
     }
     s.used += take + (nl ? 1 : 0);
-    if (ends) s.state = 0;
+    if (ends) {
+      s.state = 0;
+      s.textEnded = false;
+    }
   }
   if (eof) {
     if (s.state == 1) {  // a header at the very end, without its newline

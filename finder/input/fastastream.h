@@ -1,9 +1,10 @@
 // A FASTA file read in batches of a bounded number of bases, for going
 // through a file of any size in constant memory. Lines are read as the
-// search reads them (trimmed at their end of control characters, blank
-// lines skipped, text before the first header dropped, a line with a tab or
-// a digit refused), but the letters are kept as they are: telling bases
-// from other letters is left to the consumer.
+// search reads them (a line's text ends at a NUL, trimmed at its end of
+// control characters, blank lines skipped, text before the first header
+// dropped, and refused there when it holds a tab or a digit), but the
+// letters are kept as they are: telling bases from other letters, and
+// refusing a tab or a digit, is left to the consumer.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -38,6 +39,7 @@ struct FastaStream {
   size_t used = 0, have = 0;
   uint64_t line = 0;      // number of the line being read
   int state = 0;          // 0 at a line's start, 1 in a header, 2 in sequence, 3 in text before any header
+  bool textEnded = false; // the line being read met a NUL, which ends its text
   bool atStart = true;    // nothing read yet
   int64_t seqs = 0;       // sequences begun
   std::string name;       // the open sequence's name

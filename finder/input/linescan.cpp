@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "kernelset.h"
+#include "sequenceline.h"
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -11,6 +12,14 @@
 #include <immintrin.h>
 #define LINESCAN_AVX2 1
 #endif
+
+// The candidates hold every byte scanLineFrom looks for.
+static constexpr bool candidatesCoverTheLine() {
+  for (int c = 0; c < 256; c++)
+    if ((c == '\n' || c == '\0' || isNonSequenceByte((unsigned char)c)) && !isCandidate((unsigned char)c)) return false;
+  return true;
+}
+static_assert(candidatesCoverTheLine(), "a line's end, its NUL or a byte no sequence line holds is no candidate");
 
 #if defined(__SSE2__)
 static inline __m128i candidates16(const char *p) {
@@ -100,7 +109,7 @@ LineScan scanLineFrom(const char *p, size_t i, size_t n) {
       size_t end = find(p, i, n, '\n');
       return {end, i, i};
     }
-    if (c == '\t' || (unsigned char)(c - '0') < 10) {
+    if (isNonSequenceByte(c)) {
       size_t end = find(p, i, n, '\n');
       return {end, find(p, i, end, '\0'), i};
     }

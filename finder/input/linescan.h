@@ -1,13 +1,13 @@
 // One scan of a sequence file's line that is not a header: where it ends,
-// where its text ends (a NUL), and whether it holds a tab or a digit, which
-// no FASTA sequence line does and every line of a BED or GFF file does.
+// where its text ends (a NUL), and whether it holds a byte no sequence line
+// holds (a tab or a digit, sequenceline.h).
 #pragma once
 #include <cstddef>
 
 struct LineScan {
   size_t end;         // the line's '\n', or n when none comes
   size_t textEnd;     // its first NUL, or end
-  size_t tabOrDigit;  // its first tab or digit before textEnd, or textEnd
+  size_t tabOrDigit;  // its first isNonSequenceByte before textEnd, or textEnd
 };
 
 // A byte that may end a line or its text, or be a tab or a digit: c & 0xcf
@@ -15,7 +15,7 @@ struct LineScan {
 // control characters up to 26, the blank, !"#$%&'()* and ':'), which are
 // looked at again. One mask and one compare a byte, so that a sequence line
 // costs one scan where finding its end alone took one.
-inline bool isCandidate(unsigned char c) { return (c & 0xcf) <= 10; }
+constexpr bool isCandidate(unsigned char c) { return (c & 0xcf) <= 10; }
 
 // The first i >= from of p[0..n) with isCandidate, or n: 16 bytes at a time
 // (SSE2) in the portable build, 32 in the AVX2 one (x86-64 only), the one of

@@ -8,6 +8,7 @@
 #include "buildseqs.h"
 #include "genome.h"
 #include "memorylimit.h"
+#include "sequenceline.h"
 
 RankBy rankByName(const char *name) {
   static const struct {
@@ -23,11 +24,13 @@ RankBy rankByName(const char *name) {
 // narrowPeak is BED6+4.
 static bool isNarrowPeak(const std::vector<BedInterval> &v) { return !v.empty() && v[0].columns == 10; }
 
+namespace {
 struct RankColumn {
   int column;
   const char *what;
   double BedInterval::*value;
 };
+}  // namespace
 
 std::vector<BedInterval> rankPeaks(std::vector<BedInterval> v, RankBy rankBy, const BedSource &src) {
   if (rankBy == kRankDefault)
@@ -88,10 +91,9 @@ static void appendRecord(std::string *text, const Genome &g, const GenomeSpan &w
   appendBases(g, w.chrom, w.start, w.end, bases);
   // As in an -i file, such a line is no sequence (the FASTA written out
   // would be refused).
-  for (char c : *bases)
-    if (c == '\t' || (c >= '0' && c <= '9'))
-      errorExit("Genome file %s holds a tab or a digit in %s:%lld-%lld: not a FASTA sequence.", g.name,
-                w.chrom.c_str(), (long long)w.start, (long long)w.end);
+  if (firstNonSequenceByte(bases->data(), bases->size()) < bases->size())
+    errorExit("Genome file %s holds a tab or a digit in %s:%lld-%lld: not a FASTA sequence.", g.name,
+              w.chrom.c_str(), (long long)w.start, (long long)w.end);
   for (size_t at = 0; at < bases->size(); at += kLine) {
     text->append(*bases, at, kLine);
     *text += '\n';

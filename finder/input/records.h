@@ -44,5 +44,5 @@ void checkByteOrderMark(const char *start, size_t size, int kind, const Input *i
 // it, before its end: "Input sequence file NAME is too large to be held in
 // memory: ...".
 [[noreturn]] void tooLarge(int kind, uint64_t held, const Input *in);
-// Line `line` of the file holds a tab or a digit (hasTabOrDigit).
+// Line `line` of the file holds a tab or a digit (isNonSequenceByte).
 [[noreturn]] void notSequence(int kind, uint64_t line, const Input *in);

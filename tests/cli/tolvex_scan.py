@@ -287,6 +287,13 @@ CASES = [
          args=["-i", "in.fa", "-f", "m.bg", "--scan", "db.jaspar", "--scan-p", "1e-4", "--threads", "2",
                "-o", "big.tsv"],
          wrap=["prlimit", "--as=%d" % (600 << 20), "--"], status=0, stdout="", stderr=""),
+    # A NUL ends a line's text, as the search reads it: the rest of its line
+    # (a digit, a tab, a site) is neither refused nor scanned, in a header
+    # as in a sequence line.
+    dict(name="nul_ends_a_line", files={"db.jaspar": SHARP, "m.bg": EVEN,
+                                        "in.fa": ">s1 x\0tail 2\n" + lcg_bases(30, 1) + "TTGACGCA\0" + "7\tTTGACGCA\nACGT\n"},
+         args=["-i", "in.fa", "-f", "m.bg", "--scan", "db.jaspar", "--scan-p", "5e-5"], status=0, stderr="",
+         stdout_re=r"# [^\n]*\nmotif_id\t[^\n]*\nS1\tsharp\ts1 x\t31\t38\t\+\t[^\n]*\tTTGACGCA\n"),
     # Refusals: one line, exit 1.
     dict(name="malformed_motif_file", files={"in.fa": planted, "db.jaspar": ">a x\nA [1 2]\nC [1 2]\nG [1 x]\nT [1 2]\n"},
          args=["-i", "in.fa", "--scan", "db.jaspar"], status=1, stdout="",

@@ -21,18 +21,6 @@ import sys
 
 FOLDERS = ["common", "builder", "finder", "tests/unit", "tests/support"]
 
-# Names that wait for the rewrite of the file that holds them; remove an
-# entry when its file is done.
-PENDING = {
-    ("builder/options.cpp", "Named"),
-    ("finder/cli/options.cpp", "Opened"),
-    ("finder/cli/options.cpp", "NamedOutput"),
-    ("finder/cli/options.cpp", "CommandFiles"),
-    ("finder/cli/options.cpp", "OutputSlot"),
-    ("finder/input/peaks.cpp", "RankColumn"),
-}
-PENDING_FOLDERS = ["finder/scanmode/"]
-
 TOKEN = re.compile(r'[A-Za-z_]\w*|::|->|\[\[|\]\]|""|\S')
 KINDS = {"struct", "class", "union", "enum"}
 QUALIFIERS = {"const", "noexcept", "override", "final", "volatile", "&", "&&"}
@@ -228,8 +216,6 @@ def problems(rel, text, declared):
     out = []
     for name, kind, anonymous in definitions(text):
         if anonymous or name in declared or name == "main" or re.match(r"[A-Z_]+$", name):
-            continue
-        if (rel, name) in PENDING or any(rel.startswith(p) for p in PENDING_FOLDERS):
             continue
         what = "function" if kind == "function" else "type"
         out.append("%s: %s %s is at namespace scope: put it in an anonymous namespace%s" %

@@ -10,8 +10,11 @@
   stats/   model/ (and common/)
   discovery/  model/, search/, stats/, motifs/ (and common/)
   finder/ and its rooms over the layers, cli/ (the command line),
-  analysis/ (the statistics' searches) and scanmode/ (scan mode):
-          every layer
+  analysis/ (the statistics' searches) and scanmode/ (scan mode's
+  stages and its driver): every layer
+
+No layer includes a room: a rule that scan mode shares with the readers
+(what a sequence line may hold, sequenceline.h) lives in input/.
 
 common/ includes only itself. A project header is named bare ("motif.h");
 a path in an include would slip past the build's include directories, so it
@@ -119,6 +122,8 @@ def self_test():
             "finder/output/report.h": '#include "motif.h"\n',
             "finder/output/html.h": '#include "report.h"\n',
             "finder/stats/fisher.h": '#include "motif.h"\n',
+            "finder/input/sequenceline.h": "",
+            "finder/scanmode/scancodes.h": '#include "sequenceline.h"\n#include "fatal.h"\n',
             "finder/run.h": '#include "scanstage.h"\n#include "report.h"\n#include "fisher.h"\n'}
     breaks = [("finder/search/scan.cpp", '#include "scanstage.h"\n'),
               ("finder/model/motif.cpp", '#include "scan.h"\n'),
@@ -127,7 +132,8 @@ def self_test():
               ("finder/input/bgcount.cpp", '#include "nowhere.h"\n'),
               ("common/threads.cpp", '#include "motif.h"\n'),
               ("finder/output/report.cpp", '#include "html.h"\n'),
-              ("finder/stats/fisher.cpp", '#include "report.h"\n')]
+              ("finder/stats/fisher.cpp", '#include "report.h"\n'),
+              ("finder/input/fastastream.cpp", '#include "scancodes.h"\n')]
     ok = True
     for extra in [None] + breaks:
         with tempfile.TemporaryDirectory() as d:

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "encoding.h"
+#include "fatal_throw.h"
 #include "motif.h"
 #include "optiontable.h"
 #include "readinput.h"
@@ -114,3 +116,19 @@ struct SeqOwner {
   SeqOwner &operator=(const SeqOwner &) = delete;
   ~SeqOwner() { freeSeqs(head); }
 };
+
+// The error of reading text as the input file (isInput 1, "in.fa") or as a
+// background file (0, "bg.fa"), or "" when it is read.
+inline std::string readError(const std::string &text, int isInput) {
+  Input in = defaultInput();
+  in.seqFileName = "in.fa";
+  in.bgSeqFileName = "bg.fa";
+  SeqOwner seqs;
+  int64_t counts[kMarkovCells];
+  try {
+    readSeqFile(textStream(text), isInput, isInput ? &seqs.head : nullptr, counts, &in, 2);
+  } catch (const FatalError &e) {
+    return e.what();
+  }
+  return "";
+}

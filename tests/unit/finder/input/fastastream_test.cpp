@@ -21,9 +21,16 @@ namespace {
 
 constexpr size_t kBufferBytes = 1 << 20;  // the stream's read buffer
 
+// A literal's bytes, NULs included.
+template <size_t N>
+std::string bytes(const char (&s)[N]) {
+  return std::string(s, N - 1);
+}
+
 // The records of a text as the stream reads them, from the whole text at
-// once: lines trimmed at their end of control characters, blank lines
-// skipped, text before the first header dropped; each letter's line.
+// once: a line's text ending at a NUL, trimmed at its end of control
+// characters, blank lines skipped, text before the first header dropped;
+// each letter's line.
 struct Plain {
   std::vector<std::string> names, seqs;
   std::vector<std::vector<uint64_t>> lineOf;
@@ -37,6 +44,7 @@ Plain plainReading(const std::string &text) {
     std::string s = text.substr(at, nl == std::string::npos ? std::string::npos : nl - at);
     at = nl == std::string::npos ? text.size() : nl + 1;
     line++;
+    s = s.c_str();
     while (!s.empty() && isTrimByte((unsigned char)s.back())) s.pop_back();
     if (!s.empty() && s[0] == '>') {
       std::string name = s.substr(1, kMaxNameBytes);
@@ -179,6 +187,8 @@ TEST(FastaStream, BatchEdgesLikeAPlainReading) {
       {"one record, one line", ">a\nACGTNNacgtRYKM"},
       {"a header alone", ">only"},
       {"a header of control characters", ">\x01\x02\nAC\n>\nGT\n"},
+      {"a NUL ends a line's text", bytes(">a x\0y\nAC\0GT9\t\nTT\x01\0A\r\n\0CC\nGG\0\n>b\0\nC\n")},
+      {"a NUL before the first header", bytes("x\0 1\t\n>a\nAC\n")},
       {"long and short lines",
        ">a\nA\n" + std::string(30, 'C') + "\nG\n>b\n" + std::string(24, 'T') + "\n>c\nA\n"},
   };
@@ -226,6 +236,10 @@ TEST(FastaStream, ReadBufferEdgesLikeAPlainReading) {
       {"a blank CR line across the edge", ">s\nACGT\n\r", "\n\r\nGG\n"},
       {"the file ends at the edge with CR LF", ">s\nACGT\r\n", ""},
       {"the file ends after the edge without a line end", ">s\nAC", "GT"},
+      {"a NUL before the edge", bytes(">s\nAC\0G"), "T\t7\nCC\n"},
+      {"a NUL after the edge", ">s\nACGT", bytes("\0TT\nCC\n")},
+      {"control characters, then a NUL after the edge", ">s\nACGT\r", bytes("\0TT\r\nCC\n")},
+      {"a header's NUL before the edge", bytes(">s\nACGT\n>t\0"), "xx\r\nCC\n"},
   };
   for (const Case &c : cases) {
     std::string text = acrossTheBuffer(g, c.before, c.after);
@@ -234,6 +248,11 @@ TEST(FastaStream, ReadBufferEdgesLikeAPlainReading) {
     expectLikeAPlainReading(text, 0, size_t(1) << 24, c.name);
     for (size_t carry : {0, 5}) expectLikeAPlainReading(text, carry, 5000, c.name);
   }
+  // A line longer than the buffer, whose text a NUL ends in its second
+  // fill: the rest of the line is dropped in every later fill.
+  std::string longLine = ">s\n" + std::string(kBufferBytes + 1000, 'A');
+  longLine += bytes("\0") + std::string(kBufferBytes, 'C') + "\n>t\nGG\n";
+  for (size_t carry : {0, 5}) expectLikeAPlainReading(longLine, carry, size_t(1) << 22, "a long line with a NUL");
 }
 
 // A tab or a digit in the text before the first header is refused with its

@@ -161,22 +161,6 @@ TEST(ReadSeqFile, ReadErrorNamesTheFile) {
   }
 }
 
-// The error of reading text as the input file (isInput 1, "in.fa") or as a
-// background file (0, "bg.fa"), or "" when it is read.
-static std::string readError(const std::string &text, int isInput) {
-  Input in = defaultInput();
-  in.seqFileName = "in.fa";
-  in.bgSeqFileName = "bg.fa";
-  SeqOwner seqs;
-  int64_t counts[kMarkovCells];
-  try {
-    readSeqFile(textStream(text), isInput, isInput ? &seqs.head : nullptr, counts, &in, 2);
-  } catch (const FatalError &e) {
-    return e.what();
-  }
-  return "";
-}
-
 TEST(ReadSeqFile, TabsAndDigitsAreNoSequence) {
   // A BED or GFF file (or any line with a tab or a digit that is not a
   // header) is refused at that line, counted from 1 with blank lines; the
