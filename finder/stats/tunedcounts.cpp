@@ -11,11 +11,13 @@
 
 const int64_t kPieceSeqs = 128;
 
+namespace {
 // The chunk codes of a piece of sequences, laid end to end.
 struct PieceCodes {
   std::vector<uint16_t> codes;
   std::vector<size_t> at;  // where each sequence's codes start
 };
+}  // namespace
 
 // Every piece of kPieceSeqs sequences of `seqs` on the threads, their chunk
 // codes made once and handed to each(first, end, codes): sequences first
