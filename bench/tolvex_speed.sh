@@ -113,34 +113,6 @@ scaling() {
   echo "$line"
 }
 
-# capacity: $cores one-thread runs of (a) at once, against one alone. Each
-# at its own pace, the sum of alone/each is the work the CPUs do together in
-# one-CPU units (the later ones run with fewer neighbours, so it errs high);
-# at the pace of the slowest, as a fixed split of the work would go, it is
-# $cores * alone / slowest. No all-core ratio on this machine passes the
-# first.
-capacity() {
-  local alones=() r i
-  for ((r = 0; r < reps; r++)); do
-    once bench/data/out/k.alone ./build/Tolvex --threads 1 -i bench/data/a.fa -t 20
-    alones+=("$wall")
-  done
-  local alone; alone=$(median "${alones[@]}")
-  local tk; tk=$(mktemp -d)
-  for ((i = 0; i < cores; i++)); do
-    ( t0=$EPOCHREALTIME
-      ./build/Tolvex --threads 1 -i bench/data/a.fa -t 20 -o "$tk/$i.out" -g 1 > /dev/null 2>&1
-      t1=$EPOCHREALTIME
-      awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.3f\n", b - a }' > "$tk/$i.s" ) &
-  done
-  wait
-  cat "$tk"/*.s | sort -n | awk -v alone="$alone" -v n="$cores" '
-    { v[NR] = $1; sum += alone / $1 }
-    END { printf "(k) %d one-thread runs of (a) at once: %.2f to %.2f s each, %.2f s alone: the CPUs together do %.1f runs%s worth each at its own pace, %.1f at the slowest%ss\n",
-          n, v[1], v[NR], alone, sum, "\047", n * alone / v[NR], "\047" }'
-  rm -rf "$tk"
-}
-
 # stats THREADS NAME LABEL TARGET: medians of the search alone and with
 # --summary, taking turns; what the statistics add, as a multiple of the
 # search's time.
@@ -168,7 +140,7 @@ for n in 1 "$cores"; do
   stats "$n" s500 "(s) 500 x 200 bases" 4
   stats "$n" n60 "(n) 60 x 200 bases, null runs" 25
 done
-capacity
+capacity ./build/Tolvex
 if [ "$quick" = yes ]; then
   echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
   exit 0

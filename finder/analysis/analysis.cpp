@@ -277,6 +277,7 @@ RunStats holdoutStats(const AnalysisSetup &s) {
   Genome genome;
   if (genomic) openGenome(&genome, s.genome);
   int64_t asked[2] = {0, 0};
+  double shuffled = shuffledControlShare(in->seqNum);
   for (int p = 0; p < 2; p++) {
     if (user) {
       for (size_t k = 0; k < user->lens.size(); k++)
@@ -305,7 +306,7 @@ RunStats holdoutStats(const AnalysisSetup &s) {
       continue;
     }
     makeControls(parts[p].positives, in->shuffleGiven ? kShuffledControls : kOwnChainControls, in->shuffleOrder, m,
-                 most, out.shuffleSeed, p == 0 ? kTrainingPart : kHeldOutPart, s.threads, &made[p]);
+                 most, out.shuffleSeed, p == 0 ? kTrainingPart : kHeldOutPart, s.threads, &made[p], shuffled);
     parts[p].controls = made[p].view();
   }
   std::vector<int> widths = analysisWidths(s);
@@ -420,10 +421,15 @@ RunStats holdoutStats(const AnalysisSetup &s) {
             "sequence and in its GC bin of 2 %%, none overlapping a peak window or over 10 %% N (seed %llu)",
             (long long)out.controls, s.genome, (long long)asked[1], (unsigned long long)out.shuffleSeed);
   else
+  {
     appendf(out.controlsText, "%lld sequences drawn from order-%d Markov chains fitted on both strands of "
             "them (each held-out sequence's own, blended with that of a share of them alike in GC content), each "
-            "as long as its held-out sequence, its N positions kept (seed %llu)", (long long)out.controls,
-            kControlChainOrder, (unsigned long long)out.shuffleSeed);
+            "as long as its held-out sequence, its N positions kept", (long long)out.controls, kControlChainOrder);
+    if (shuffled > 0)
+      appendf(out.controlsText, "; for %.0f %% of the held-out sequences, shuffles of them keeping the counts of "
+              "every word of %d letters instead", 100 * shuffled, kControlChainOrder + 1);
+    appendf(out.controlsText, " (seed %llu)", (unsigned long long)out.shuffleSeed);
+  }
   return out;
 }
 

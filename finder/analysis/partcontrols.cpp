@@ -1,6 +1,7 @@
 #include "partcontrols.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "markovcontrols.h"
@@ -16,8 +17,20 @@ CodeSeqs PartControls::view() const {
   return v;
 }
 
+double shuffledControlShare(int64_t inputSeqs) {
+  if (inputSeqs <= kShuffleMixFrom) return 0;
+  if (inputSeqs >= kShuffleMixFull) return kMostShuffledShare;
+  return kMostShuffledShare * (double)(inputSeqs - kShuffleMixFrom) / (double)(kShuffleMixFull - kShuffleMixFrom);
+}
+
+// Whether positive s is among a `share` of them spread evenly: the whole
+// part of (s + 1) * share passes that of s * share.
+static bool inShare(int64_t s, double share) {
+  return share > 0 && floor((double)(s + 1) * share) > floor((double)s * share);
+}
+
 void makeControls(const CodeSeqs &positives, ControlKind kind, int shuffleOrder, int copies, int64_t most,
-                  uint64_t seed, uint64_t part, int threads, PartControls *out) {
+                  uint64_t seed, uint64_t part, int threads, PartControls *out, double shuffledShare) {
   int64_t n = (int64_t)positives.codes.size();
   int64_t spread = n;  // positives that give copies
   if (copies * spread > most) {
@@ -74,7 +87,9 @@ void makeControls(const CodeSeqs &positives, ControlKind kind, int shuffleOrder,
       RandomStream rs = controlStream(seed, (uint64_t)s, (uint64_t)(j % copies) | part << 32);
       const uint8_t *like = positives.codes[(size_t)s];
       int len = positives.lens[(size_t)s];
-      if (kind == kOwnChainControls) {
+      if (kind == kOwnChainControls && inShare(s, shuffledShare)) {
+        kletShuffle(like, len, kControlChainOrder + 1, &rs, to);
+      } else if (kind == kOwnChainControls) {
         // The copies of one positive are next to each other: its chain
         // made once for them.
         if (j == piece * kPiece || source[(size_t)j - 1] != s)

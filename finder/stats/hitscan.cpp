@@ -1,6 +1,7 @@
 #include "hitscan.h"
 
 #include <cmath>
+#include <cstring>
 
 WindowScorer makeScorer(const ColumnProbs &p, const std::array<double, 4> &bg) {
   WindowScorer s;
@@ -42,6 +43,11 @@ WindowScorer makeScorer(const ColumnProbs &p, const std::array<double, 4> &bg) {
       rest += most;
     }
     (strand == 0 ? s.fwdRest : s.revRest) = rest;
+  }
+  s.both.resize(2 * s.fwd.size());
+  for (size_t i = 0; i < s.fwd.size(); i++) {
+    s.both[2 * i] = s.fwd[i];
+    s.both[2 * i + 1] = s.rev[i];
   }
   return s;
 }
@@ -107,23 +113,46 @@ bool hasSiteAtLeast(const WindowScorer &s, const uint16_t *codes, int len, doubl
   }
 }
 
+// Both strands' sums of a window in one pair, each lane added in chunk
+// order as the other scans add them.
+typedef double StrandPair __attribute__((vector_size(16)));
+
+template <int C>
+static inline StrandPair windowPair(const double *b, size_t e, const int *at, const uint16_t *codes) {
+  StrandPair sum = {0, 0}, t;
+  memcpy(&t, b + 2 * (size_t)codes[0], sizeof t);
+  sum += t;
+  for (int c = 1; c < C; c++) {
+    memcpy(&t, b + 2 * ((size_t)c * e + codes[at[c]]), sizeof t);
+    sum += t;
+  }
+  return sum;
+}
+
+static inline double larger(double a, double b) { return b > a ? b : a; }
+
+// The largest of the sums, kept in four running maxima (two windows, two
+// strands) so that no one chain of comparisons holds up the scan; the
+// maximum of the same values whatever their order.
 template <int C>
 static double bestOf(const WindowScorer &s, const uint16_t *codes, int windows) {
-  const double *f = s.fwd.data(), *r = s.rev.data();
+  const double *b = s.both.data();
   size_t e = (size_t)s.entries;
-  double best = -INFINITY;
-  for (int j = 0; j < windows; j++) {
-    uint16_t q0 = codes[j];
-    double sf = 0 + f[q0], sr = 0 + r[q0];
-    for (int c = 1; c < C; c++) {
-      uint16_t q = codes[j + s.at[c]];
-      sf += f[(size_t)c * e + q];
-      sr += r[(size_t)c * e + q];
-    }
-    if (sf > best) best = sf;
-    if (sr > best) best = sr;
+  double m0 = -INFINITY, m1 = -INFINITY, m2 = -INFINITY, m3 = -INFINITY;
+  int j = 0;
+  for (; j + 1 < windows; j += 2) {
+    StrandPair x = windowPair<C>(b, e, s.at, codes + j), y = windowPair<C>(b, e, s.at, codes + j + 1);
+    m0 = larger(m0, x[0]);
+    m1 = larger(m1, x[1]);
+    m2 = larger(m2, y[0]);
+    m3 = larger(m3, y[1]);
   }
-  return best;
+  if (j < windows) {
+    StrandPair x = windowPair<C>(b, e, s.at, codes + j);
+    m0 = larger(m0, x[0]);
+    m1 = larger(m1, x[1]);
+  }
+  return larger(larger(m0, m1), larger(m2, m3));
 }
 
 double bestWindowScore(const WindowScorer &s, const uint16_t *codes, int len) {

@@ -23,6 +23,7 @@ struct WindowScorer {
   int entries;            // 4^k chunk codes, and one more for a chunk holding another letter
   std::vector<double> fwd, rev;  // chunks x entries, chunk by chunk
   double fwdRest, revRest;       // the most the chunks after the first can add
+  std::vector<double> both;      // fwd and rev of each entry side by side, for the best-window scan
 };
 
 // Tables for the probabilities p (rows summing to 1) against bg. A chunk's

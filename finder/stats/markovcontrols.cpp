@@ -120,8 +120,10 @@ void drawFromChain(const MarkovChain &chain, const uint8_t *like, int len, Rando
     int k = run < chain.order ? run : chain.order;
     const double *cum = chain.cumulative[(size_t)k].data() + (size_t)(context & ((1u << (2 * k)) - 1)) * 4;
     double u = (double)(nextBits(r) >> 11) * 0x1.0p-53;
-    uint8_t b = 0;
-    while (b < 3 && u >= cum[b]) b++;
+    // The first base whose cumulative share passes u: the cumulative
+    // shares never fall, so it is the count of those u reaches (without a
+    // branch the draws cannot foresee).
+    uint8_t b = (uint8_t)((u >= cum[0]) + (u >= cum[1]) + (u >= cum[2]));
     out[i] = b;
     context = (context << 2 | b) & mask;
     run++;

@@ -21,8 +21,6 @@ RandomStream controlStream(uint64_t seed, uint64_t index, uint64_t copy) {
   return RandomStream{splitmix(&s)};
 }
 
-uint64_t nextBits(RandomStream *r) { return splitmix(&r->state); }
-
 uint64_t uniformBelow(RandomStream *r, uint64_t n) {
   // Multiply-shift with rejection of the few values that would favour the
   // low results.

@@ -12,8 +12,13 @@ struct RandomStream {
 // The stream of copy `copy` of sequence `index` under the run's seed.
 RandomStream controlStream(uint64_t seed, uint64_t index, uint64_t copy);
 
-// The next 64 random bits.
-uint64_t nextBits(RandomStream *r);
+// The next 64 random bits (inline: the chain draws take one a base).
+inline uint64_t nextBits(RandomStream *r) {
+  uint64_t z = (r->state += 0x9e3779b97f4a7c15ULL);
+  z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+  z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+  return z ^ (z >> 31);
+}
 
 // A uniform whole number in [0, n), n > 0 (no modulo bias).
 uint64_t uniformBelow(RandomStream *r, uint64_t n);

@@ -11,19 +11,32 @@
 
 const int64_t kPieceSeqs = 128;
 
-// Every sequence of `seqs` in pieces on the threads, its chunk codes made
-// once and handed to each(q, codes).
-static void eachSequence(const CodeSeqs &seqs, int k, int threads,
-                         const std::function<void(size_t, const uint16_t *)> &each) {
+namespace {
+// The chunk codes of a piece of sequences, laid end to end.
+struct PieceCodes {
+  std::vector<uint16_t> codes;
+  std::vector<size_t> at;  // where each sequence's codes start
+};
+}  // namespace
+
+// Every piece of kPieceSeqs sequences of `seqs` on the threads, their chunk
+// codes made once and handed to each(first, end, codes): sequences first
+// to end - 1. Each candidate then scans the whole piece in turn, its tables
+// staying in the cache.
+static void eachPiece(const CodeSeqs &seqs, int k, int threads,
+                      const std::function<void(size_t, size_t, const PieceCodes &)> &each) {
   int64_t n = (int64_t)seqs.codes.size();
   parallelFor((int)((n + kPieceSeqs - 1) / kPieceSeqs), threads, [&](int piece) {
-    std::vector<uint16_t> codes;
-    for (int64_t q = piece * kPieceSeqs; q < n && q < (piece + 1) * kPieceSeqs; q++) {
-      int len = seqs.lens[(size_t)q];
-      if ((size_t)len > codes.size()) codes.resize((size_t)len);
-      chunkCodes(seqs.codes[(size_t)q], len, k, codes.data());
-      each((size_t)q, codes.data());
+    size_t first = (size_t)(piece * kPieceSeqs), end = std::min((size_t)n, first + (size_t)kPieceSeqs);
+    PieceCodes pc;
+    size_t total = 0;
+    for (size_t q = first; q < end; q++) {
+      pc.at.push_back(total);
+      total += (size_t)seqs.lens[q];
     }
+    pc.codes.resize(total);
+    for (size_t q = first; q < end; q++) chunkCodes(seqs.codes[q], seqs.lens[q], k, pc.codes.data() + pc.at[q - first]);
+    each(first, end, pc);
   });
 }
 
@@ -32,8 +45,10 @@ static std::vector<double> bestScores(const std::vector<WindowScorer> &sc, const
   size_t n = seqs.codes.size(), nc = sc.size();
   std::vector<double> best(nc * n);
   if (nc == 0) return best;
-  eachSequence(seqs, sc[0].k, threads, [&](size_t q, const uint16_t *codes) {
-    for (size_t c = 0; c < nc; c++) best[c * n + q] = bestWindowScore(sc[c], codes, seqs.lens[q]);
+  eachPiece(seqs, sc[0].k, threads, [&](size_t first, size_t end, const PieceCodes &pc) {
+    for (size_t c = 0; c < nc; c++)
+      for (size_t q = first; q < end; q++)
+        best[c * n + q] = bestWindowScore(sc[c], pc.codes.data() + pc.at[q - first], seqs.lens[q]);
   });
   return best;
 }
@@ -47,38 +62,45 @@ static std::vector<int64_t> hitsAt(const std::vector<WindowScorer> &sc, const st
   if (nc == 0) return hits;
   std::vector<std::vector<int64_t>> perPiece((seqs.codes.size() + kPieceSeqs - 1) / kPieceSeqs,
                                              std::vector<int64_t>(nc, 0));
-  eachSequence(seqs, sc[0].k, threads, [&](size_t q, const uint16_t *codes) {
-    std::vector<int64_t> &mine = perPiece[q / (size_t)kPieceSeqs];
-    for (size_t c = 0; c < nc; c++)
-      if (!std::isnan(t[c].threshold) && hasSiteAtLeast(sc[c], codes, seqs.lens[q], t[c].threshold)) mine[c]++;
+  eachPiece(seqs, sc[0].k, threads, [&](size_t first, size_t end, const PieceCodes &pc) {
+    std::vector<int64_t> &mine = perPiece[first / (size_t)kPieceSeqs];
+    for (size_t c = 0; c < nc; c++) {
+      if (std::isnan(t[c].threshold)) continue;
+      for (size_t q = first; q < end; q++)
+        if (hasSiteAtLeast(sc[c], pc.codes.data() + pc.at[q - first], seqs.lens[q], t[c].threshold)) mine[c]++;
+    }
   });
   for (const std::vector<int64_t> &p : perPiece)
     for (size_t c = 0; c < nc; c++) hits[c] += p[c];
   return hits;
 }
 
-// The threshold of one candidate from its training best scores (sorted
-// here, highest first).
-static TunedCount tune(std::vector<double> pos, std::vector<double> ctl, const std::vector<double> &lf) {
+// The threshold of one candidate from its training best scores (pos
+// sorted here, highest first; the m control scores at ctl). Each control
+// is counted at the first threshold it reaches, and so at every lower one:
+// no sort of the controls.
+static TunedCount tune(std::vector<double> pos, const double *ctl, int64_t m, const std::vector<double> &lf) {
   std::sort(pos.begin(), pos.end(), std::greater<double>());
-  std::sort(ctl.begin(), ctl.end(), std::greater<double>());
-  int64_t n = (int64_t)pos.size(), m = (int64_t)ctl.size();
+  int64_t n = (int64_t)pos.size();
+  std::vector<int64_t> firstReached((size_t)n + 1, 0);
+  for (int64_t q = 0; q < m; q++)
+    firstReached[(size_t)(std::lower_bound(pos.begin(), pos.end(), ctl[q], std::greater<double>()) - pos.begin())]++;
   int64_t least = (int64_t)ceil(kLeastHitShare * (double)n);
   if (least < 1) least = 1;
   TunedCount best{NAN, 0, 0, 0, -1, -1, 0};
-  size_t c = 0;
+  int64_t c = 0;
   for (int64_t j = 0; j < n; j++) {
     double t = pos[(size_t)j];
     if (t == -INFINITY) break;
+    c += firstReached[(size_t)j];
     if (j + 1 < n && pos[(size_t)j + 1] == t) continue;  // the last of equal scores
     int64_t a = j + 1;
-    while (c < ctl.size() && ctl[c] >= t) c++;
     if (a < least) continue;
     // Most thresholds cannot beat the best so far even by their first term.
-    if (!std::isnan(best.threshold) && log10FisherFloor(lf, a, n, (int64_t)c, m) >= best.trainLog10p) continue;
-    double p = log10FisherUpper(a, n, (int64_t)c, m);
+    if (!std::isnan(best.threshold) && log10FisherFloor(lf, a, n, c, m) >= best.trainLog10p) continue;
+    double p = log10FisherUpper(a, n, c, m);
     if (std::isnan(best.threshold) || p < best.trainLog10p)
-      best = {t, a, (int64_t)c, p, -1, -1, p};
+      best = {t, a, c, p, -1, -1, p};
   }
   return best;
 }
@@ -88,15 +110,15 @@ std::vector<TunedCount> tunedCounts(const std::vector<ColumnProbs> &cands, const
   size_t nc = cands.size();
   std::vector<WindowScorer> sc(nc);
   parallelFor((int)nc, threads, [&](int c) { sc[(size_t)c] = makeScorer(cands[(size_t)c], bg); });
+  size_t n = train.positives.codes.size(), m = train.controls.codes.size();
   std::vector<double> pos = bestScores(sc, train.positives, threads);
   std::vector<double> ctl = bestScores(sc, train.controls, threads);
-  size_t n = train.positives.codes.size(), m = train.controls.codes.size();
   std::vector<TunedCount> out(nc);
   std::vector<double> lf = logFactorials((int64_t)(n + m));
   parallelFor((int)nc, threads, [&](int c) {
     size_t k = (size_t)c;
     out[k] = tune(std::vector<double>(pos.begin() + (ptrdiff_t)(k * n), pos.begin() + (ptrdiff_t)((k + 1) * n)),
-                  std::vector<double>(ctl.begin() + (ptrdiff_t)(k * m), ctl.begin() + (ptrdiff_t)((k + 1) * m)), lf);
+                  ctl.data() + k * m, (int64_t)m, lf);
   });
   if (!held) return out;
   std::vector<int64_t> a = hitsAt(sc, out, held->positives, threads);

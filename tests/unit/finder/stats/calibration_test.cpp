@@ -208,6 +208,39 @@ TEST(MarkovControls, OwnChainControlsKeepWhatSetsTheirSequenceApart) {
   }
 }
 
+TEST(MarkovControls, ShuffledShareGrowsWithTheInputAndShufflesEvenlySpreadPositives) {
+  const struct { int64_t seqs; double share; } shares[] = {
+      {0, 0}, {999, 0}, {1000, 0}, {1250, 0.125}, {1500, 0.25}, {2000, 0.5}, {8014, 0.5}};
+  for (const auto &c : shares) EXPECT_DOUBLE_EQ(shuffledControlShare(c.seqs), c.share) << c.seqs;
+  // 40 positives of 200 random bases, 2 controls each: the controls of the
+  // positives in the share keep every 5-mer count of theirs (shuffles), the
+  // others are chain draws, which keep them by no chance.
+  std::mt19937_64 rng(5);
+  std::vector<std::vector<uint8_t>> pos;
+  for (int k = 0; k < 40; k++) pos.push_back(randomCodes(rng, 200, 0));
+  auto words = [](const uint8_t *x, int len) {
+    std::map<std::string, int> w;
+    for (int i = 0; i + 5 <= len; i++) w[std::string(x + i, x + i + 5)]++;
+    return w;
+  };
+  for (double share : {0.0, 0.25, 0.5}) {
+    PartControls out;
+    makeControls(viewOf(pos), kOwnChainControls, 0, 2, 80, 4, 1, 3, &out, share);
+    ASSERT_EQ(out.lens.size(), 80u);
+    int kept = 0;
+    for (size_t k = 0; k < 80; k++) {
+      const std::vector<uint8_t> &p = pos[k / 2];
+      bool same = words(out.codes.data() + out.starts[k], out.lens[k]) == words(p.data(), (int)p.size());
+      kept += same;
+      // Spread evenly: with a quarter, every fourth positive.
+      if (share == 0.25) {
+        EXPECT_EQ(same, k / 2 % 4 == 3) << k;
+      }
+    }
+    EXPECT_EQ(kept, (int)(80 * share)) << share;
+  }
+}
+
 TEST(TunedCounts, ThresholdMinimisesTheTrainingPAndCountsTheHeldOutAtIt) {
   // A width-4 motif of AAAA: scores count the A's of the best window.
   ColumnProbs p(4, {0.97, 0.01, 0.01, 0.01});
