@@ -6,7 +6,7 @@
 #include <string>
 
 #include "options.h"
-#include "optionspec.h"
+#include "optiondef.h"
 #include "output.h"
 
 #ifndef TOLVEX_VERSION
@@ -18,7 +18,7 @@ std::string helpText() {
                      "Usage: Vardel -i FILE [-o FILE] [--meme-bg FILE] [--regions FILE] [--fasta] [--threads N]\n"
                      "              [--four-letter] [--seed N]\n"
                      "\n";
-  for (const OptionSpec *o : vardelSpecs()) text += optionHelpLines(*o, 19);
+  for (const OptionDef *o : vardelDefs()) text += optionHelpLines(*o, 19);
   text += "man Vardel has the details.\n";
   return text;
 }

@@ -65,7 +65,7 @@ struct VardelParse {
 struct VardelOption;
 using VardelSetter = void (*)(VardelParse &, const VardelOption &, const char *value);
 struct VardelOption {
-  OptionSpec spec;
+  OptionDef def;
   const char *refused;  // the message of a refused value, or of a file that does not open
   VardelSetter set;
 };
@@ -74,7 +74,7 @@ struct VardelOption {
 // as the failure when it is not.
 long wholeOf(VardelParse &p, const VardelOption &o, const char *text) {
   long v;
-  if (optionWhole(o.spec, text, &v)) return v;
+  if (optionWhole(o.def, text, &v)) return v;
   p.a.failure = o.refused;
   return 0;
 }
@@ -89,7 +89,7 @@ void setInput(VardelParse &p, const VardelOption &o, const char *value) {
     return;
   }
   a.ins.push_back(fd);
-  if (o.spec.letter == 'i') {
+  if (o.def.letter == 'i') {
     a.in = fd;
     a.inName = value;
   } else {
@@ -176,17 +176,17 @@ const VardelOption kOptions[] = {
 
 }  // namespace
 
-const std::vector<const OptionSpec *> &vardelSpecs() {
-  static const std::vector<const OptionSpec *> specs = [] {
-    std::vector<const OptionSpec *> v;
-    for (const VardelOption &o : kOptions) v.push_back(&o.spec);
+const std::vector<const OptionDef *> &vardelDefs() {
+  static const std::vector<const OptionDef *> defs = [] {
+    std::vector<const OptionDef *> v;
+    for (const VardelOption &o : kOptions) v.push_back(&o.def);
     return v;
   }();
-  return specs;
+  return defs;
 }
 
 VardelArgs parseArgs(int argc, char **argv) {
-  static const GetoptTables tables = getoptTables(vardelSpecs());
+  static const GetoptTables tables = getoptTables(vardelDefs());
   VardelParse p;
   VardelArgs &a = p.a;
   if (argc < 2) {
@@ -199,7 +199,7 @@ VardelArgs parseArgs(int argc, char **argv) {
   int c;
   while (a.failure.empty() && !a.help && !a.version &&
          (c = getopt_long(argc, argv, tables.shorts.c_str(), tables.longs.data(), nullptr)) != -1) {
-    int k = optionIndex(vardelSpecs(), c);
+    int k = optionIndex(vardelDefs(), c);
     if (k < 0) {
       a.failure = optionMistake("Vardel", c, tables.longs.data(), argv);
       std::string more = c == '?' ? ambiguousOptions(tables.longs.data(), argv) : "";

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "optionspec.h"
+#include "optiondef.h"
 #include "outputplace.h"
 #include "stagedoutput.h"
 
@@ -55,4 +55,4 @@ VardelArgs parseArgs(int argc, char **argv);
 // Vardel's option table's descriptions, in --help's order (its rows, with
 // their setters, are in options.cpp): getopt's tables and --help are made
 // from it.
-const std::vector<const OptionSpec *> &vardelSpecs();
+const std::vector<const OptionDef *> &vardelDefs();

@@ -20,7 +20,7 @@ std::string helpText(const TolvexOption *rows, size_t n) {
   for (int g = 0; g < kGroups; g++) {
     std::string lines;
     for (size_t k = 0; k < n; k++) {
-      const OptionSpec &o = rows[k].spec;
+      const OptionDef &o = rows[k].def;
       if (o.group != g || !o.brief) continue;
       std::string line = "  " + optionHead(o);
       line += line.size() < 20 ? std::string(20 - line.size(), ' ') : " ";
@@ -41,7 +41,7 @@ std::string helpAllText(const TolvexOption *rows, size_t n) {
   for (int g = 0; g < kGroups; g++) {
     std::string lines;
     for (size_t k = 0; k < n; k++) {
-      const OptionSpec &o = rows[k].spec;
+      const OptionDef &o = rows[k].def;
       if (o.group == g) lines += optionHelpLines(o, 15);
     }
     if (!lines.empty()) s += std::string(groupName((HelpGroup)g)) + ":\n" + lines;

@@ -31,7 +31,7 @@ int main(int argc, char **argv) {
     return 1;
   }
   for (size_t k = 0; k < kOptionCount; k++) {
-    const OptionSpec &o = kOptions[k].spec;
+    const OptionDef &o = kOptions[k].def;
     if (!o.defaultText) continue;
     std::string token = o.letter ? std::string("{default -") + o.letter + "}"
                                  : std::string("{default --") + o.name + "}";

@@ -1,7 +1,7 @@
 // One row of Tolvex's option table (optiontable.h), and the help groups.
 #pragma once
 
-#include "optionspec.h"
+#include "optiondef.h"
 
 // The groups of --help and --help-all, in the order shown.
 enum HelpGroup {
@@ -32,7 +32,7 @@ struct TolvexOption;
 using OptionSetter = void (*)(OptionParse &, const TolvexOption &, const char *value);
 
 struct TolvexOption {
-  OptionSpec spec;
+  OptionDef def;
   const char *refused;  // the message of a refused value (or of a file that does not open), or null
   OptionSetter set;
 };

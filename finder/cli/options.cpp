@@ -63,13 +63,13 @@ void setDefaults(Input *in, Streams *st) {
 // Takes the options one by one in command-line order, each row's setter
 // acting on its value at once; then refuses an argument left after them.
 void readOptions(OptionParse &p, int argc, char **argv) {
-  static const GetoptTables tables = getoptTables(tolvexSpecs());
+  static const GetoptTables tables = getoptTables(tolvexDefs());
   argv[0] = const_cast<char *>("Tolvex");  // getopt's diagnostics name the program
   optind = 0;                             // full restart of getopt's scan
   opterr = 0;                             // a mistake is refused with a line of our own
   int c;
   while ((c = getopt_long(argc, argv, tables.shorts.c_str(), tables.longs.data(), nullptr)) != -1) {
-    int k = optionIndex(tolvexSpecs(), c);
+    int k = optionIndex(tolvexDefs(), c);
     if (k < 0)  // an unknown option or a missing value
       refuseOption(optionMistake("Tolvex", c, tables.longs.data(), argv).c_str(),
                    c == '?' ? ambiguousOptions(tables.longs.data(), argv) : "");

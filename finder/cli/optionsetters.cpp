@@ -11,7 +11,7 @@
 #include "fatal.h"
 #include "widths.h"
 
-std::string valueDetail(const OptionSpec &o, const char *text) {
+std::string valueDetail(const OptionDef &o, const char *text) {
   std::string takes;
   if (o.lo == 0 && o.hi == 1)
     takes = "0 or 1";
@@ -25,7 +25,7 @@ std::string valueDetail(const OptionSpec &o, const char *text) {
 
 long wholeOptionValue(const TolvexOption &o, const char *text) {
   long v;
-  if (!optionWhole(o.spec, text, &v)) refuseOption(o.refused, o.spec.letter ? valueDetail(o.spec, text) : "");
+  if (!optionWhole(o.def, text, &v)) refuseOption(o.refused, o.def.letter ? valueDetail(o.def, text) : "");
   return v;
 }
 
@@ -42,8 +42,8 @@ void setWidths(OptionParse &p, const TolvexOption &, const char *value) {
 void setExpBases(OptionParse &p, const TolvexOption &o, const char *value) {
   double v;
   // Written as a negated range test so that not-a-number is refused.
-  if (!decimalNumber(value, &v) || !(v >= o.spec.lo && v <= o.spec.hi))
-    refuseOption(o.refused, valueDetail(o.spec, value));
+  if (!decimalNumber(value, &v) || !(v >= o.def.lo && v <= o.def.hi))
+    refuseOption(o.refused, valueDetail(o.def, value));
   p.in->expBases = v;
 }
 
@@ -66,7 +66,7 @@ void setJobId(OptionParse &p, const TolvexOption &o, const char *value) {
   // checked and the whole value stored. The field holds 3 characters and the
   // terminator: a longer value is refused rather than cut.
   int v;
-  if (sscanf(value, "%d", &v) != 1 || v < o.spec.lo || v > o.spec.hi || strlen(value) > 3)
+  if (sscanf(value, "%d", &v) != 1 || v < o.def.lo || v > o.def.hi || strlen(value) > 3)
     refuseOption(o.refused,
                  "-y takes a job number from 0 to 49 of at most 3 characters; got " + shellQuoted(value) + ".");
   strcpy(p.in->jobID, value);

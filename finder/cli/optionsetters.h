@@ -26,7 +26,7 @@ struct OptionParse {
 
 // The line after a refused value: the option, what it takes (from its row)
 // and what it got.
-std::string valueDetail(const OptionSpec &o, const char *text);
+std::string valueDetail(const OptionDef &o, const char *text);
 
 // A whole-number value in the row's range (optionWhole); anything else ends
 // the run with the row's message (a letter's with valueDetail's line: the

@@ -224,21 +224,21 @@ const TolvexOption kOptions[] = {
 };
 const size_t kOptionCount = sizeof kOptions / sizeof kOptions[0];
 
-const std::vector<const OptionSpec *> &tolvexSpecs() {
-  static const std::vector<const OptionSpec *> specs = [] {
-    std::vector<const OptionSpec *> v;
-    for (const TolvexOption &o : kOptions) v.push_back(&o.spec);
+const std::vector<const OptionDef *> &tolvexDefs() {
+  static const std::vector<const OptionDef *> defs = [] {
+    std::vector<const OptionDef *> v;
+    for (const TolvexOption &o : kOptions) v.push_back(&o.def);
     return v;
   }();
-  return specs;
+  return defs;
 }
 
 size_t optionRow(char letter, const char *name) {
   for (size_t k = 0; k < kOptionCount; k++) {
-    const OptionSpec &o = kOptions[k].spec;
+    const OptionDef &o = kOptions[k].def;
     if (letter ? o.letter == letter : o.name && strcmp(o.name, name) == 0) return k;
   }
   abort();  // every caller names an option of the table
 }
 
-const OptionSpec &optionInfo(char letter, const char *name) { return kOptions[optionRow(letter, name)].spec; }
+const OptionDef &optionInfo(char letter, const char *name) { return kOptions[optionRow(letter, name)].def; }

@@ -12,11 +12,11 @@
 extern const TolvexOption kOptions[];
 extern const size_t kOptionCount;
 
-// The table's descriptions, in its order, for optionspec.h's functions.
-const std::vector<const OptionSpec *> &tolvexSpecs();
+// The table's descriptions, in its order, for optiondef.h's functions.
+const std::vector<const OptionDef *> &tolvexDefs();
 
 // The entry of a short option, or of a long one (letter 0, its name).
-const OptionSpec &optionInfo(char letter, const char *name = nullptr);
+const OptionDef &optionInfo(char letter, const char *name = nullptr);
 
 // The index of an option in the table (as optionInfo finds it).
 size_t optionRow(char letter, const char *name = nullptr);

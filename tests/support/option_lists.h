@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "optionspec.h"
+#include "optiondef.h"
 
 // The names of every row ("-w", "--seed", an alias too) and the row each
 // names.
-inline std::map<std::string, int> rowsByName(const std::vector<const OptionSpec *> &table) {
+inline std::map<std::string, int> rowsByName(const std::vector<const OptionDef *> &table) {
   std::map<std::string, int> by;
   for (size_t k = 0; k < table.size(); k++) {
-    const OptionSpec &o = *table[k];
+    const OptionDef &o = *table[k];
     if (o.letter) by[std::string("-") + o.letter] = (int)k;
     for (const char *n : {o.name, o.alias})
       if (n) by[std::string("--") + n] = (int)k;
@@ -35,7 +35,7 @@ inline std::string rowOf(const std::map<std::string, int> &by, const std::string
 }
 
 // The rows in table order, as every list must name them.
-inline Entries everyRow(const std::vector<const OptionSpec *> &table) {
+inline Entries everyRow(const std::vector<const OptionDef *> &table) {
   Entries e;
   for (size_t k = 0; k < table.size(); k++) e.push_back(std::to_string(k));
   return e;
@@ -103,7 +103,7 @@ inline Entries manRows(const std::map<std::string, int> &by, const std::string &
 
 // Every name a program's getopt tables know, with the row getopt_long's
 // code leads to and ":" when it takes a value ("-w" -> "1:"), ...
-inline std::map<std::string, std::string> getoptNames(const std::vector<const OptionSpec *> &table,
+inline std::map<std::string, std::string> getoptNames(const std::vector<const OptionDef *> &table,
                                                       const GetoptTables &t) {
   std::map<std::string, std::string> names;
   auto row = [&](int code, bool takes) { return std::to_string(optionIndex(table, code)) + (takes ? ":" : ""); };
@@ -123,7 +123,7 @@ inline std::map<std::string, std::string> getoptNames(const std::vector<const Op
 
 // ... and what they must be, from the rows: every name of each row, nothing
 // else, the option string starting with "+:".
-inline std::map<std::string, std::string> expectedNames(const std::vector<const OptionSpec *> &table) {
+inline std::map<std::string, std::string> expectedNames(const std::vector<const OptionDef *> &table) {
   std::map<std::string, std::string> names;
   names["start"] = "+:";
   for (const auto &n : rowsByName(table))

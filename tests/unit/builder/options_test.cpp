@@ -10,7 +10,7 @@ namespace {
 // tables know every name of every row (--help-all as -h's alias) and
 // nothing else; --help and the manual page name each row once.
 TEST(VardelOptionTable, EveryListNamesEachRowOnce) {
-  const std::vector<const OptionSpec *> &table = vardelSpecs();
+  const std::vector<const OptionDef *> &table = vardelDefs();
   std::map<std::string, int> by = rowsByName(table);
   EXPECT_EQ(getoptNames(table, getoptTables(table)), expectedNames(table));
   Entries rows = sorted(everyRow(table));

@@ -66,7 +66,7 @@ class Options : public ::testing::Test {
 // know every name of every row (its alias too) with its argument and
 // nothing else; --help-all and the manual page name each row once.
 TEST(OptionTable, EveryListNamesEachRowOnce) {
-  const std::vector<const OptionSpec *> &table = tolvexSpecs();
+  const std::vector<const OptionDef *> &table = tolvexDefs();
   std::map<std::string, int> by = rowsByName(table);
   EXPECT_EQ(getoptNames(table, getoptTables(table)), expectedNames(table));
   Entries rows = sorted(everyRow(table));
@@ -74,17 +74,17 @@ TEST(OptionTable, EveryListNamesEachRowOnce) {
   EXPECT_EQ(sorted(manRows(by, MAN_PAGES "/Tolvex.1.in")), rows);
   for (size_t k = 0; k < kOptionCount; k++) {
     EXPECT_NE(kOptions[k].set, nullptr) << k;
-    EXPECT_NE(kOptions[k].spec.help, nullptr) << k;
+    EXPECT_NE(kOptions[k].def.help, nullptr) << k;
   }
 }
 
 // The readings above tell a list that is off: a name no row has, a row
 // named twice or not at all, a value getopt would not ask for.
 TEST(OptionTable, ListsThatDisagreeShow) {
-  const OptionSpec w = {'w', nullptr, nullptr, "N", 4, 25, 10, "10", "width", nullptr, 0};
-  const OptionSpec seed = {0, "seed", nullptr, "N", 1, 9, 0, nullptr, "seed", nullptr, 0};
-  const OptionSpec flag = {0, "flag", "flags", nullptr, 0, 0, 0, nullptr, "flag", nullptr, 0};
-  std::vector<const OptionSpec *> table = {&w, &seed, &flag};
+  const OptionDef w = {'w', nullptr, nullptr, "N", 4, 25, 10, "10", "width", nullptr, 0};
+  const OptionDef seed = {0, "seed", nullptr, "N", 1, 9, 0, nullptr, "seed", nullptr, 0};
+  const OptionDef flag = {0, "flag", "flags", nullptr, 0, 0, 0, nullptr, "flag", nullptr, 0};
+  std::vector<const OptionDef *> table = {&w, &seed, &flag};
   std::map<std::string, int> by = rowsByName(table);
   EXPECT_EQ(getoptNames(table, getoptTables(table)), expectedNames(table));
   GetoptTables t = getoptTables(table);
@@ -95,7 +95,7 @@ TEST(OptionTable, ListsThatDisagreeShow) {
   EXPECT_NE(getoptNames(table, t), expectedNames(table));
   Entries rows = sorted(everyRow(table));
   std::string help;
-  for (const OptionSpec *o : table) help += optionHelpLines(*o, 15);
+  for (const OptionDef *o : table) help += optionHelpLines(*o, 15);
   EXPECT_EQ(sorted(helpRows(by, help, 15)), rows);
   EXPECT_NE(sorted(helpRows(by, help + "  --nosuch       what\n", 15)), rows);
   EXPECT_NE(sorted(helpRows(by, help + optionHelpLines(seed, 15), 15)), rows);

@@ -1,16 +1,16 @@
-#include "optionspec.h"
+#include "optiondef.h"
 
 #include "cmdline.h"
 
-int optionCode(const OptionSpec &o, size_t k) {
+int optionCode(const OptionDef &o, size_t k) {
   return o.letter ? (unsigned char)o.letter : kLongOptionCode + (int)k;
 }
 
-GetoptTables getoptTables(const std::vector<const OptionSpec *> &table) {
+GetoptTables getoptTables(const std::vector<const OptionDef *> &table) {
   GetoptTables t;
   t.shorts = "+:";
   for (size_t k = 0; k < table.size(); k++) {
-    const OptionSpec &o = *table[k];
+    const OptionDef &o = *table[k];
     int arg = o.value ? required_argument : no_argument;
     if (o.letter) t.shorts += std::string(1, o.letter) + (o.value ? ":" : "");
     for (const char *name : {o.name, o.alias})
@@ -20,17 +20,17 @@ GetoptTables getoptTables(const std::vector<const OptionSpec *> &table) {
   return t;
 }
 
-int optionIndex(const std::vector<const OptionSpec *> &table, int code) {
+int optionIndex(const std::vector<const OptionDef *> &table, int code) {
   for (size_t k = 0; k < table.size(); k++)
     if (optionCode(*table[k], k) == code) return (int)k;
   return -1;
 }
 
-std::string optionName(const OptionSpec &o) {
+std::string optionName(const OptionDef &o) {
   return o.letter ? std::string("-") + o.letter : std::string("--") + o.name;
 }
 
-std::string optionHead(const OptionSpec &o) {
+std::string optionHead(const OptionDef &o) {
   std::string head = optionName(o);
   if (o.letter && o.name) head += std::string(", --") + o.name;
   if (o.value) head += std::string(" ") + o.value;
@@ -67,7 +67,7 @@ static void wrapInto(std::string &out, const std::string &words, size_t indent) 
   out += '\n';
 }
 
-std::string optionHelpLines(const OptionSpec &o, size_t column) {
+std::string optionHelpLines(const OptionDef &o, size_t column) {
   std::string line = "  " + optionHead(o);
   line += line.size() < column ? std::string(column - line.size(), ' ') : "\n" + std::string(column, ' ');
   std::string words = o.help;
@@ -76,6 +76,6 @@ std::string optionHelpLines(const OptionSpec &o, size_t column) {
   return line;
 }
 
-bool optionWhole(const OptionSpec &o, const char *text, long *value) {
+bool optionWhole(const OptionDef &o, const char *text, long *value) {
   return wholeNumber(text, o.lo, o.hi, value);
 }

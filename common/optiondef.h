@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-struct OptionSpec {
+struct OptionDef {
   char letter;              // the short option, or 0 for a long one only
   const char *name;         // the long option's name (without "--"), or null
   const char *alias;        // a second long name for the same option, or null
@@ -24,7 +24,7 @@ struct OptionSpec {
 // What getopt_long returns for the option at index k of a table: its letter,
 // or kLongOptionCode + k for a long option only.
 constexpr int kLongOptionCode = 0x100;
-int optionCode(const OptionSpec &o, size_t k);
+int optionCode(const OptionDef &o, size_t k);
 
 // getopt_long's tables, made from an option table: the option string starts
 // with "+:" (stop at the first argument that is not an option; a missing
@@ -34,23 +34,23 @@ struct GetoptTables {
   std::string shorts;
   std::vector<struct option> longs;
 };
-GetoptTables getoptTables(const std::vector<const OptionSpec *> &table);
+GetoptTables getoptTables(const std::vector<const OptionDef *> &table);
 
 // The index in the table of what getopt_long returned; -1 for '?' and ':'.
-int optionIndex(const std::vector<const OptionSpec *> &table, int code);
+int optionIndex(const std::vector<const OptionDef *> &table, int code);
 
 // The option's name as the user writes it: "-w", "--scan".
-std::string optionName(const OptionSpec &o);
+std::string optionName(const OptionDef &o);
 
 // The head of an option in a help text: "-w N", "--scan FILE", "-h, --help".
-std::string optionHead(const OptionSpec &o);
+std::string optionHead(const OptionDef &o);
 
 // One option in a full help text: two blanks, the head, the help and the
 // default ("(default X)") from column `column` on, lines broken before column
 // 80 and continued under the help; a head too long for its column gets a
 // line of its own.
-std::string optionHelpLines(const OptionSpec &o, size_t column);
+std::string optionHelpLines(const OptionDef &o, size_t column);
 
 // A whole-number value of the option: the one rule of cmdline.h's
 // wholeNumber, in the option's range.
-bool optionWhole(const OptionSpec &o, const char *text, long *value);
+bool optionWhole(const OptionDef &o, const char *text, long *value);
