@@ -167,6 +167,21 @@ struct Tail {
   double at(size_t s) const { return s < n ? v[s] : 0.0; }
 };
 
+// Per column of h (bins 0 .. steps), its first and last bin with any mass.
+void massRanges(const std::vector<std::vector<double>> &h, int steps, std::vector<size_t> *low,
+                std::vector<size_t> *high) {
+  size_t w = h.size();
+  low->assign(w, 0);
+  high->assign(w, 0);
+  for (size_t j = 0; j < w; j++) {
+    size_t b = 0, e = (size_t)steps;
+    while (b < e && h[j][b] == 0) b++;
+    while (e > b && h[j][e] == 0) e--;
+    (*low)[j] = b;
+    (*high)[j] = e;
+  }
+}
+
 // Upper tails of the null distribution of a run of query columns:
 // tail[i][L - 1][s] = P(sum over columns i .. i + L - 1 >= s), each run
 // made when first asked for (a pass from column i grows one column at a
@@ -185,15 +200,7 @@ struct NullTails {
     hist = &h;
     steps = columnSteps;
     size_t w = h.size();
-    low.assign(w, 0);
-    high.assign(w, 0);
-    for (size_t j = 0; j < w; j++) {
-      size_t b = 0, e = (size_t)steps;
-      while (b < e && h[j][b] == 0) b++;
-      while (e > b && h[j][e] == 0) e--;
-      low[j] = b;
-      high[j] = e;
-    }
+    massRanges(h, steps, &low, &high);
     pool.reset();
     if (tail.size() < w) tail.resize(w);
     if (dist.size() < w) dist.resize(w);
@@ -262,16 +269,11 @@ struct TopTails {
   void init(const std::vector<std::vector<double>> &h) {
     hist = &h;
     size_t w = h.size();
-    low.assign(w, 0);
-    high.assign(w, 0);
+    massRanges(h, kSimilaritySteps, &low, &high);
     pool.reset();
     padded.resize(w);
     for (size_t j = 0; j < w; j++) {
-      size_t b = 0, e = (size_t)kSimilaritySteps;
-      while (b < e && h[j][b] == 0) b++;
-      while (e > b && h[j][e] == 0) e--;
-      low[j] = b;
-      high[j] = e;
+      size_t b = low[j], e = high[j];
       double *p = padded[j] = pool.take((size_t)kSimilaritySteps + 1 + 2 * kPad);
       std::fill(p, p + kSimilaritySteps + 1 + 2 * kPad, 0.0);
       std::copy(h[j].begin() + (std::ptrdiff_t)b, h[j].begin() + (std::ptrdiff_t)e + 1, p + kPad + b);
