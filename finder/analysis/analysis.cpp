@@ -155,7 +155,7 @@ constexpr int kWordControlOrder = 5;
 
 // Runs whose records the outputs still point to: kept to the end of the
 // program (reachable, so that a leak checker does not count them).
-static std::vector<SearchRun *> *keptRuns = new std::vector<SearchRun *>;
+static std::vector<std::vector<SearchRun> *> *keptRuns = new std::vector<std::vector<SearchRun> *>;
 static std::vector<SeqCopies *> *keptCopies = new std::vector<SeqCopies *>;
 
 // Windows of the training sequences of the enriched words kept: each
@@ -172,6 +172,39 @@ Input atWidth(const Input &base, int w, const double *bglog) {
   in.scanCut = log(10.0 * w);
   in.minMatch = minMatchFor(w, bglog);
   return in;
+}
+
+std::vector<ColumnProbs> candidateProbs(const Input *in, const std::vector<Motif *> &ranked, size_t filled,
+                                        int threads) {
+  std::vector<ColumnProbs> probs(ranked.size());
+  parallelFor((int)ranked.size(), threads, [&](int r) {
+    if ((size_t)r >= filled) getConsensus(in->width, ranked[(size_t)r]);
+    probs[(size_t)r] = columnProbs(ranked[(size_t)r], in, true);
+  });
+  return probs;
+}
+
+void searchWidths(const AnalysisSetup &s, const Input &base, const std::vector<int> &widths, Seq *seqs,
+                  SearchRun *runs, std::vector<Motif *> *ranked, std::vector<Motif *> *reported,
+                  std::vector<ColumnProbs> *probs, std::vector<int> *widthOfRanked, bool talk,
+                  const WidthSeeds *seeds) {
+  for (size_t k = 0; k < widths.size(); k++) {
+    Input win = atWidth(base, widths[k], s.bglog);
+    if (k > 0) clearSeedFlags(seqs, win.topSeq, widths.front());
+    SearchRun &run = runs[k];
+    memcpy(run.bglog, s.bglog, sizeof run.bglog);
+    run.seqs = seqs;
+    std::function<void(SearchRun *)> offer;
+    if (seeds) offer = [&](SearchRun *r) { (*seeds)(&win, r); };
+    searchStages(&win, &run, s.reference, s.threads, talk, seeds ? &offer : nullptr);
+    std::vector<Motif *> best = selectBest(run.motifs, win.mtfCand, win.reportNum);
+    std::vector<Motif *> cands = rankedCandidates(&win, run.motifs, best);
+    std::vector<ColumnProbs> p = candidateProbs(&win, cands, 0, s.threads);
+    ranked->insert(ranked->end(), cands.begin(), cands.end());
+    if (reported) reported->insert(reported->end(), best.begin(), best.end());
+    probs->insert(probs->end(), p.begin(), p.end());
+    if (widthOfRanked) widthOfRanked->insert(widthOfRanked->end(), cands.size(), win.width);
+  }
 }
 
 std::vector<EnrichedWord> wordsOfPart(const Input *in, const CountPart &train, int threads) {
@@ -330,31 +363,16 @@ RunStats holdoutStats(const AnalysisSetup &s) {
     std::vector<EnrichedWord> words;
     if (in->wordSeeds) words = wordsOfPart(&ain, at[0], s.threads);
     size_t first = probs.size();
-    for (size_t k = 0; k < widths.size(); k++) {
-      Input win = atWidth(ain, widths[k], s.bglog);
-      if (k > 0) clearSeedFlags(seqs, win.topSeq, widths.front());
-      SearchRun *run = new SearchRun;
-      keptRuns->push_back(run);
-      memcpy(run->bglog, s.bglog, sizeof run->bglog);
-      run->seqs = seqs;
-      // Word seeds join the top sequences' seeds (words enriched in the
-      // training sequences against their controls), before the scan.
-      std::function<void(SearchRun *)> offer;
-      if (in->wordSeeds) offer = [&](SearchRun *r) { offerWordSeeds(&win, r, at[0], words, &sources, s.threads); };
-      searchStages(&win, run, s.reference, s.threads, s.talk && round == 1, in->wordSeeds ? &offer : nullptr);
-      std::vector<Motif *> best = selectBest(run->motifs, win.mtfCand, win.reportNum);
-      std::vector<Motif *> cands = rankedCandidates(&win, run->motifs, best);
-      size_t from = probs.size();
-      probs.resize(from + cands.size());
-      parallelFor((int)cands.size(), s.threads, [&](int r) {  // each task its own motif
-        getConsensus(win.width, cands[(size_t)r]);
-        probs[from + (size_t)r] = columnProbs(cands[(size_t)r], &win, true);
-      });
-      ranked.insert(ranked.end(), cands.begin(), cands.end());
-      if (round == 1) reported.insert(reported.end(), best.begin(), best.end());
-      widthOfRanked.insert(widthOfRanked.end(), cands.size(), win.width);
-      roundOf.insert(roundOf.end(), cands.size(), round);
-    }
+    std::vector<SearchRun> *runs = new std::vector<SearchRun>(widths.size());
+    keptRuns->push_back(runs);
+    // Word seeds join the top sequences' seeds (words enriched in the
+    // training sequences against their controls), before the scan.
+    WidthSeeds offer = [&](const Input *win, SearchRun *r) {
+      offerWordSeeds(win, r, at[0], words, &sources, s.threads);
+    };
+    searchWidths(s, ain, widths, seqs, runs->data(), &ranked, round == 1 ? &reported : nullptr, &probs,
+                 &widthOfRanked, s.talk && round == 1, in->wordSeeds ? &offer : nullptr);
+    roundOf.resize(ranked.size(), round);
     std::vector<ColumnProbs> mine(probs.begin() + (ptrdiff_t)first, probs.end());
     std::vector<TunedCount> counted = tunedCountsOnce(mine, out.background, at[0], &at[1], s.threads);
     t.insert(t.end(), counted.begin(), counted.end());
@@ -449,19 +467,23 @@ RunStats inSampleStats(const AnalysisSetup &s, Motif **motifs, const std::vector
   Seq *seqs = copySeqs(all, in->topSeq, widths.front(), copies);
   RunStats out;
   std::vector<ColumnProbs> probs;
+  std::vector<SearchRun> *runs = new std::vector<SearchRun>(widths.size());
+  keptRuns->push_back(runs);
   for (size_t k = 0; k < widths.size(); k++) {
     Input win = atWidth(*in, widths[k], s.bglog);
     if (k > 0) clearSeedFlags(seqs, win.topSeq, widths.front());
-    SearchRun *run = new SearchRun;
-    keptRuns->push_back(run);
+    SearchRun *run = &(*runs)[k];
     memcpy(run->bglog, s.bglog, sizeof run->bglog);
     run->seqs = seqs;
     searchStages(&win, run, s.reference, s.threads, s.talk);
     std::vector<Motif *> best = selectBest(run->motifs, win.mtfCand, win.reportNum);
     for (Motif *m : best) getConsensus(win.width, m);
     RunStats one = makeRunStats(&win, run->motifs, best, seqs, s.userControls, s.threads);
-    if (k == 0) out = one;
-    if (k == 0) out.cands.clear(), out.reported.clear();
+    if (k == 0) {  // the run's own fields from the first width; the candidates of every width
+      out = one;
+      out.cands.clear();
+      out.reported.clear();
+    }
     for (MotifStats c : one.cands) {
       c.width = win.width;
       c.reportRank = (int)out.cands.size() + 1;
@@ -481,8 +503,7 @@ void relistSites(const std::vector<Motif *> &shown, const RunStats &stats, const
   for (Motif *m : shown) {
     const MotifStats *c = statsOf(&stats, m);
     if (!c || std::isnan(c->threshold)) continue;
-    Input at = *s.in;
-    at.width = widthOf(&stats, m, s.in->width);
+    Input at = motifSettings(s.in, &stats, m);
     int w = at.width;
     WindowScorer sc = makeScorer(columnProbs(m, &at, true), stats.background);
     for (Align *a = m->head; a;) {

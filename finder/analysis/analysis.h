@@ -4,6 +4,7 @@
 // counts on the fifth held out; below that, E-values calibrated by searches
 // of null copies of the input (null runs).
 #pragma once
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -48,6 +49,26 @@ inline std::vector<int> analysisWidths(const AnalysisSetup &s) {
 // The settings `base` with the width w: its scan cut and minimum match too.
 Input atWidth(const Input &base, int w, const double *bglog);
 
+// Each candidate's columns; the consensus filled for those the report left
+// out (from their last evaluation, as the report fills its own).
+std::vector<ColumnProbs> candidateProbs(const Input *in, const std::vector<Motif *> &ranked, size_t filled,
+                                        int threads);
+
+struct SearchRun;
+
+// What a width's search offers beside the top sequences' seeds (the word
+// seeds), at that width's settings.
+using WidthSeeds = std::function<void(const Input *win, SearchRun *run)>;
+
+// One search of seqs (laid out for the smallest width) at each width in
+// turn, settings base at that width, into runs[k]: its candidates in rank
+// order, the reported ones first, their columns (consensus filled) and
+// widths appended; reported and widthOfRanked may be null.
+void searchWidths(const AnalysisSetup &s, const Input &base, const std::vector<int> &widths, Seq *seqs,
+                  SearchRun *runs, std::vector<Motif *> *ranked, std::vector<Motif *> *reported,
+                  std::vector<ColumnProbs> *probs, std::vector<int> *widthOfRanked, bool talk,
+                  const WidthSeeds *seeds = nullptr);
+
 // With masking (not in->noDust): fills s->letters with each sequence's
 // letters, its low-complexity stretches (DUST, runs of one base) made code
 // 4, into *store, and the user's controls likewise into *controls (then
@@ -81,7 +102,6 @@ RunStats holdoutStats(const AnalysisSetup &s);
 // wordsOfPart; their windows grown as the top sequences' are) to the
 // candidate array of run, after the top sequences' seeds; records in
 // *sources the candidates they made.
-struct SearchRun;
 struct EnrichedWord;
 std::vector<EnrichedWord> wordsOfPart(const Input *in, const CountPart &train, int threads);
 void offerWordSeeds(const Input *in, SearchRun *run, const CountPart &train, const std::vector<EnrichedWord> &words,

@@ -21,18 +21,6 @@
 // below 2^32, part tags above).
 constexpr uint64_t kNullStream = 0x4e554c4cULL << 32;
 
-// Each candidate's columns; the consensus filled for those the report left
-// out (from their last evaluation, as the report fills its own).
-static std::vector<ColumnProbs> candidateProbs(const Input *in, const std::vector<Motif *> &ranked, size_t filled,
-                                               int threads) {
-  std::vector<ColumnProbs> probs(ranked.size());
-  parallelFor((int)ranked.size(), threads, [&](int r) {
-    if ((size_t)r >= filled) getConsensus(in->width, ranked[(size_t)r]);
-    probs[(size_t)r] = columnProbs(ranked[(size_t)r], in, true);
-  });
-  return probs;
-}
-
 // Tuned in-sample counts of candidates on the sequences: against the
 // user's controls, shuffles of them with --shuffle-order, else controls
 // drawn from an order-4 chain fitted on them, under `part`'s streams. (With
@@ -75,29 +63,6 @@ static std::vector<TunedCount> inSample(const AnalysisSetup &s, const std::vecto
 static std::vector<std::vector<SearchRun> *> *keptRuns = new std::vector<std::vector<SearchRun> *>;
 static std::vector<SeqCopies *> *keptCopies = new std::vector<SeqCopies *>;
 
-// One search of seqs (laid out for the smallest width) at each width in
-// turn: its candidates in rank order, the reported ones first, their
-// columns (consensus filled) and widths appended.
-static void searchWidths(const AnalysisSetup &s, const std::vector<int> &widths, Seq *seqs, SearchRun *runs,
-                         std::vector<Motif *> *ranked, std::vector<Motif *> *reported,
-                         std::vector<ColumnProbs> *probs, std::vector<int> *widthOfRanked, bool talk) {
-  for (size_t k = 0; k < widths.size(); k++) {
-    Input win = atWidth(*s.in, widths[k], s.bglog);
-    if (k > 0) clearSeedFlags(seqs, win.topSeq, widths.front());
-    SearchRun &run = runs[k];
-    memcpy(run.bglog, s.bglog, sizeof run.bglog);
-    run.seqs = seqs;
-    searchStages(&win, &run, s.reference, s.threads, talk);
-    std::vector<Motif *> best = selectBest(run.motifs, win.mtfCand, win.reportNum);
-    std::vector<Motif *> cands = rankedCandidates(&win, run.motifs, best);
-    std::vector<ColumnProbs> p = candidateProbs(&win, cands, 0, s.threads);
-    ranked->insert(ranked->end(), cands.begin(), cands.end());
-    if (reported) reported->insert(reported->end(), best.begin(), best.end());
-    probs->insert(probs->end(), p.begin(), p.end());
-    if (widthOfRanked) widthOfRanked->insert(widthOfRanked->end(), cands.size(), win.width);
-  }
-}
-
 static void freeRun(SearchRun &run, int mtfCand) {
   for (int i = 0; i < mtfCand; i++) freeMotif(run.motifs[i]);
   freeMotif(run.mtf);
@@ -132,7 +97,7 @@ RunStats nullRunStats(const AnalysisSetup &s, Motif **motifs, const std::vector<
                     : copySeqsWithLetters(all, s.letters, in->topSeq, widths.front(), seed, kMaskedBasesStream,
                                           copies);
     own.clear();
-    searchWidths(s, widths, seqs, runs->data(), &ranked, &own, &probs, &widthOfRanked, s.talk);
+    searchWidths(s, *in, widths, seqs, runs->data(), &ranked, &own, &probs, &widthOfRanked, s.talk);
     searched = seqs;
     all.clear();
     for (const Seq *q = searched; q; q = q->next) all.push_back(q);
@@ -150,7 +115,7 @@ RunStats nullRunStats(const AnalysisSetup &s, Motif **motifs, const std::vector<
                                kNullStream + (uint64_t)r, s.threads, &copies);
     std::vector<Motif *> cands;
     std::vector<ColumnProbs> nullProbs;
-    searchWidths(s, widths, seqs, runs.data(), &cands, nullptr, &nullProbs, nullptr, false);
+    searchWidths(s, *in, widths, seqs, runs.data(), &cands, nullptr, &nullProbs, nullptr, false);
     for (const TunedCount &t : inSample(s, nullProbs, seqs, (uint64_t)r + 1, nullptr)) pooled.push_back(t.log10p);
     for (SearchRun &run : runs) freeRun(run, in->mtfCand);
   }
