@@ -26,7 +26,6 @@
 #include "threads.h"
 #include "widths.h"
 #include "usablewindows.h"
-#include "seqcopies.h"
 
 // The report's search: kept to the end of the program, which the outputs
 // point into.

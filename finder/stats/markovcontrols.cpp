@@ -4,9 +4,9 @@
 
 #include "threads.h"
 
-// Counts the words of 1..order+1 bases that end at each position of one
-// strand, into counts[k][context * 4 + base].
-static void countStrand(const uint8_t *s, int len, int order, std::vector<std::vector<int64_t>> *counts) {
+// Counts the words of lowest+1..order+1 bases that end at each position of
+// one strand, into counts[k][context * 4 + base].
+static void countStrand(const uint8_t *s, int len, int order, int lowest, std::vector<std::vector<int64_t>> *counts) {
   int run = 0;  // bases since the last 4, or the start
   unsigned context = 0;
   for (int i = 0; i < len; i++) {
@@ -17,13 +17,22 @@ static void countStrand(const uint8_t *s, int len, int order, std::vector<std::v
       continue;
     }
     int most = run < order ? run : order;
-    for (int k = 0; k <= most; k++) {
+    for (int k = lowest; k <= most; k++) {
       unsigned ctx = context & ((1u << (2 * k)) - 1);
       (*counts)[(size_t)k][ctx * 4 + b]++;
     }
     context = (context << 2 | b) & ((1u << (2 * order)) - 1);
     run++;
   }
+}
+
+// The same for both strands of s; rc is room for the reverse complement.
+static void countBothStrands(const uint8_t *s, int len, int order, int lowest,
+                             std::vector<std::vector<int64_t>> *counts, std::vector<uint8_t> *rc) {
+  countStrand(s, len, order, lowest, counts);
+  rc->resize((size_t)len);
+  for (int i = 0; i < len; i++) (*rc)[(size_t)i] = s[len - 1 - i] > 3 ? 4 : (uint8_t)(3 - s[len - 1 - i]);
+  countStrand(rc->data(), len, order, lowest, counts);
 }
 
 MarkovChain fitMarkovChain(const CodeSeqs &seqs, int order, double pseudo, int threads) {
@@ -40,12 +49,7 @@ MarkovChain fitMarkovChain(const CodeSeqs &seqs, int order, double pseudo, int t
     std::vector<std::vector<int64_t>> mine = empty();
     std::vector<uint8_t> rc;
     for (size_t q = (size_t)piece * kPiece; q < n && q < (size_t)(piece + 1) * kPiece; q++) {
-      const uint8_t *s = seqs.codes[q];
-      int len = seqs.lens[q];
-      countStrand(s, len, order, &mine);
-      rc.resize((size_t)len);
-      for (int i = 0; i < len; i++) rc[(size_t)i] = s[len - 1 - i] > 3 ? 4 : (uint8_t)(3 - s[len - 1 - i]);
-      countStrand(rc.data(), len, order, &mine);
+      countBothStrands(seqs.codes[q], seqs.lens[q], order, 0, &mine, &rc);
     }
     std::lock_guard<std::mutex> lock(adding);
     for (size_t k = 0; k < all.size(); k++)
@@ -71,29 +75,17 @@ MarkovChain fitMarkovChain(const CodeSeqs &seqs, int order, double pseudo, int t
 
 MarkovChain ownChain(const MarkovChain &pooled, const uint8_t *s, int len, double weight) {
   int order = pooled.order;
-  std::vector<int> own((size_t)4 << (2 * order), 0);
-  unsigned mask = (1u << (2 * order)) - 1;
-  for (int strand = 0; strand < 2; strand++) {
-    int run = 0;
-    unsigned context = 0;
-    for (int i = 0; i < len; i++) {
-      uint8_t b = strand == 0 ? s[i] : s[len - 1 - i] > 3 ? 4 : (uint8_t)(3 - s[len - 1 - i]);
-      if (b > 3) {
-        run = 0;
-        context = 0;
-        continue;
-      }
-      if (run >= order) own[(size_t)context * 4 + b]++;
-      context = (context << 2 | b) & mask;
-      run++;
-    }
-  }
+  std::vector<std::vector<int64_t>> counts((size_t)order + 1);
+  counts[(size_t)order].assign((size_t)4 << (2 * order), 0);
+  std::vector<uint8_t> rc;
+  countBothStrands(s, len, order, order, &counts, &rc);
+  const std::vector<int64_t> &own = counts[(size_t)order];
   MarkovChain m = pooled;
   std::vector<double> &cum = m.cumulative[(size_t)order];
   const std::vector<double> &from = pooled.cumulative[(size_t)order];
   for (size_t ctx = 0; ctx < cum.size() / 4; ctx++) {
-    const int *c = own.data() + ctx * 4;
-    int total = c[0] + c[1] + c[2] + c[3];
+    const int64_t *c = own.data() + ctx * 4;
+    int64_t total = c[0] + c[1] + c[2] + c[3];
     if (total == 0) continue;
     double sum = 0, before = 0;
     for (int b = 0; b < 3; b++) {
