@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "fisher.h"
 #include "textbuf.h"
 
 std::vector<int> centralHalfWidths(int longest) {
@@ -58,11 +59,9 @@ double log10BinomialUpper(int64_t k, int64_t n, double p) {
   if (k <= 0) return 0;
   if (k > n || p <= 0) return -INFINITY;
   if (p >= 1) return 0;
-  int sign;
   double lp = log(p), lq = log1p(-p);
   // ln P(X = k), then each next term from the one before.
-  double t = lgamma_r((double)n + 1, &sign) - lgamma_r((double)k + 1, &sign) -
-             lgamma_r((double)(n - k) + 1, &sign) + (double)k * lp + (double)(n - k) * lq;
+  double t = logChoose(n, k) + (double)k * lp + (double)(n - k) * lq;
   double most = t, sum = 1;
   for (int64_t x = k; x < n; x++) {
     t += log((double)(n - x) / (double)(x + 1)) + lp - lq;

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-static double logChoose(int64_t n, int64_t k) {
+double logChoose(int64_t n, int64_t k) {
   int sign;
   return lgamma_r((double)n + 1, &sign) - lgamma_r((double)k + 1, &sign) -
          lgamma_r((double)(n - k) + 1, &sign);

@@ -10,6 +10,9 @@
 // Requires 0 <= a <= n, 0 <= c <= m.
 double log10FisherUpper(int64_t a, int64_t n, int64_t c, int64_t m);
 
+// ln of n choose k, from lgamma.
+double logChoose(int64_t n, int64_t k);
+
 // ln k! for k = 0..most, each as lgamma gives it.
 std::vector<double> logFactorials(int64_t most);
 
